@@ -1,0 +1,98 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace {
+
+bool ParseUnsigned(const std::string& s, unsigned long long max, unsigned long long& out) {
+    if (s.empty() || s[0] == '+' || s[0] == '-') return false;
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end && out <= max;
+}
+
+// "WxH" with both sides from 64 to 16384 pixels.
+bool ParseWindowSize(const std::string& s, int& w, int& h) {
+    const auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    unsigned long long a = 0, b = 0;
+    if (!ParseUnsigned(s.substr(0, x), 16384, a) || !ParseUnsigned(s.substr(x + 1), 16384, b)) return false;
+    if (a < 64 || b < 64) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+} // namespace
+
+const char* UsageText() {
+    return "usage: tesk [--data-dir DIR] [--window WxH] [--fullscreen] [--seed N] [--headless]\n"
+           "            [--script FILE] [--version] [--help]\n"
+           "\n"
+           "  --data-dir DIR   keep the saved game in DIR (default: the per-user data folder)\n"
+           "  --window WxH     window size in pixels (default 540x960)\n"
+           "  --fullscreen     start in full screen (F11 toggles)\n"
+           "  --seed N         seed the random generator, for repeatable runs\n"
+           "  --headless       no window and no sound; runs as fast as the machine allows\n"
+           "  --script FILE    feed the game the commands in FILE (wait, click, tap, swipe, key,\n"
+           "                   shot, dump, quit), one per line\n"
+           "  --version        print the version and exit\n"
+           "  --help           print this text and exit\n"
+           "\n"
+           "Play: swipe with the mouse or use the arrow keys / WASD. Escape goes back.\n";
+}
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    CommandLine cl;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const auto value = [&](const char* flag) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = std::string(flag) + " needs a value";
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            cl.showHelp = true;
+        } else if (a == "--version") {
+            cl.showVersion = true;
+        } else if (a == "--headless") {
+            cl.config.headless = true;
+        } else if (a == "--fullscreen") {
+            cl.config.fullscreen = true;
+        } else if (a == "--data-dir") {
+            const auto* v = value("--data-dir");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--data-dir needs a folder";
+                return std::nullopt;
+            }
+            cl.config.dataDir = *v;
+        } else if (a == "--script") {
+            const auto* v = value("--script");
+            if (!v) return std::nullopt;
+            cl.config.scriptPath = *v;
+        } else if (a == "--window") {
+            const auto* v = value("--window");
+            if (!v) return std::nullopt;
+            if (!ParseWindowSize(*v, cl.config.width, cl.config.height)) {
+                error = "--window wants WIDTHxHEIGHT in pixels, each 64 to 16384 (got '" + *v + "')";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            const auto* v = value("--seed");
+            if (!v) return std::nullopt;
+            unsigned long long n = 0;
+            if (!ParseUnsigned(*v, 0xFFFFFFFFull, n)) {
+                error = "--seed wants a whole number from 0 to 4294967295 (got '" + *v + "')";
+                return std::nullopt;
+            }
+            cl.config.seed = static_cast<std::uint32_t>(n);
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return cl;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The command line of `tesk`.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+
+struct CommandLine {
+    eng::EngineConfig config;
+    bool showHelp = false;
+    bool showVersion = false;
+};
+
+// Parses argv; on a bad flag or value returns nullopt with the reason in `error`.
+[[nodiscard]] std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+// The usage text printed by --help and after a command-line error.
+[[nodiscard]] const char* UsageText();

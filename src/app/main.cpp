@@ -1,0 +1,44 @@
+// tesk: the command line, the engine start and the scene registration.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "engine/Engine.h"
+#include "engine/Platform.h"
+#include "engine/Script.h"
+#include "scene/Scenes.h"
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!cl) {
+        std::fprintf(stderr, "tesk: %s\n\n%s", error.c_str(), UsageText());
+        return 2;
+    }
+    if (cl->showHelp) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (cl->showVersion) {
+        std::printf("tesk %s\n", eng::Platform::VersionText().c_str());
+        return 0;
+    }
+
+    // Read the script before opening anything, so a bad one fails fast.
+    std::optional<eng::Script> script;
+    if (!cl->config.scriptPath.empty()) {
+        script = eng::Script::Load(cl->config.scriptPath, error);
+        if (!script) {
+            std::fprintf(stderr, "tesk: script error: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    eng::Engine engine(cl->config);
+    RegisterScenes(engine);
+    if (!engine.Init()) return 1;
+    if (script) return script->RunToEnd(engine);
+    return engine.Run();
+}

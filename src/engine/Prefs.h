@@ -1,0 +1,25 @@
+#pragma once
+// The persistent key-value store: integers and texts under text keys, in prefs.sqlite3 in the
+// data folder. Every set and delete is its own durable transaction. When the file cannot be used
+// (not a database, locked, read-only) the run goes on with an in-memory store and the file is
+// left untouched.
+
+#include <cstdint>
+#include <string>
+
+namespace eng::Prefs {
+
+// Opens (or creates) the store in dataDir; an empty dataDir means in memory.
+void Open(const std::string& dataDir);
+void Close();
+[[nodiscard]] bool IsPersistent();
+
+[[nodiscard]] bool HasKey(const std::string& key);
+// The reader's default is returned when the key is missing or holds the other type.
+[[nodiscard]] int GetInt(const std::string& key, int defaultValue = 0);
+[[nodiscard]] std::string GetString(const std::string& key, const std::string& defaultValue = {});
+void SetInt(const std::string& key, int value);
+void SetString(const std::string& key, const std::string& value);
+void DeleteKey(const std::string& key);
+
+} // namespace eng::Prefs

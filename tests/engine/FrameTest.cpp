@@ -1,0 +1,182 @@
+// The frame cycle, input and the pointer event system.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Button.h"
+#include "engine/CanvasGroup.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "support/TestEngine.h"
+
+namespace {
+
+struct Order : eng::Component {
+    std::vector<std::string>* log = nullptr;
+    void Update() override { log->push_back("update"); }
+};
+
+TEST(Frame, StepsRunInOrderAndTheTestClockIsFixed) {
+    test::TestEngine t;
+    std::vector<std::string> log;
+    Order* o = nullptr;
+    t.Load([&] { o = &eng::CreateObject("O")->Add<Order>(); });
+    o->log = &log;
+    auto r = [&]() -> eng::Routine {
+        co_await eng::EndOfFrame();
+        log.push_back("end-of-frame");
+        co_await eng::NextFrame();
+        log.push_back("next-frame");
+    };
+    o->StartRoutine(r());
+    t.Frames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"update", "end-of-frame", "update", "next-frame"}));
+    EXPECT_FLOAT_EQ(eng::Time::deltaTime(), 1.f / 30.f);
+    EXPECT_NEAR(t.engine.time(), 2.0 / 30.0, 1e-6);
+}
+
+TEST(Frame, AFrameThatChangesNothingIsNotDrawnAgain) {
+    test::TestEngine t;
+    eng::Image* img = nullptr;
+    t.Load([&] { img = &eng::CreateObject("I")->Add<eng::Image>(eng::Sprite::Plain(), eng::Color{1, 0, 0, 1}); });
+    t.Frames(2);
+    const int drawn = t.engine.framesDrawn();
+    t.Frames(5);
+    EXPECT_EQ(t.engine.framesDrawn(), drawn);
+    img->SetColor({0, 1, 0, 1});
+    t.Frames(1);
+    EXPECT_EQ(t.engine.framesDrawn(), drawn + 1);
+}
+
+TEST(Canvas, IsAlways1080UnitsWideAndKeepsPortraitInWideWindows) {
+    test::TestEngine portrait(test::HeadlessConfig("-", 540, 960));
+    EXPECT_FLOAT_EQ(portrait.engine.CanvasSize().x, 1080.f);
+    EXPECT_FLOAT_EQ(portrait.engine.CanvasSize().y, 1920.f);
+}
+
+TEST(Canvas, WideWindowGetsACentredPortraitColumn) {
+    test::TestEngine wide(test::HeadlessConfig("-", 1280, 720));
+    EXPECT_FLOAT_EQ(wide.engine.CanvasSize().x, 1080.f);
+    EXPECT_FLOAT_EQ(wide.engine.CanvasSize().y, 1920.f);
+    const eng::Vec2 centre = wide.engine.CanvasToWindow({540, 960});
+    EXPECT_FLOAT_EQ(centre.x, 640.f);
+    EXPECT_FLOAT_EQ(centre.y, 360.f);
+    const eng::Vec2 back = wide.engine.WindowToCanvas(centre);
+    EXPECT_NEAR(back.x, 540.f, 1e-3);
+}
+
+struct Pointer {
+    test::TestEngine t;
+    int lowClicks = 0, highClicks = 0;
+    eng::GameObject* high = nullptr;
+    Pointer() {
+        t.Load([this] {
+            auto* low = eng::CreateObject("Low");
+            low->rect().SetSize(400, 400);
+            low->Add<eng::Image>(eng::Sprite::Plain(), eng::Color{}, true);
+            low->Add<eng::Button>().OnClick([this] { ++lowClicks; });
+            high = eng::CreateObject("High");
+            high->rect().SetSize(200, 200);
+            high->Add<eng::Image>(eng::Sprite::Plain(), eng::Color{}, true);
+            high->Add<eng::Button>().OnClick([this] { ++highClicks; });
+        });
+    }
+};
+
+TEST(Pointer, ClickGoesToTheTopmostElementUnderThePointer) {
+    Pointer p;
+    ASSERT_TRUE(p.t.Click("High"));
+    EXPECT_EQ(p.highClicks, 1);
+    EXPECT_EQ(p.lowClicks, 0);
+    // A point on Low only.
+    const eng::Vec2 edge = p.t.engine.CanvasToWindow({540 + 150, 960});
+    p.t.engine.InjectPointerDown(edge);
+    p.t.Frames(1);
+    p.t.engine.InjectPointerUp(edge);
+    p.t.Frames(1);
+    EXPECT_EQ(p.lowClicks, 1);
+}
+
+TEST(Pointer, GroupsThatAreNotInteractableOrDoNotBlockAreSkipped) {
+    Pointer p;
+    auto& g = p.high->Add<eng::CanvasGroup>();
+    g.SetInteractable(false);
+    p.t.Click("High");
+    EXPECT_EQ(p.highClicks, 0);
+    EXPECT_EQ(p.lowClicks, 1) << "the touch passes through to what lies behind";
+    g.SetInteractable(true);
+    g.SetBlocksRaycasts(false);
+    p.t.Click("High");
+    EXPECT_EQ(p.lowClicks, 2);
+}
+
+TEST(Pointer, ReleaseAwayFromThePressedButtonIsNoClick) {
+    Pointer p;
+    const eng::Vec2 c = p.t.engine.CanvasToWindow({540, 960});
+    p.t.engine.InjectPointerDown(c);
+    p.t.Frames(1);
+    p.t.engine.InjectPointerUp({1, 1});
+    p.t.Frames(1);
+    EXPECT_EQ(p.highClicks + p.lowClicks, 0);
+}
+
+TEST(Pointer, DisabledButtonDoesNotClick) {
+    Pointer p;
+    p.high->Get<eng::Button>()->SetInteractable(false);
+    p.t.Click("High");
+    EXPECT_EQ(p.highClicks, 0);
+    EXPECT_EQ(p.lowClicks, 0) << "the disabled button still catches the touch";
+}
+
+TEST(Input, MouseDragIsTouchZeroWithItsPhases) {
+    test::TestEngine t;
+    t.Load([] {});
+    std::vector<eng::TouchPhase> phases;
+    t.engine.InjectPointerDown({100, 500});
+    t.Frames(1);
+    phases.push_back(eng::Input::GetTouch(0).phase);
+    t.engine.InjectPointerMove({160, 500});
+    t.Frames(1);
+    const eng::Touch moved = eng::Input::GetTouch(0);
+    phases.push_back(moved.phase);
+    t.Frames(1);
+    phases.push_back(eng::Input::GetTouch(0).phase);
+    t.engine.InjectPointerUp({160, 500});
+    t.Frames(1);
+    phases.push_back(eng::Input::GetTouch(0).phase);
+    t.Frames(1);
+    EXPECT_EQ(eng::Input::touchCount(), 0);
+    EXPECT_EQ(phases, (std::vector<eng::TouchPhase>{eng::TouchPhase::Began, eng::TouchPhase::Moved,
+                                                    eng::TouchPhase::Stationary, eng::TouchPhase::Ended}));
+    EXPECT_FLOAT_EQ(moved.deltaPosition.x, 60.f);
+    EXPECT_FLOAT_EQ(moved.position.y, 960.f - 500.f) << "touch positions have y up";
+}
+
+TEST(Input, KeyIsDownForOneFrame) {
+    test::TestEngine t;
+    t.Load([] {});
+    t.engine.InjectKey(eng::Key::Escape);
+    t.Frames(1);
+    EXPECT_TRUE(eng::Input::GetKeyDown(eng::Key::Escape));
+    t.Frames(1);
+    EXPECT_FALSE(eng::Input::GetKeyDown(eng::Key::Escape));
+}
+
+struct PauseProbe : eng::Component {
+    std::vector<bool> pauses;
+    void OnApplicationPause(bool p) override { pauses.push_back(p); }
+};
+
+TEST(Frame, QuitDeliversThePauseHookFirst) {
+    test::TestEngine t;
+    PauseProbe* p = nullptr;
+    t.Load([&] { p = &eng::CreateObject("P")->Add<PauseProbe>(); });
+    t.engine.RequestQuit();
+    EXPECT_EQ(p->pauses, std::vector<bool>{true});
+    EXPECT_FALSE(t.engine.Frame());
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#include "engine/GameObject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/TestEngine.h"
+
+namespace {
+
+// Records its hooks into a shared log: "Awake:name", "Start:name", "Update:name".
+struct Probe : eng::Component {
+    explicit Probe(std::vector<std::string>& log) : log(log) {}
+    void Awake() override { log.push_back("Awake:" + gameObject().name()); }
+    void Start() override { log.push_back("Start:" + gameObject().name()); }
+    void Update() override { log.push_back("Update:" + gameObject().name()); }
+    std::vector<std::string>& log;
+};
+
+TEST(GameObject, ActiveInHierarchyNeedsEveryAncestorActive) {
+    test::TestEngine t;
+    t.Load([] {
+        auto* a = eng::CreateObject("A");
+        auto* b = eng::CreateObject("B", a);
+        eng::CreateObject("C", b);
+    });
+    auto* a = eng::Find("A");
+    auto* c = eng::Find("C");
+    ASSERT_TRUE(a && c);
+    a->SetActive(false);
+    EXPECT_FALSE(c->activeInHierarchy());
+    EXPECT_TRUE(c->activeSelf());
+    EXPECT_EQ(eng::Find("C"), nullptr) << "look-ups see active objects only";
+    a->SetActive(true);
+    EXPECT_EQ(eng::Find("C"), c);
+}
+
+TEST(GameObject, WakesRunInCreationOrderThenStartsBeforeTheFirstUpdate) {
+    test::TestEngine t;
+    std::vector<std::string> log;
+    t.Load([&] {
+        eng::CreateObject("First")->Add<Probe>(log);
+        auto* hidden = eng::CreateObject("Hidden");
+        hidden->Add<Probe>(log);
+        hidden->SetActive(false);
+        eng::CreateObject("Second")->Add<Probe>(log);
+    });
+    EXPECT_EQ(log, (std::vector<std::string>{"Awake:First", "Awake:Second"}));
+    t.Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"Awake:First", "Awake:Second", "Start:First", "Start:Second",
+                                             "Update:First", "Update:Second"}));
+}
+
+TEST(GameObject, InactiveObjectWakesWhenFirstActivated) {
+    test::TestEngine t;
+    std::vector<std::string> log;
+    eng::GameObject* hidden = nullptr;
+    t.Load([&] {
+        hidden = eng::CreateObject("Hidden");
+        hidden->Add<Probe>(log);
+        hidden->SetActive(false);
+    });
+    t.Frames(2);
+    EXPECT_TRUE(log.empty());
+    hidden->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"Awake:Hidden"}));
+    hidden->SetActive(false);
+    hidden->SetActive(true);
+    t.Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"Awake:Hidden", "Start:Hidden", "Update:Hidden"}))
+        << "wake and start happen once";
+}
+
+TEST(GameObject, TemplateCopiesWakeAtOnce) {
+    test::TestEngine t;
+    std::vector<std::string> log;
+    t.Load([] { eng::CreateObject("Parent"); });
+    const eng::Template tmpl = [&](eng::GameObject* parent) {
+        auto* root = eng::CreateObject("Copy", parent);
+        root->Add<Probe>(log);
+        eng::CreateObject("Child", root)->Add<Probe>(log);
+        return root;
+    };
+    auto* copy = eng::Instantiate(tmpl, eng::Find("Parent"));
+    EXPECT_EQ(copy->parent(), eng::Find("Parent"));
+    EXPECT_EQ(log, (std::vector<std::string>{"Awake:Copy", "Awake:Child"}));
+}
+
+TEST(GameObject, DestroyedObjectLeavesLookUpsAtOnceAndMemoryAtTheEndOfTheFrame) {
+    test::TestEngine t;
+    t.Load([] {
+        eng::CreateObject("Twin")->SetTag("T");
+        eng::CreateObject("Twin")->SetTag("T");
+    });
+    auto* first = eng::Find("Twin");
+    eng::Destroy(first);
+    auto* second = eng::Find("Twin");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(eng::FindWithTag("T"), second);
+    EXPECT_TRUE(first->destroyed()) << "still readable until the end of the frame";
+    t.Frames(1);
+    EXPECT_EQ(eng::Find("Twin"), second);
+}
+
+TEST(GameObject, KeptObjectsSurviveLoadsAndAreFoundFirst) {
+    test::TestEngine t;
+    int builds = 0;
+    t.engine.RegisterScene("Board", [&] {
+        ++builds;
+        eng::CreateObject("Service");   // a late copy of the kept one, found after it
+        eng::CreateObject("Scene");
+    });
+    t.engine.LoadSceneNow("Board");
+    auto* kept = eng::Find("Service");
+    kept->KeepAcrossLoads();
+    auto* scene = eng::Find("Scene");
+    t.engine.LoadScene("Board");
+    EXPECT_EQ(eng::Find("Scene"), scene) << "the load happens at the end of the frame";
+    t.Frames(1);
+    EXPECT_EQ(builds, 2);
+    EXPECT_EQ(eng::Find("Service"), kept);
+    EXPECT_NE(eng::Find("Scene"), nullptr);
+}
+
+TEST(GameObject, SiblingIndexReordersChildren) {
+    test::TestEngine t;
+    t.Load([] {
+        auto* p = eng::CreateObject("P");
+        eng::CreateObject("a", p);
+        eng::CreateObject("b", p);
+        eng::CreateObject("c", p);
+    });
+    auto* p = eng::Find("P");
+    p->FindChild("c")->SetSiblingIndex(0);
+    EXPECT_EQ(p->child(0)->name(), "c");
+    EXPECT_EQ(p->child(2)->name(), "b");
+    p->FindChild("c")->SetSiblingIndex(99);
+    EXPECT_EQ(p->child(2)->name(), "c");
+}
+
+} // namespace
