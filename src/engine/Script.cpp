@@ -150,8 +150,8 @@ bool Script::StartCommand(Engine& engine, const Command& c) {
         return true;
     }
     case Verb::Tap: {
-        const float ppu = engine.PixelsPerUnit();
-        origin_ = {c.x * ppu, c.y * ppu};
+        // Script taps count y down from the top, like a screenshot; the canvas counts y up.
+        origin_ = engine.CanvasToWindow({c.x, engine.CanvasSize().y - c.y});
         engine.InjectPointerDown(origin_);
         return true;
     }

@@ -1,0 +1,46 @@
+#include "engine/Script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(Script, ParsesEveryVerbAndSkipsCommentsAndBlankLines) {
+    std::string error;
+    const auto s = eng::Script::Parse(
+        "# set-up\n\nwait 1.5\nclick PlayButton\ntap 540 960\nswipe up\nswipe left Other\nkey escape\n"
+        "shot a.png\ndump a.txt  # trailing comment\nquit\n",
+        "s.txt", error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->commands().size(), 9u);
+    EXPECT_FLOAT_EQ(s->commands()[0].number, 1.5f);
+    EXPECT_EQ(s->commands()[3].text, "BoardTouchArea") << "swipes default to the board";
+    EXPECT_EQ(s->commands()[4].text, "Other");
+    EXPECT_EQ(s->commands()[5].key, eng::Key::Escape);
+    EXPECT_EQ(s->commands()[7].line, 10);
+}
+
+TEST(Script, MalformedLinesNameTheFileAndLine) {
+    const struct {
+        const char* source;
+        const char* error;
+    } cases[] = {
+        {"wait\n", "s.txt:1: wait needs"},
+        {"wait -1\n", "s.txt:1: wait needs"},
+        {"wait nan\n", "s.txt:1: wait needs"},
+        {"\nclick\n", "s.txt:2: click needs"},
+        {"tap 1\n", "s.txt:1: tap needs"},
+        {"swipe sideways\n", "s.txt:1: swipe needs"},
+        {"key f13\n", "s.txt:1: key needs"},
+        {"quit now\n", "s.txt:1: quit takes"},
+        {"jump\n", "s.txt:1: unknown command 'jump'"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(eng::Script::Parse(c.source, "s.txt", error)) << c.source;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.source << " gave: " << error;
+    }
+}
+
+} // namespace
