@@ -12,6 +12,7 @@
 #include "engine/EngineImpl.h"
 #include "engine/Graphic.h"
 #include "engine/Log.h"
+#include "engine/MessageChannel.h"
 #include "engine/Platform.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
@@ -45,6 +46,7 @@ Engine::~Engine() {
         if (r->handle) r->handle.destroy();
     impl_->routines.clear();
     impl_->startQueue.clear();
+    MessageChannel::Clear();
     impl_->roots.clear();
     impl_->objects.clear();
     impl_->audio->Close();
@@ -226,6 +228,7 @@ bool Engine::Frame() {
 
     // 1. Platform events (window, keys, mouse, fingers) and injected input.
     im.PollPlatformEvents();
+    MessageChannel::Deliver();   // messages from the platform's plugins, on this thread
     // 2. Input state for this frame: touch phases, keys that went down, pointer events.
     im.ApplyInput();
     // 3. Start hooks due (woken components that have not started yet).
