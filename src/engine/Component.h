@@ -2,6 +2,8 @@
 // Base of every component. The engine calls the hooks; routines started here belong to it and
 // stop when its object leaves the active hierarchy, is destroyed, or its scene is unloaded.
 
+#include <string>
+
 #include "engine/Engine.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
@@ -49,6 +51,8 @@ public:
     [[nodiscard]] virtual bool WantsPointer() const { return false; }
     virtual void OnPointerDown(const PointerEvent&) {}
     virtual void OnPointerUp(const PointerEvent&) {}
+    // A plugin message addressed to this object by name (see MessageChannel.h), on the main thread.
+    virtual void OnMessage(const std::string& /*method*/, const std::string& /*text*/) {}
 
 private:
     friend class Engine;

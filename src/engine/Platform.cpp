@@ -130,14 +130,18 @@ void OpenURL(const std::string& url) {
         Log::Warn("platform: cannot open " + url + " (" + SDL_GetError() + ")");
 }
 
-std::string LastRequestedURL() { return instance.lastURL; }
+std::string LastRequestedURL() {
+    return instance.lastURL;
+}
 
 std::string SystemLanguage() {
     std::string language = PreferredLocale().first;
     return language.empty() ? "en" : language;
 }
 
-std::string SystemCountry() { return PreferredLocale().second; }
+std::string SystemCountry() {
+    return PreferredLocale().second;
+}
 
 std::string UtcDateText() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -148,11 +152,17 @@ std::string UtcDateText() {
     return text;
 }
 
-std::string VersionText() { return TESK_VERSION_TEXT; }
+std::string VersionText() {
+    return TESK_VERSION_TEXT;
+}
 
-int ScreenWidth() { return Engine::HasCurrent() ? Engine::Current().WindowWidth() : 0; }
+int ScreenWidth() {
+    return Engine::HasCurrent() ? Engine::Current().WindowWidth() : 0;
+}
 
-int ScreenHeight() { return Engine::HasCurrent() ? Engine::Current().WindowHeight() : 0; }
+int ScreenHeight() {
+    return Engine::HasCurrent() ? Engine::Current().WindowHeight() : 0;
+}
 
 void Quit() {
     if (Engine::HasCurrent())

@@ -25,21 +25,26 @@ constexpr const char* kCreateTable =
 const char* Describe(int rc) {
     switch (rc & 0xff) {
     case SQLITE_NOTADB:
-    case SQLITE_CORRUPT: return "is not a usable database";
+    case SQLITE_CORRUPT:
+        return "is not a usable database";
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return "is locked by another process";
+    case SQLITE_LOCKED:
+        return "is locked by another process";
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
-    case SQLITE_AUTH: return "cannot be written";
-    case SQLITE_FULL: return "cannot be written (disk full)";
-    default: return "cannot be used";
+    case SQLITE_AUTH:
+        return "cannot be written";
+    case SQLITE_FULL:
+        return "cannot be written (disk full)";
+    default:
+        return "cannot be used";
     }
 }
 
 // Resets a statement (and drops its bindings) when the scope that used it ends.
 class StatementUse {
-public:
+  public:
     explicit StatementUse(sqlite3_stmt* s) : stmt_(s) {}
     ~StatementUse() {
         sqlite3_reset(stmt_);
@@ -48,18 +53,19 @@ public:
     StatementUse(const StatementUse&) = delete;
     StatementUse& operator=(const StatementUse&) = delete;
 
-private:
+  private:
     sqlite3_stmt* stmt_;
 };
 
 // One connection with its prepared statements.
 class Store {
-public:
+  public:
     Store() = default;
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
     ~Store() {
-        for (sqlite3_stmt* s : {select, upsert, remove}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {select, upsert, remove})
+            sqlite3_finalize(s);
         if (db) sqlite3_close_v2(db);
     }
 
@@ -93,7 +99,8 @@ public:
     // outcome goes to copyResult (SQLITE_OK when copied) for the caller's one log line.
     bool OpenMemory(sqlite3* source, int* copyResult = nullptr) {
         path.clear();
-        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK)
             return false;
         if (source) {
             sqlite3_backup* b = sqlite3_backup_init(db, "main", source, "main");
@@ -136,7 +143,7 @@ public:
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
 
-private:
+  private:
     int Prepare() {
         int rc = sqlite3_prepare_v3(db, "SELECT value FROM prefs WHERE key = ?1", -1,
                                     SQLITE_PREPARE_PERSISTENT, &select, nullptr);
@@ -178,7 +185,8 @@ std::unique_ptr<Store> instance;
 int UseMemory(sqlite3* source) {
     auto memory = std::make_unique<Store>();
     int copied = source ? SQLITE_ERROR : SQLITE_OK;
-    if (!memory->OpenMemory(source, &copied)) Log::Error("store: cannot open an in-memory store; values are not kept");
+    if (!memory->OpenMemory(source, &copied))
+        Log::Error("store: cannot open an in-memory store; values are not kept");
     instance = std::move(memory);
     return copied;
 }
@@ -208,8 +216,9 @@ Store& Current() {
 // this run reads back stays consistent, and never touch the file again this run.
 void FallBackAfterWrite(int rc, const std::string& key) {
     Store& store = *instance;
-    Log::Error("store: writing \"" + key + "\" to " + store.path + " failed: the file " + Describe(rc) + " (" +
-               sqlite3_errmsg(store.db) + "); this run continues on an in-memory copy and leaves the file as it was");
+    Log::Error("store: writing \"" + key + "\" to " + store.path + " failed: the file " + Describe(rc) +
+               " (" + sqlite3_errmsg(store.db) +
+               "); this run continues on an in-memory copy and leaves the file as it was");
     auto old = std::move(instance);
     if (UseMemory(old->db) != SQLITE_OK)
         Log::Error("store: the in-memory copy could not take the values read so far; it starts empty");
@@ -217,8 +226,7 @@ void FallBackAfterWrite(int rc, const std::string& key) {
 
 // Runs one write (set or delete) as its own transaction; statement picks the store's statement
 // and bindValue binds anything after the key.
-template <typename Bind>
-void Write(sqlite3_stmt* Store::*statement, const std::string& key, Bind bindValue) {
+template <typename Bind> void Write(sqlite3_stmt* Store::*statement, const std::string& key, Bind bindValue) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         Store& store = Current();
         sqlite3_stmt* s = store.*statement;
@@ -236,8 +244,7 @@ void Write(sqlite3_stmt* Store::*statement, const std::string& key, Bind bindVal
 }
 
 // Calls read(statement) with the value's row when the key is there; false when it is not.
-template <typename Read>
-bool Find(const std::string& key, Read read) {
+template <typename Read> bool Find(const std::string& key, Read read) {
     Store& store = Current();
     if (!store.select) return false;
     StatementUse use(store.select);
@@ -283,18 +290,23 @@ void Open(const std::string& dataDir) {
             UseMemory(nullptr);
         else
             copied = UseMemoryCopyOf(filePath);
-        const std::string start =
-            copied >= 0 ? "starting from the " + std::to_string(copied) + " values it holds" : "starting empty";
-        Log::Warn("store: " + filePath + " " + Describe(rc) + " (" + message + "); this run keeps its data in memory, " +
-                  start + ", and leaves the file untouched");
+        const std::string start = copied >= 0
+                                      ? "starting from the " + std::to_string(copied) + " values it holds"
+                                      : "starting empty";
+        Log::Warn("store: " + filePath + " " + Describe(rc) + " (" + message +
+                  "); this run keeps its data in memory, " + start + ", and leaves the file untouched");
         return;
     }
     instance = std::move(store);
 }
 
-void Close() { instance.reset(); }
+void Close() {
+    instance.reset();
+}
 
-bool IsPersistent() { return instance && !instance->path.empty(); }
+bool IsPersistent() {
+    return instance && !instance->path.empty();
+}
 
 bool HasKey(const std::string& key) {
     return Find(key, [](sqlite3_stmt*) {});

@@ -12,9 +12,13 @@ std::mt19937& Generator() {
 
 } // namespace
 
-void Seed(std::uint32_t seed) { Generator().seed(seed); }
+void Seed(std::uint32_t seed) {
+    Generator().seed(seed);
+}
 
-void SeedFromDevice() { Generator().seed(std::random_device{}()); }
+void SeedFromDevice() {
+    Generator().seed(std::random_device{}());
+}
 
 int Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;

@@ -6,7 +6,9 @@
 
 namespace eng::Random {
 
+// Makes the following numbers repeatable.
 void Seed(std::uint32_t seed);
+// Seeds from std::random_device (the default at start).
 void SeedFromDevice();
 // Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
 int Range(int minInclusive, int maxExclusive);

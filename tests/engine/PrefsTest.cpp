@@ -1,0 +1,313 @@
+#include "engine/Prefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/RunTesk.h"
+
+extern char** environ;
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::TempDir;
+
+namespace fs = std::filesystem;
+
+class PrefsTest : public ::testing::Test {
+  protected:
+    void TearDown() override { eng::Prefs::Close(); }
+
+    [[nodiscard]] std::string StorePath() const { return dir.File("prefs.sqlite3"); }
+
+    // A second connection to the store file, as another process would hold it.
+    struct Other {
+        explicit Other(const std::string& path) { sqlite3_open(path.c_str(), &db); }
+        ~Other() { sqlite3_close(db); }
+        int Exec(const char* sql) const { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+        // typeof(value) of a key, or "" when the key is not in the file.
+        [[nodiscard]] std::string TypeOf(const std::string& key) const {
+            sqlite3_stmt* s = nullptr;
+            std::string type;
+            sqlite3_prepare_v2(db, "SELECT typeof(value) FROM prefs WHERE key = ?1", -1, &s, nullptr);
+            sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(s) == SQLITE_ROW)
+                type = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            sqlite3_finalize(s);
+            return type;
+        }
+        sqlite3* db = nullptr;
+    };
+
+    TempDir dir;
+};
+
+// Keys and values that a store built by pasting SQL text together would get wrong.
+TEST_F(PrefsTest, KeepsIntegersAndTextsOfEveryShape) {
+    eng::Prefs::Open(dir.path.string());
+    ASSERT_TRUE(eng::Prefs::IsPersistent());
+
+    const std::vector<std::pair<std::string, int>> ints = {
+        {"zero", 0}, {"losses", 7}, {"negative", -42}, {"max", INT_MAX}, {"min", INT_MIN}};
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"empty", ""},
+        {"json_save", R"({"v":0,"g":0,"b":{},"l":{}})"},
+        {"quote's", "it's \"quoted\""},
+        {"'; DROP TABLE prefs; --", "still here"},
+        {"utf8", "\xce\x9a\xce\xb1\xce\xbb\xcf\x8e\xcf\x82"},
+        {"nul", std::string("a\0b", 3)},
+        {"", "empty key"}};
+    for (const auto& [k, v] : ints)
+        eng::Prefs::SetInt(k, v);
+    for (const auto& [k, v] : texts)
+        eng::Prefs::SetString(k, v);
+
+    for (const auto& [k, v] : ints) {
+        EXPECT_TRUE(eng::Prefs::HasKey(k)) << k;
+        EXPECT_EQ(eng::Prefs::GetInt(k, 99), v) << k;
+    }
+    for (const auto& [k, v] : texts) {
+        EXPECT_TRUE(eng::Prefs::HasKey(k)) << k;
+        EXPECT_EQ(eng::Prefs::GetString(k, "default"), v) << k;
+    }
+    EXPECT_FALSE(eng::Prefs::HasKey("missing"));
+    EXPECT_EQ(eng::Prefs::GetInt("missing", 5), 5);
+    EXPECT_EQ(eng::Prefs::GetString("missing", "d"), "d");
+}
+
+TEST_F(PrefsTest, SetReplacesTheValueAndItsTypeAndDeleteRemovesIt) {
+    eng::Prefs::Open(dir.path.string());
+    eng::Prefs::SetInt("theme", 2);
+    eng::Prefs::SetInt("theme", 3);
+    EXPECT_EQ(eng::Prefs::GetInt("theme"), 3);
+
+    eng::Prefs::SetString("theme", "dark");
+    EXPECT_EQ(eng::Prefs::GetString("theme"), "dark");
+    EXPECT_EQ(eng::Prefs::GetInt("theme", -1), -1) << "a text read as an integer gives the default";
+
+    eng::Prefs::SetInt("rated", 1);
+    EXPECT_EQ(eng::Prefs::GetString("rated", "none"), "none")
+        << "an integer read as a text gives the default";
+
+    eng::Prefs::DeleteKey("theme");
+    eng::Prefs::DeleteKey("never-there");
+    EXPECT_FALSE(eng::Prefs::HasKey("theme"));
+    EXPECT_TRUE(eng::Prefs::HasKey("rated"));
+}
+
+TEST_F(PrefsTest, ValuesSurviveReopeningWithTheirSqlTypes) {
+    eng::Prefs::Open(dir.path.string());
+    eng::Prefs::SetInt("gdprconsent", 1);
+    eng::Prefs::SetString("install_date", "2024-03-09");
+    eng::Prefs::SetInt("gone", 1);
+    eng::Prefs::DeleteKey("gone");
+    eng::Prefs::Close();
+
+    {
+        const Other other(StorePath());
+        EXPECT_EQ(other.TypeOf("gdprconsent"), "integer");
+        EXPECT_EQ(other.TypeOf("install_date"), "text");
+        EXPECT_EQ(other.TypeOf("gone"), "");
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(other.db, "SELECT sql FROM sqlite_schema WHERE name = 'prefs'", -1, &s, nullptr);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        const std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+        EXPECT_NE(sql.find("key TEXT PRIMARY KEY NOT NULL, value NOT NULL"), std::string::npos) << sql;
+        EXPECT_NE(sql.find("WITHOUT ROWID"), std::string::npos) << sql;
+    }
+
+    eng::Prefs::Open(dir.path.string());
+    EXPECT_TRUE(eng::Prefs::IsPersistent());
+    EXPECT_EQ(eng::Prefs::GetInt("gdprconsent"), 1);
+    EXPECT_EQ(eng::Prefs::GetString("install_date"), "2024-03-09");
+    EXPECT_FALSE(eng::Prefs::HasKey("gone"));
+}
+
+TEST_F(PrefsTest, FileThatIsNotADatabaseIsLeftUntouchedAndTheRunGoesOnInMemory) {
+    const std::string garbage = "these are somebody's notes, not a database\n" + std::string(3000, 'x');
+    dir.Write("prefs.sqlite3", garbage);
+
+    testing::internal::CaptureStderr();
+    eng::Prefs::Open(dir.path.string());
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(eng::Prefs::IsPersistent());
+    EXPECT_NE(log.find("is not a usable database"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    eng::Prefs::SetInt("losses", 3);
+    EXPECT_EQ(eng::Prefs::GetInt("losses"), 3);
+    eng::Prefs::Close();
+
+    EXPECT_EQ(ReadFile(StorePath()), garbage);
+    EXPECT_FALSE(fs::exists(StorePath() + "-journal"));
+}
+
+TEST_F(PrefsTest, StoreLockedByAnotherProcessFallsBackWithoutTouchingTheFile) {
+    eng::Prefs::Open(dir.path.string());
+    eng::Prefs::SetString("json_save", "progress");
+    eng::Prefs::Close();
+
+    {
+        const Other other(StorePath());
+        ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+        testing::internal::CaptureStderr();
+        eng::Prefs::Open(dir.path.string());
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(eng::Prefs::IsPersistent());
+        EXPECT_NE(log.find("is locked by another process"), std::string::npos) << log;
+        eng::Prefs::SetString("json_save", "this run only");
+        EXPECT_EQ(eng::Prefs::GetString("json_save"), "this run only");
+        eng::Prefs::Close();
+        other.Exec("ROLLBACK");
+    }
+
+    eng::Prefs::Open(dir.path.string());
+    EXPECT_EQ(eng::Prefs::GetString("json_save"), "progress");
+}
+
+// Another copy of the game in the middle of its own write holds the lock past our patience.
+TEST_F(PrefsTest, WriteBlockedMidRunKeepsWhatThisRunReadsAndLeavesTheFileAlone) {
+    eng::Prefs::Open(dir.path.string());
+    eng::Prefs::SetInt("losses", 6);
+    eng::Prefs::SetString("json_history", "h");
+
+    {
+        const Other other(StorePath());
+        ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+        testing::internal::CaptureStderr();
+        eng::Prefs::SetInt("losses", 7);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("losses"), std::string::npos) << log;
+        EXPECT_FALSE(eng::Prefs::IsPersistent());
+        EXPECT_EQ(eng::Prefs::GetInt("losses"), 7);
+        EXPECT_EQ(eng::Prefs::GetString("json_history"), "h") << "values stored before stay readable";
+        other.Exec("ROLLBACK");
+    }
+    eng::Prefs::SetInt("theme", 1);
+    eng::Prefs::Close();
+
+    eng::Prefs::Open(dir.path.string());
+    EXPECT_EQ(eng::Prefs::GetInt("losses"), 6);
+    EXPECT_EQ(eng::Prefs::GetString("json_history"), "h");
+    EXPECT_FALSE(eng::Prefs::HasKey("theme"));
+}
+
+// A journal in the way (here a folder of that name) makes the file neither writable nor readable.
+TEST_F(PrefsTest, StoreWhoseJournalIsBlockedIsLeftUntouched) {
+    eng::Prefs::Open(dir.path.string());
+    eng::Prefs::SetInt("losses", 4);
+    eng::Prefs::Close();
+    const std::string before = ReadFile(StorePath());
+    fs::create_directory(StorePath() + "-journal");
+
+    testing::internal::CaptureStderr();
+    eng::Prefs::Open(dir.path.string());
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(eng::Prefs::IsPersistent());
+    EXPECT_NE(log.find("leaves the file untouched"), std::string::npos) << log;
+    eng::Prefs::SetInt("losses", 5);
+    EXPECT_EQ(eng::Prefs::GetInt("losses"), 5);
+    eng::Prefs::Close();
+    EXPECT_EQ(ReadFile(StorePath()), before);
+}
+
+// Root writes anywhere, so as root the check runs in a child that gives up root first.
+TEST_F(PrefsTest, ReadOnlyFolderKeepsItsValuesReadableForTheRun) {
+    eng::Prefs::Open(dir.path.string());
+    eng::Prefs::SetString("install_date", "2023-01-02");
+    eng::Prefs::Close();
+    const std::string before = ReadFile(StorePath());
+    chmod(StorePath().c_str(), 0444);
+    chmod(dir.path.c_str(), 0555);
+
+    const auto check = [&]() {
+        eng::Prefs::Open(dir.path.string());
+        bool ok = !eng::Prefs::IsPersistent() && eng::Prefs::GetString("install_date") == "2023-01-02";
+        eng::Prefs::SetInt("rated", 1);
+        ok = ok && eng::Prefs::HasKey("rated");
+        eng::Prefs::Close();
+        return ok;
+    };
+    if (geteuid() == 0) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) _exit(setuid(65534) == 0 && check() ? 0 : 1);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    } else {
+        EXPECT_TRUE(check());
+    }
+
+    chmod(dir.path.c_str(), 0755);
+    EXPECT_EQ(ReadFile(StorePath()), before);
+    EXPECT_FALSE(fs::exists(StorePath() + "-journal"));
+}
+
+TEST_F(PrefsTest, FolderThatCannotBeCreatedGivesAnInMemoryStore) {
+    dir.Write("file", "x");
+    eng::Prefs::Open(dir.File("file") + "/data");
+    EXPECT_FALSE(eng::Prefs::IsPersistent());
+    eng::Prefs::SetInt("k", 1);
+    EXPECT_EQ(eng::Prefs::GetInt("k"), 1);
+}
+
+// The writer reports each value only after its set returned; a kill at any point must not lose
+// one of them, nor damage the file.
+TEST_F(PrefsTest, KillingTheWriterLosesNothingItHadStored) {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string folder = dir.path.string();
+    char* argv[] = {const_cast<char*>(TESK_PREFS_WRITER), const_cast<char*>(folder.c_str()), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, TESK_PREFS_WRITER, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+
+    FILE* lines = fdopen(out[0], "r");
+    int last = -1;
+    char line[64];
+    // Kill while the writes go on; what it printed before dying is still in the pipe.
+    while (last < 40 && std::fgets(line, sizeof line, lines))
+        last = std::atoi(line);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    while (std::fgets(line, sizeof line, lines))
+        last = std::atoi(line);
+    std::fclose(lines);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GE(last, 40);
+
+    eng::Prefs::Open(folder);
+    ASSERT_TRUE(eng::Prefs::IsPersistent());
+    for (int i = 0; i <= last; ++i) {
+        const std::string key = "k" + std::to_string(i);
+        if (i % 2 == 0)
+            ASSERT_EQ(eng::Prefs::GetInt(key, -1), i) << key;
+        else
+            ASSERT_EQ(eng::Prefs::GetString(key), "v" + std::to_string(i)) << key;
+    }
+    EXPECT_GE(eng::Prefs::GetInt("last"), last);
+    EXPECT_TRUE(eng::Prefs::HasKey("scratch") || eng::Prefs::GetInt("last") > last);
+}
+
+} // namespace
