@@ -1,0 +1,196 @@
+#include "static/StaticMove.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/CanvasGroup.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/RectTransform.h"
+#include "engine/Text.h"
+
+namespace {
+
+// A tween on an object that lacks what it animates is a scene mistake; say so and do nothing.
+bool Missing(const eng::GameObject* target, const void* carrier, const char* what) {
+    if (target && carrier) return false;
+    eng::Log::Warn(std::string("tween: ") + (target ? target->name() : std::string("(no object)")) + " has no " +
+                   what);
+    return true;
+}
+
+// A tween given no curve (an empty one, left unset in the scene) runs linearly instead of sitting
+// at its start value until the last step.
+float Blend(const eng::Curve& curve, float u) {
+    return curve.keys().empty() ? std::clamp(u, 0.f, 1.f) : curve.Evaluate(u);
+}
+
+// Objects go at the end of the frame they are destroyed in, after the end-of-frame routines; a
+// tween whose target was destroyed stops there, before the memory goes.
+bool Gone(const eng::GameObject* target) { return target->destroyed(); }
+
+// Opacity tweens share one shape; Carrier reads and writes the alpha of one component type.
+// Time is normalised (t reaches 1 after s seconds) and advances before each blend, so the first
+// applied value is already one frame into the fade. A duration of 0 or less jumps to the end.
+template <class Carrier>
+eng::Routine Fade(eng::GameObject* target, bool appear, float a, float s, const char* what) {
+    auto* carrier = target ? target->Get<typename Carrier::Component>() : nullptr;
+    if (Missing(target, carrier, what)) co_return;
+    float alpha = Carrier::Get(*carrier);
+    float t = 0;
+    if (appear) {
+        alpha = 0;
+        Carrier::Set(*carrier, alpha);
+        target->SetActive(true);
+    }
+    while (s > 0 && t < 1) {
+        t += eng::Time::deltaTime() / s;
+        alpha += (a - alpha) * std::clamp(t, 0.f, 1.f);
+        Carrier::Set(*carrier, alpha);
+        co_await eng::EndOfFrame();
+        if (Gone(target)) co_return;
+    }
+    Carrier::Set(*carrier, a);
+    if (!appear) Carrier::Finish(*carrier, *target);
+}
+
+template <class G> struct GraphicAlpha {
+    using Component = G;
+    static float Get(const G& g) { return g.color().a; }
+    static void Set(G& g, float alpha) { g.SetColor(g.color().WithAlpha(alpha)); }
+    static void Finish(G&, eng::GameObject& target) { target.SetActive(false); }
+};
+
+struct GroupAlpha {
+    using Component = eng::CanvasGroup;
+    static float Get(const eng::CanvasGroup& g) { return g.alpha(); }
+    static void Set(eng::CanvasGroup& g, float alpha) { g.SetAlpha(alpha); }
+    // Opacity back to 1 so that the next activation shows the group fully. It is set before the
+    // deactivation (nothing is drawn in between) because the routine may belong to a component
+    // under the target, and deactivating stops it.
+    static void Finish(eng::CanvasGroup& g, eng::GameObject& target) {
+        g.SetAlpha(1.f);
+        target.SetActive(false);
+    }
+};
+
+// Scale and move tweens count seconds and apply the curve before advancing, so the first applied
+// value is the curve at 0 and there are always at least two steps. A duration of 0 or less jumps to
+// the end value.
+
+eng::Vec2 WorldPosition(const eng::GameObject& obj) { return obj.rect().LocalToCanvas().Apply({0, 0}); }
+
+// Shifts the anchored position so that the pivot lands on a canvas point, whatever the parents'
+// scale and rotation. A parent scaled to 0 cannot be undone; the position stays as it is.
+void SetWorldPosition(eng::GameObject& obj, eng::Vec2 world) {
+    const eng::Vec2 delta = world - WorldPosition(obj);
+    eng::Vec2 local = delta;
+    if (const eng::GameObject* parent = obj.parent()) {
+        bool ok = false;
+        const eng::Affine inv = parent->rect().LocalToCanvas().Inverse(&ok);
+        if (!ok) return;
+        local = inv.Apply(delta) - inv.Apply({0, 0});
+    }
+    obj.rect().SetAnchoredPosition(obj.rect().anchoredPosition() + local);
+}
+
+} // namespace
+
+eng::Routine StaticMove::ChangeUIObjectOpacity(eng::GameObject* target, bool appear, float a, float s) {
+    return Fade<GraphicAlpha<eng::Image>>(target, appear, a, s, "image");
+}
+
+eng::Routine StaticMove::ChangeUIAlphaOpacity(eng::GameObject* target, bool appear, float a, float s) {
+    return Fade<GroupAlpha>(target, appear, a, s, "opacity group");
+}
+
+eng::Routine StaticMove::ChangeUITextOpacity(eng::GameObject* target, bool appear, float a, float s) {
+    return Fade<GraphicAlpha<eng::Text>>(target, appear, a, s, "text");
+}
+
+eng::Routine StaticMove::ChangeObjectOpacity(eng::GameObject* target, bool appear, float a, float s) {
+    return Fade<GraphicAlpha<eng::Image>>(target, appear, a, s, "sprite");
+}
+
+eng::Routine StaticMove::MoveUIObjectFromAToB(eng::GameObject* target, eng::Vec2 targetPos, eng::Curve ac,
+                                              float s) {
+    if (Missing(target, target, "rectangle")) co_return;
+    eng::RectTransform& rect = target->rect();
+    const eng::Vec2 initPos = rect.anchoredPosition();
+    const eng::Vec2 path = targetPos - initPos;
+    float t = 0;
+    while (s > 0 && t <= s) {
+        rect.SetAnchoredPosition(initPos + path * Blend(ac, t / s));
+        t += eng::Time::deltaTime();
+        co_await eng::EndOfFrame();
+        if (Gone(target)) co_return;
+    }
+    rect.SetAnchoredPosition(targetPos);
+}
+
+eng::Routine StaticMove::MoveUIObjectFromAToBWithTwoCurves(eng::GameObject* target, eng::Vec2 targetPos,
+                                                           eng::Curve acX, eng::Curve acY, float s) {
+    if (Missing(target, target, "rectangle")) co_return;
+    eng::RectTransform& rect = target->rect();
+    const eng::Vec2 initPos = rect.anchoredPosition();
+    const eng::Vec2 path = targetPos - initPos;
+    float t = 0;
+    while (s > 0 && t <= s) {
+        rect.SetAnchoredPosition(
+            {initPos.x + path.x * Blend(acX, t / s), initPos.y + path.y * Blend(acY, t / s)});
+        t += eng::Time::deltaTime();
+        co_await eng::EndOfFrame();
+        if (Gone(target)) co_return;
+    }
+    rect.SetAnchoredPosition(targetPos);
+}
+
+eng::Routine StaticMove::ChangeUIObjectScale(eng::GameObject* target, float target_scale, eng::Curve ac, float s,
+                                             bool deactivate) {
+    if (Missing(target, target, "rectangle")) co_return;
+    eng::RectTransform& rect = target->rect();
+    const float initScale = rect.localScale().x;
+    const float path = target_scale - initScale;
+    float t = 0;
+    while (s > 0 && t <= s) {
+        rect.SetUniformScale(initScale + path * Blend(ac, t / s));
+        t += eng::Time::deltaTime();
+        co_await eng::EndOfFrame();
+        if (Gone(target)) co_return;
+    }
+    rect.SetUniformScale(target_scale);
+    if (deactivate) target->SetActive(false);
+}
+
+eng::Routine StaticMove::MoveObjectFromAToB(eng::GameObject* target, eng::Vec3 targetPos, eng::Curve ac, float s) {
+    if (Missing(target, target, "rectangle")) co_return;
+    const eng::Vec2 end{targetPos.x, targetPos.y};
+    const eng::Vec2 initPos = WorldPosition(*target);
+    const eng::Vec2 path = end - initPos;
+    float t = 0;
+    while (s > 0 && t <= s) {
+        SetWorldPosition(*target, initPos + path * Blend(ac, t / s));
+        t += eng::Time::deltaTime();
+        co_await eng::EndOfFrame();
+        if (Gone(target)) co_return;
+    }
+    SetWorldPosition(*target, end);
+}
+
+eng::Routine StaticMove::ChangeObjectScale(eng::GameObject* target, float target_scale, eng::Curve ac, float s) {
+    if (Missing(target, target, "rectangle")) co_return;
+    eng::RectTransform& rect = target->rect();
+    const float initScale = rect.localScale().x;
+    const float path = target_scale - initScale;
+    float t = 0;
+    while (s > 0 && t <= s) {
+        const float v = initScale + path * Blend(ac, t / s);
+        rect.SetLocalScale({v, v, 0});
+        t += eng::Time::deltaTime();
+        co_await eng::EndOfFrame();
+        if (Gone(target)) co_return;
+    }
+    rect.SetLocalScale({target_scale, target_scale, 0});
+}

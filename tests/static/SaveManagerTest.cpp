@@ -1,0 +1,337 @@
+#include "static/SaveManager.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Platform.h"
+#include "engine/Prefs.h"
+#include "static/StaticData.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kBoard4 = "2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-2-12";
+
+// Every test starts as a fresh process on a device with an empty store.
+class SaveManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Prefs::Open("");
+        NewProcess();
+    }
+    void TearDown() override { eng::Prefs::Close(); }
+
+    // Process-wide state back to its defaults; the store stays as it is.
+    static void NewProcess() {
+        StaticData::_isFirstTime = false;
+        StaticData::_localdataLoaded = false;
+        StaticData::_session = 0;
+        StaticData::_number_of_losses = 0;
+        StaticData::_number_of_grids = 4;
+        StaticData::_rated = false;
+        StaticData::_hasSound = false;
+        StaticData::_hasMusic = false;
+        StaticData::_bestScore = {};
+        StaticData::savedgrid = {};
+        StaticData::themeChosen = 0;
+        StaticData::_gridType = 0;
+    }
+
+    static Json Stored(const std::string& key) { return Json::parse(eng::Prefs::GetString(key), nullptr, false); }
+};
+
+TEST_F(SaveManagerTest, DefaultTextsAreExactlyTheRecordsOfAFirstStart) {
+    EXPECT_EQ(SaveManager::init_json_save, R"({"s":0})");
+    EXPECT_EQ(SaveManager::init_json_history, R"({"v":0,"g":0,"b":{},"l":{}})");
+}
+
+TEST_F(SaveManagerTest, FirstStartStoresTheDefaultsAndReportsTheFirstStart) {
+    EXPECT_TRUE(SaveManager::Load());
+
+    EXPECT_EQ(eng::Prefs::GetString("first_version"), eng::Platform::VersionText());
+    EXPECT_EQ(eng::Prefs::GetString("json_save"), SaveManager::init_json_save);
+    EXPECT_EQ(eng::Prefs::GetString("json_history"), SaveManager::init_json_history);
+    EXPECT_TRUE(StaticData::_localdataLoaded);
+    EXPECT_EQ(StaticData::_session, 1);
+    EXPECT_EQ(StaticData::_gridType, 0);
+    EXPECT_EQ(StaticData::savedgrid, (std::array<std::string, 4>{}));
+    EXPECT_EQ(StaticData::_bestScore, (std::array<std::int32_t, 4>{}));
+    EXPECT_TRUE(StaticData::_hasSound);
+    EXPECT_TRUE(StaticData::_hasMusic);
+    EXPECT_EQ(StaticData::themeChosen, 0);
+    EXPECT_FALSE(StaticData::_rated);
+    EXPECT_EQ(StaticData::_number_of_losses, 0);
+}
+
+TEST_F(SaveManagerTest, LaterStartsAreNotFirstAndKeepTheFirstVersionAndSessionOne) {
+    ASSERT_TRUE(SaveManager::Load());
+    eng::Prefs::SetString("first_version", "0.0.1");
+    for (int run = 0; run < 3; ++run) {
+        StaticData::_session = 0;
+        EXPECT_FALSE(SaveManager::Load());
+        EXPECT_EQ(StaticData::_session, 1);
+    }
+    EXPECT_EQ(eng::Prefs::GetString("first_version"), "0.0.1");
+    EXPECT_EQ(eng::Prefs::GetString("json_save"), SaveManager::init_json_save);
+}
+
+TEST_F(SaveManagerTest, GameSavedThenLoadedInANewProcessComesBackWhole) {
+    SaveManager::Load();
+    StaticData::_gridType = 2;
+    StaticData::savedgrid[2] = "4-2-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-8-40";
+    StaticData::_bestScore[2] = 500;
+    SaveManager::SaveGame(true, false);
+    StaticData::_gridType = 0;
+    StaticData::savedgrid[0] = kBoard4;
+    StaticData::_bestScore[0] = 12;
+    SaveManager::SaveGame(true, false);
+
+    // Members keep the order in which they were first written.
+    EXPECT_EQ(eng::Prefs::GetString("json_history"),
+              std::string(R"({"v":0,"g":0,"b":{"2":500,"0":12},"l":{"2":")") + StaticData::savedgrid[2] +
+                  R"(","0":")" + kBoard4 + R"("}})");
+
+    const auto saved = StaticData::savedgrid;
+    const auto best = StaticData::_bestScore;
+    NewProcess();
+    EXPECT_FALSE(SaveManager::Load());
+    EXPECT_EQ(StaticData::_gridType, 0);
+    EXPECT_EQ(StaticData::savedgrid, saved);
+    EXPECT_EQ(StaticData::_bestScore, best);
+}
+
+TEST_F(SaveManagerTest, BoardTypeLastSavedIsTheOneTheNextStartOpensOn) {
+    SaveManager::Load();
+    StaticData::_gridType = 3;
+    SaveManager::SaveGame(false, false);
+    NewProcess();
+    SaveManager::Load();
+    EXPECT_EQ(StaticData::_gridType, 3);
+    EXPECT_EQ(StaticData::savedgrid[3], "");
+    EXPECT_TRUE(Stored("json_history")["l"].contains("3"));
+}
+
+TEST_F(SaveManagerTest, BestScoreIsWrittenOnlyWhenAskedAndOnlyForTheCurrentType) {
+    eng::Prefs::SetString("json_save", R"({"s":0})");
+    eng::Prefs::SetString("json_history", R"({"v":0,"g":1,"b":{"0":100,"1":200},"l":{}})");
+    SaveManager::Load();
+    StaticData::_gridType = 1;
+    StaticData::_bestScore = {900, 900, 900, 900};
+
+    SaveManager::SaveGame(false, false);
+    EXPECT_EQ(Stored("json_history")["b"], Json::parse(R"({"0":100,"1":200})"));
+
+    SaveManager::SaveGame(true, false);
+    EXPECT_EQ(Stored("json_history")["b"], Json::parse(R"({"0":100,"1":900})"));
+}
+
+TEST_F(SaveManagerTest, LossesAreCountedAndStoredOnlyWhileNotRated) {
+    SaveManager::Load();
+    SaveManager::SaveGame(false, true);
+    SaveManager::SaveGame(false, true);
+    EXPECT_EQ(StaticData::_number_of_losses, 2);
+    EXPECT_EQ(eng::Prefs::GetInt("losses"), 2);
+    SaveManager::SaveGame(false, false);
+    EXPECT_EQ(eng::Prefs::GetInt("losses"), 2);
+
+    StaticData::_rated = true;
+    SaveManager::SaveGame(false, true);
+    EXPECT_EQ(StaticData::_number_of_losses, 2);
+    EXPECT_EQ(eng::Prefs::GetInt("losses"), 2);
+
+    NewProcess();
+    SaveManager::Load();
+    EXPECT_EQ(StaticData::_number_of_losses, 2);
+}
+
+TEST_F(SaveManagerTest, StoredRatingIgnoresTheStoredLossCount) {
+    eng::Prefs::SetInt("rated", 0);
+    eng::Prefs::SetInt("losses", 6);
+    SaveManager::Load();
+    EXPECT_TRUE(StaticData::_rated);
+    EXPECT_EQ(StaticData::_number_of_losses, 0);
+    SaveManager::SaveGame(false, true);
+    EXPECT_EQ(eng::Prefs::GetInt("losses"), 6);
+}
+
+TEST_F(SaveManagerTest, SwitchesAreOnUnlessTheirKeyExists) {
+    eng::Prefs::SetInt("nosound", 0);
+    SaveManager::Load();
+    EXPECT_FALSE(StaticData::_hasSound);
+    EXPECT_TRUE(StaticData::_hasMusic);
+
+    eng::Prefs::DeleteKey("nosound");
+    eng::Prefs::SetInt("nomusic", 0);
+    SaveManager::Load();
+    EXPECT_TRUE(StaticData::_hasSound);
+    EXPECT_FALSE(StaticData::_hasMusic);
+}
+
+TEST_F(SaveManagerTest, BoardTypesWithoutMembersHaveNoBoardAndNoBestScore) {
+    eng::Prefs::SetString("json_save", R"({"s":0})");
+    eng::Prefs::SetString("json_history", std::string(R"({"v":0,"g":1,"b":{"1":64,"2":null},"l":{"1":")") +
+                                              kBoard4 + R"(","3":null}})");
+    StaticData::savedgrid = {"stale", "stale", "stale", "stale"};
+    StaticData::_bestScore = {7, 7, 7, 7};
+    SaveManager::Load();
+    EXPECT_EQ(StaticData::savedgrid, (std::array<std::string, 4>{"", kBoard4, "", ""}));
+    EXPECT_EQ(StaticData::_bestScore, (std::array<std::int32_t, 4>{0, 64, 0, 0}));
+}
+
+struct OlderHistoryCase {
+    const char* stored;
+    const char* board0;
+    std::int32_t best0;
+    const char* converted;
+};
+
+class SaveManagerOlderHistory : public SaveManagerTest, public ::testing::WithParamInterface<OlderHistoryCase> {};
+
+TEST_P(SaveManagerOlderHistory, IsConvertedToBoardTypeZeroAndStoredConvertedInTheSameLoad) {
+    const OlderHistoryCase& c = GetParam();
+    eng::Prefs::SetString("json_save", R"({"s":0})");
+    eng::Prefs::SetString("json_history", c.stored);
+    StaticData::_gridType = 2;
+
+    EXPECT_FALSE(SaveManager::Load());
+    EXPECT_EQ(StaticData::_gridType, 0);
+    EXPECT_EQ(StaticData::savedgrid[0], c.board0);
+    EXPECT_EQ(StaticData::_bestScore[0], c.best0);
+    EXPECT_EQ(eng::Prefs::GetString("json_history"), c.converted);
+    EXPECT_FALSE(eng::Prefs::HasKey("json_history_damaged"));
+
+    // Converted once: the next load reads the current shape as it stands.
+    SaveManager::Load();
+    EXPECT_EQ(eng::Prefs::GetString("json_history"), c.converted);
+    EXPECT_EQ(StaticData::savedgrid[0], c.board0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SaveManagerOlderHistory,
+    ::testing::Values(
+        OlderHistoryCase{R"({"b":128,"l":"2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-2-12"})", kBoard4, 128,
+                         R"({"v":0,"g":0,"b":{"0":128},"l":{"0":"2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-2-12"}})"},
+        // Numbers written as texts by an earlier writer.
+        OlderHistoryCase{R"({"b":"256","l":"2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-2-12"})", kBoard4, 256,
+                         R"({"v":0,"g":0,"b":{"0":256},"l":{"0":"2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-2-12"}})"},
+        OlderHistoryCase{R"({"b":64})", "", 64, R"({"v":0,"g":0,"b":{"0":64},"l":{}})"},
+        OlderHistoryCase{R"({"l":""})", "", 0, R"({"v":0,"g":0,"b":{},"l":{"0":""}})"},
+        OlderHistoryCase{R"({})", "", 0, R"({"v":0,"g":0,"b":{},"l":{}})"}));
+
+struct DamagedCase {
+    const char* key;
+    const char* damagedKey;
+    const char* text;
+};
+
+class SaveManagerDamaged : public SaveManagerTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(SaveManagerDamaged, RecordIsKeptUnderTheSecondKeyAndTheDefaultIsUsed) {
+    const DamagedCase& c = GetParam();
+    eng::Prefs::SetString("json_save", R"({"s":0})");
+    eng::Prefs::SetString("json_history", std::string(R"({"v":0,"g":2,"b":{"2":50},"l":{"2":")") + kBoard4 +
+                                              R"("}})");
+    eng::Prefs::SetString(c.key, c.text);
+
+    EXPECT_FALSE(SaveManager::Load());   // a damaged session record is still not a first start
+    EXPECT_EQ(eng::Prefs::GetString(c.damagedKey), c.text);
+    const std::string defaults(std::string(c.key) == "json_save" ? SaveManager::init_json_save
+                                                                  : SaveManager::init_json_history);
+    EXPECT_EQ(eng::Prefs::GetString(c.key), defaults);
+    EXPECT_EQ(StaticData::_session, 1);
+    if (std::string(c.key) == "json_history") {
+        EXPECT_EQ(StaticData::_gridType, 0);
+        EXPECT_EQ(StaticData::savedgrid, (std::array<std::string, 4>{}));
+        EXPECT_EQ(StaticData::_bestScore, (std::array<std::int32_t, 4>{}));
+    } else {
+        EXPECT_EQ(StaticData::_gridType, 2);
+        EXPECT_EQ(StaticData::savedgrid[2], kBoard4);
+    }
+
+    // Saving afterwards works from the default record and leaves the kept copy alone.
+    SaveManager::SaveGame(true, true);
+    EXPECT_EQ(eng::Prefs::GetString(c.damagedKey), c.text);
+    EXPECT_TRUE(Stored("json_history").is_object());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SaveManagerDamaged,
+    ::testing::Values(DamagedCase{"json_history", "json_history_damaged", R"({"v":0,"g":1,"b":{"1":5)"},
+                      DamagedCase{"json_history", "json_history_damaged", "not json"},
+                      DamagedCase{"json_history", "json_history_damaged", "[1,2,3]"},
+                      DamagedCase{"json_history", "json_history_damaged", R"({"v":0,"b":{},"l":"2-2-4"})"},
+                      DamagedCase{"json_history", "json_history_damaged", "{\"v\":0,\"l\":{\"0\":\"\xff\xfe\"}}"},
+                      DamagedCase{"json_save", "json_save_damaged", R"({"s":)"},
+                      DamagedCase{"json_save", "json_save_damaged", "7"}));
+
+TEST_F(SaveManagerTest, ALaterDamagedRecordDoesNotReplaceTheCopyAlreadyKept) {
+    eng::Prefs::SetString("json_save", R"({"s":0})");
+    eng::Prefs::SetString("json_history", "first damage");
+    SaveManager::Load();
+    eng::Prefs::SetString("json_history", "second damage");
+    SaveManager::Load();
+    EXPECT_EQ(eng::Prefs::GetString("json_history_damaged"), "first damage");
+    EXPECT_EQ(eng::Prefs::GetString("json_history"), SaveManager::init_json_history);
+}
+
+struct RangeCase {
+    int stored;
+    int expected;
+};
+
+class SaveManagerStoredBoardType : public SaveManagerTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(SaveManagerStoredBoardType, OutsideZeroToThreeFallsBackToZero) {
+    eng::Prefs::SetString("json_save", R"({"s":0})");
+    eng::Prefs::SetString("json_history", R"({"v":0,"g":)" + std::to_string(GetParam().stored) + R"(,"b":{},"l":{}})");
+    SaveManager::Load();
+    EXPECT_EQ(StaticData::_gridType, GetParam().expected);
+    // Saving from the fallen-back type indexes within the tables.
+    SaveManager::SaveGame(true, false);
+    EXPECT_EQ(Stored("json_history")["g"], GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SaveManagerStoredBoardType,
+                         ::testing::Values(RangeCase{3, 3}, RangeCase{1, 1}, RangeCase{4, 0}, RangeCase{-1, 0},
+                                           RangeCase{2147483647, 0}));
+
+class SaveManagerStoredTheme : public SaveManagerTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(SaveManagerStoredTheme, OutsideZeroToFourFallsBackToZero) {
+    eng::Prefs::SetInt("theme", GetParam().stored);
+    SaveManager::Load();
+    EXPECT_EQ(StaticData::themeChosen, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SaveManagerStoredTheme,
+                         ::testing::Values(RangeCase{4, 4}, RangeCase{2, 2}, RangeCase{5, 0}, RangeCase{-1, 0}));
+
+TEST_F(SaveManagerTest, SavingWithABoardTypeOutOfRangeInMemoryStaysWithinTheTables) {
+    SaveManager::Load();
+    StaticData::_gridType = 9;
+    SaveManager::SaveGame(true, false);
+    EXPECT_EQ(Stored("json_history")["g"], 0);
+}
+
+TEST_F(SaveManagerTest, BoardTextThatIsNotUtf8IsStillSaved) {
+    SaveManager::Load();
+    StaticData::savedgrid[0] = "2-\xff-4";
+    SaveManager::SaveGame(false, false);
+    const Json stored = Stored("json_history");
+    ASSERT_TRUE(stored.is_object());
+    EXPECT_TRUE(stored["l"]["0"].is_string());
+}
+
+TEST_F(SaveManagerTest, CloudBestScoresAreWrittenForEveryBoardType) {
+    SaveManager::Load();
+    StaticData::_bestScore = {1, 2, 3, 4};
+    SaveManager::SaveBestScoresFromCloud();
+    EXPECT_EQ(Stored("json_history")["b"], Json::parse(R"({"0":1,"1":2,"2":3,"3":4})"));
+}
+
+} // namespace
