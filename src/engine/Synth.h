@@ -1,0 +1,64 @@
+#pragma once
+// A small offline synthesiser for the game's own sounds: notes of simple oscillators shaped by
+// ADSR envelopes and a resonant filter, mixed into a stereo buffer, with an echo, then turned
+// into the 16-bit PCM an AudioClip holds. Pure computation: safe on a worker thread.
+
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+class Synth {
+public:
+    enum class Wave : std::uint8_t { Sine, Triangle, Saw, Square, Noise };
+    enum class Filter : std::uint8_t { None, LowPass, BandPass };
+
+    struct Envelope {
+        float attack = 0.01f; // seconds from silence to full level
+        float decay = 0.1f;   // seconds from full level down to the sustain level
+        float sustain = 0.7f; // level held while the note is down (0..1)
+        float release = 0.2f; // seconds from the note's end to silence
+    };
+
+    struct Voice {
+        Wave wave = Wave::Sine;
+        Envelope envelope;
+        Filter filter = Filter::None;
+        float cutoff = 2000;    // filter frequency in Hz at the note's start
+        float cutoffEnd = 0;    // filter frequency at the note's end (0: stays at cutoff)
+        float resonance = 0.2f; // 0 (none) .. 0.9 (ringing)
+        float detune = 0;       // cents; a second oscillator this far off thickens the tone
+        float octaveUp = 0;     // level of a sine an octave above (bell-like brightness)
+        float vibratoHz = 0;    // slow pitch wobble speed
+        float vibratoCents = 0; // and depth
+    };
+
+    // An empty (silent) buffer of `seconds`; `seed` makes the noise repeatable.
+    explicit Synth(float seconds, std::uint32_t seed = 1);
+
+    // Mixes in one note starting at `start` s, held for `duration` s before its release. The pitch
+    // glides from `hz` to `hzEnd` over the held part (0: no glide); pan is -1 (left) .. 1 (right).
+    void Note(float start, float duration, float hz, const Voice& voice, float gain, float pan = 0, float hzEnd = 0);
+    // Feedback echo over the whole buffer, bouncing between the sides (delay in s, feedback and
+    // wet level 0..1).
+    void Echo(float delay, float feedback, float wet);
+    // 16-bit interleaved stereo, scaled so the loudest sample reaches `peak` of full scale; the
+    // very end is faded so a clip never stops on a click.
+    [[nodiscard]] std::vector<std::int16_t> ToPcm(float peak) const;
+
+    // Stereo frames in the buffer.
+    [[nodiscard]] int frames() const { return static_cast<int>(left_.size()); }
+    // Frequency of a MIDI note number (69 = A4 = 440 Hz).
+    [[nodiscard]] static float Hz(float midiNote);
+    // Envelope level at time t of a note held for `held` seconds.
+    [[nodiscard]] static float Level(const Envelope& e, float t, float held);
+
+private:
+    [[nodiscard]] float NextNoise();
+
+    std::vector<float> left_;
+    std::vector<float> right_;
+    std::uint32_t noise_ = 1;
+};
+
+} // namespace eng

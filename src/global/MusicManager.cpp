@@ -1,0 +1,62 @@
+#include "global/MusicManager.h"
+
+#include "engine/Audio.h"
+#include "engine/AudioSource.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "static/StaticData.h"
+
+MusicManager::~MusicManager() {
+    if (instance == this) instance = nullptr;
+}
+
+void MusicManager::Awake() {
+    if (instance && instance != this && !instance->gameObject().destroyed()) {
+        eng::Destroy(&gameObject());
+        return;
+    }
+    instance = this;
+    AS = gameObject().Get<eng::AudioSource>();
+    if (AS) {
+        AS->SetLoop(false);
+        AS->SetVolume(volume);
+    } else {
+        eng::Log::Warn("music: the MusicManager object has no audio source; the game plays no music");
+    }
+    gameObject().KeepAcrossLoads();
+    if (StaticData::_hasMusic) PlayMusic();
+}
+
+void MusicManager::PlayMusic() {
+    if (!StaticData::_hasMusic) return;
+    if (co) {
+        StopRoutine(co);
+        co = {};
+    }
+    if (!AS || clips.empty()) return;
+    if (currentClip < 0 || currentClip >= static_cast<std::int32_t>(clips.size())) currentClip = 0;
+
+    const eng::AudioClipPtr& clip = clips[static_cast<size_t>(currentClip)];
+    AS->SetClip(clip);
+    AS->Play();
+    if (++currentClip == static_cast<std::int32_t>(clips.size())) currentClip = 0;
+    co = StartRoutine(NextClip((clip ? clip->length() : 0.f) + 1.f));
+    // The next clip gets made while this one plays, so the cycle turns over on time.
+    if (eng::Engine::HasCurrent()) eng::Engine::Current().audio().Prepare(clips[static_cast<size_t>(currentClip)]);
+}
+
+void MusicManager::StopMusic() {
+    if (AS) AS->Stop();
+    if (co) {
+        StopRoutine(co);
+        co = {};
+    }
+}
+
+eng::Routine MusicManager::NextClip(float delay) {
+    co_await eng::Seconds(delay);
+    // This routine is over once it calls PlayMusic, which must not stop it mid-call.
+    co = {};
+    PlayMusic();
+}

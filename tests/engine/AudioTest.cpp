@@ -1,0 +1,260 @@
+// The audio device, its backends and the AudioSource component.
+
+#include "engine/Audio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/AudioBackend.h"
+#include "engine/AudioClip.h"
+#include "engine/AudioSource.h"
+#include "engine/GameObject.h"
+#include "engine/MixerAudioBackend.h"
+#include "engine/RecordingAudioBackend.h"
+#include "support/TestEngine.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 30.0;
+
+// A clip of `seconds` whose samples are a quiet tone; counts how often it was rendered.
+std::shared_ptr<eng::AudioClip> Tone(const std::string& name, float seconds, int* renders = nullptr) {
+    return std::make_shared<eng::AudioClip>(name, seconds, [seconds, renders] {
+        if (renders) ++*renders;
+        std::vector<std::int16_t> pcm(static_cast<size_t>(eng::AudioClip::FramesFor(seconds)) * 2);
+        for (size_t i = 0; i < pcm.size(); ++i)
+            pcm[i] = static_cast<std::int16_t>((i / 2) % 100 < 50 ? 300 : -300);
+        return pcm;
+    });
+}
+
+// A headless engine whose audio records, with one object carrying two sources.
+struct Recorded {
+    test::TestEngine t;
+    eng::GameObject* obj = nullptr;
+    eng::AudioSource* a = nullptr;
+    eng::AudioSource* b = nullptr;
+    Recorded() {
+        t.engine.audio().Open(true, true);
+        t.Load([this] {
+            obj = eng::CreateObject("Speaker");
+            a = &obj->Add<eng::AudioSource>();
+            b = &obj->Add<eng::AudioSource>();
+        });
+    }
+    [[nodiscard]] eng::RecordingAudioBackend& rec() { return *t.engine.audio().recording(); }
+};
+
+struct EnvVar {
+    explicit EnvVar(const char* value) {
+        if (value)
+            setenv("TESK_AUDIO", value, 1);
+        else
+            unsetenv("TESK_AUDIO");
+    }
+    ~EnvVar() { unsetenv("TESK_AUDIO"); }
+};
+
+TEST(Audio, PicksTheBackendFromHeadlessTheRecordingRequestAndTheEnvironment) {
+    struct Case {
+        bool headless;
+        bool recording;
+        const char* env;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {true, false, nullptr, "silent"},   {true, true, nullptr, "recording"}, {true, false, "recording", "recording"},
+        {false, false, "silent", "silent"}, {true, false, "bogus", "silent"},
+    };
+    for (const Case& c : cases) {
+        EnvVar env(c.env);
+        eng::Audio audio;
+        EXPECT_TRUE(audio.Open(c.headless, c.recording));
+        EXPECT_EQ(audio.backendName(), c.expected) << "headless=" << c.headless << " env=" << (c.env ? c.env : "");
+        EXPECT_EQ(audio.recording() != nullptr, c.expected == "recording");
+        audio.Close();
+        EXPECT_FALSE(audio.isOpen());
+        EXPECT_STREQ(audio.backendName(), "closed");
+    }
+}
+
+TEST(AudioSource, PlayRecordsClipVolumeChannelLoopAndGameTime) {
+    Recorded r;
+    auto clip = Tone("merge", 0.25f);
+    r.a->SetClip(clip);
+    r.a->SetVolume(0.6f);
+    r.b->SetClip(Tone("music", 2.f));
+    r.b->SetLoop(true);
+    r.t.Frames(3);
+    r.a->Play();
+    r.b->Play();
+
+    const auto plays = r.rec().plays();
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_EQ(plays[0].clip, "merge");
+    EXPECT_FLOAT_EQ(plays[0].volume, 0.6f);
+    EXPECT_FALSE(plays[0].loop);
+    EXPECT_NEAR(plays[0].time, r.t.engine.time(), 1e-9);
+    EXPECT_TRUE(plays[1].loop);
+    // One channel each.
+    EXPECT_EQ(plays[0].channel, r.a->channel());
+    EXPECT_EQ(plays[1].channel, r.b->channel());
+    EXPECT_NE(r.a->channel(), r.b->channel());
+    // Headless runs never make samples.
+    EXPECT_FALSE(clip->rendered());
+}
+
+TEST(AudioSource, PlaysForTheClipLengthByGameTimeUnlessItLoops) {
+    Recorded r;
+    r.a->SetClip(Tone("short", 0.5f));
+    r.b->SetClip(Tone("loop", 0.5f));
+    r.b->SetLoop(true);
+    r.a->Play();
+    r.b->Play();
+    r.t.RunFor(0.5 - 2 * kFrame);
+    EXPECT_TRUE(r.a->isPlaying());
+    r.t.RunFor(3 * kFrame);
+    EXPECT_FALSE(r.a->isPlaying());
+    r.t.RunFor(5.0);
+    EXPECT_TRUE(r.b->isPlaying());
+    r.b->Stop();
+    EXPECT_FALSE(r.b->isPlaying());
+    EXPECT_EQ(r.rec().events().back().kind, eng::AudioEvent::Kind::Stop);
+    EXPECT_EQ(r.rec().events().back().clip, "loop");
+}
+
+TEST(AudioSource, PlayCutsWhatTheSourcePlayedAndStartsAgainFromTheBeginning) {
+    Recorded r;
+    r.a->SetClip(Tone("one", 1.f));
+    r.a->Play();
+    r.t.RunFor(0.8);
+    r.a->SetClip(Tone("two", 1.f));
+    r.a->Play();
+    r.t.RunFor(0.5);
+    // "one" would have ended by now; "two" started 0.5 s ago and still plays.
+    EXPECT_TRUE(r.a->isPlaying());
+    EXPECT_EQ(r.rec().plays(r.a->channel()).back().clip, "two");
+}
+
+TEST(AudioSource, WithoutAClipOrADevicePlaysNothing) {
+    Recorded r;
+    r.a->Play();
+    EXPECT_TRUE(r.rec().events().empty());
+    EXPECT_FALSE(r.a->isPlaying());
+
+    r.a->SetClip(Tone("x", 1.f));
+    r.t.engine.audio().Close();
+    r.a->Play();
+    EXPECT_FALSE(r.a->isPlaying());
+    r.a->Stop(); // harmless with no device
+}
+
+TEST(AudioSource, TakesAFreshChannelWhenTheDeviceIsReopened) {
+    Recorded r;
+    r.a->SetClip(Tone("x", 1.f));
+    r.a->Play();
+    ASSERT_TRUE(r.a->isPlaying());
+    r.t.engine.audio().Open(true, true);
+    // The old device went with what it played.
+    EXPECT_FALSE(r.a->isPlaying());
+    r.a->Play();
+    EXPECT_TRUE(r.a->isPlaying());
+    ASSERT_EQ(r.rec().plays().size(), 1u);
+    EXPECT_EQ(r.rec().channelsInUse(), 1);
+}
+
+TEST(AudioSource, GivesItsChannelBackWhenItsObjectIsDestroyed) {
+    Recorded r;
+    r.a->SetClip(Tone("x", 1.f));
+    r.b->SetClip(Tone("y", 1.f));
+    r.a->Play();
+    r.b->Play();
+    EXPECT_EQ(r.rec().channelsInUse(), 2);
+    eng::Destroy(r.obj);
+    r.t.Frames(1);
+    EXPECT_EQ(r.rec().channelsInUse(), 0);
+    // The channels were stopped on the way out.
+    EXPECT_EQ(r.rec().events().back().kind, eng::AudioEvent::Kind::Stop);
+}
+
+TEST(AudioSource, VolumeIsClampedAndAppliesToWhatPlays) {
+    Recorded r;
+    r.a->SetClip(Tone("x", 1.f));
+    r.a->SetVolume(1.7f);
+    EXPECT_FLOAT_EQ(r.a->volume(), 1.f);
+    r.a->Play();
+    r.a->SetVolume(-2.f);
+    EXPECT_FLOAT_EQ(r.a->volume(), 0.f);
+    EXPECT_FLOAT_EQ(r.rec().volumeOf(r.a->channel()), 0.f);
+}
+
+TEST(AudioClip, MakesItsSamplesOnceOnFirstUseAndKeepsThePromisedLength) {
+    int renders = 0;
+    auto clip = Tone("t", 0.3f, &renders);
+    EXPECT_FALSE(clip->rendered());
+    EXPECT_EQ(renders, 0);
+    EXPECT_FLOAT_EQ(clip->length(), static_cast<float>(eng::AudioClip::FramesFor(0.3f)) / 44100.f);
+    EXPECT_EQ(clip->samples().size(), static_cast<size_t>(clip->frames()) * 2);
+    (void)clip->samples();
+    EXPECT_EQ(renders, 1);
+
+    // A recipe that makes too little is padded with silence, too much is cut.
+    eng::AudioClip shortRecipe("s", 0.1f, [] { return std::vector<std::int16_t>(10, 7); });
+    EXPECT_EQ(shortRecipe.samples().size(), static_cast<size_t>(shortRecipe.frames()) * 2);
+    EXPECT_EQ(shortRecipe.samples().back(), 0);
+    eng::AudioClip longRecipe("l", 0.01f, [] { return std::vector<std::int16_t>(100000, 7); });
+    EXPECT_EQ(longRecipe.samples().size(), static_cast<size_t>(longRecipe.frames()) * 2);
+}
+
+TEST(AudioClip, RendersInTheBackgroundToTheSameSamples) {
+    int renders = 0;
+    auto a = Tone("a", 0.2f, &renders);
+    auto b = Tone("b", 0.2f);
+    a->RenderInBackground();
+    a->RenderInBackground(); // a second request does not render again
+    EXPECT_EQ(a->samples(), b->samples());
+    EXPECT_TRUE(a->ready());
+    EXPECT_EQ(renders, 1);
+}
+
+// SDL2_mixer on whatever device there is (SDL's dummy driver on a machine without a sound card).
+TEST(MixerAudioBackend, PlaysShortClipsAtOnceAndLongOnesOnceTheirSamplesAreMade) {
+    auto mixer = eng::MixerAudioBackend::Open();
+    if (!mixer) GTEST_SKIP() << "no audio driver at all, not even SDL's dummy one";
+    const int ch1 = mixer->AcquireChannel();
+    const int ch2 = mixer->AcquireChannel();
+    EXPECT_NE(ch1, ch2);
+
+    auto blip = Tone("blip", 0.5f);
+    mixer->Play(ch1, blip, 0.f, false);
+    EXPECT_TRUE(blip->rendered());
+    EXPECT_TRUE(mixer->IsPlaying(ch1));
+
+    auto music = Tone("music", 20.f);
+    mixer->Play(ch2, music, 0.f, true);
+    // Not made yet: it counts as playing while a worker makes it, and starts at the next Update
+    // after it is ready.
+    EXPECT_TRUE(mixer->IsPlaying(ch2));
+    (void)music->samples(); // waits for the worker
+    mixer->Update();
+    EXPECT_TRUE(mixer->IsPlaying(ch2));
+    mixer->Stop(ch2);
+    EXPECT_FALSE(mixer->IsPlaying(ch2));
+
+    // A stop while the samples are still being made cancels the start.
+    auto other = Tone("other", 20.f);
+    mixer->Play(ch2, other, 0.f, false);
+    mixer->Stop(ch2);
+    (void)other->samples();
+    mixer->Update();
+    EXPECT_FALSE(mixer->IsPlaying(ch2));
+    mixer->ReleaseChannel(ch1);
+    mixer->ReleaseChannel(ch2);
+    EXPECT_EQ(mixer->channelsInUse(), 0);
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+// The synthesised clips and the objects that carry them.
+
+#include "global/AudioAssets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+#include "engine/AudioSource.h"
+#include "engine/GameObject.h"
+#include "global/MusicManager.h"
+#include "global/SoundManager.h"
+#include "static/StaticData.h"
+#include "support/TestEngine.h"
+
+namespace {
+
+struct Loudness {
+    int peak = 0;
+    int railHits = 0; // samples at full scale: the clip would be clipped
+    double rms = 0;   // of the whole clip, 0..1
+    int edge = 0;     // first and last frame: a jump from or to silence there clicks
+};
+
+Loudness Measure(const std::vector<std::int16_t>& pcm) {
+    Loudness l;
+    double sum = 0;
+    for (std::int16_t s : pcm) {
+        const int a = std::abs(static_cast<int>(s));
+        l.peak = std::max(l.peak, a);
+        l.railHits += a >= 32767;
+        sum += static_cast<double>(s) * s;
+    }
+    l.rms = pcm.empty() ? 0 : std::sqrt(sum / static_cast<double>(pcm.size())) / 32768.0;
+    for (size_t i = 0; i < std::min<size_t>(2, pcm.size()); ++i)
+        l.edge = std::max({l.edge, std::abs(int{pcm[i]}), std::abs(int{pcm[pcm.size() - 1 - i]})});
+    return l;
+}
+
+// Zero crossings per second of the left channel between two times: a rough pitch.
+double CrossingRate(const std::vector<std::int16_t>& pcm, double from, double to) {
+    const auto a = static_cast<size_t>(from * 44100), b = static_cast<size_t>(to * 44100);
+    int n = 0;
+    for (size_t i = a + 1; i < b; ++i)
+        n += (pcm[2 * i] >= 0) != (pcm[2 * (i - 1)] >= 0);
+    return n / (to - from);
+}
+
+void ExpectPleasantlyLoud(const eng::AudioClip& clip, double minRms) {
+    const auto& pcm = clip.samples();
+    ASSERT_EQ(pcm.size(), static_cast<size_t>(clip.frames()) * 2) << clip.name();
+    const Loudness l = Measure(pcm);
+    EXPECT_GT(l.peak, 0.5 * 32767) << clip.name() << " is too quiet";
+    EXPECT_LT(l.peak, 0.95 * 32767) << clip.name();
+    EXPECT_EQ(l.railHits, 0) << clip.name() << " clips";
+    EXPECT_GT(l.rms, minRms) << clip.name() << " is mostly silence";
+    EXPECT_LT(l.edge, 0.01 * 32767) << clip.name() << " starts or ends on a click";
+}
+
+TEST(AudioAssets, EffectsAreShortAudibleUnclippedAndDistinct) {
+    std::set<std::vector<std::int16_t>> distinct;
+    for (std::string_view name : AudioAssets::kEffectNames) {
+        const auto clip = AudioAssets::Effect(name);
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_EQ(clip->name(), name);
+        EXPECT_GE(clip->length(), 0.1f) << name;
+        EXPECT_LE(clip->length(), 2.f) << name;
+        ExpectPleasantlyLoud(*clip, 0.02);
+        distinct.insert(clip->samples());
+    }
+    EXPECT_EQ(distinct.size(), AudioAssets::kEffectNames.size());
+    EXPECT_EQ(AudioAssets::Effect("nope"), nullptr);
+}
+
+TEST(AudioAssets, LostFallsAndBestRises) {
+    const auto lost = AudioAssets::Effect("lost");
+    const auto best = AudioAssets::Effect("best");
+    EXPECT_GT(CrossingRate(lost->samples(), 0.0, 0.2), 1.2 * CrossingRate(lost->samples(), 0.85, 1.1));
+    EXPECT_LT(CrossingRate(best->samples(), 0.0, 0.09), CrossingRate(best->samples(), 0.22, 0.31));
+}
+
+TEST(AudioAssets, MusicIsTwoCalmLoopsOfHalfAMinuteOrMoreMadeOnlyWhenPlayed) {
+    const auto music = AudioAssets::Music();
+    ASSERT_GE(music.size(), 2u);
+    for (const auto& clip : music) {
+        EXPECT_GE(clip->length(), 30.f) << clip->name();
+        EXPECT_LE(clip->length(), 60.f) << clip->name();
+        // Start-up stays instant: nothing is rendered until the clip first plays on a device.
+        EXPECT_FALSE(clip->rendered()) << clip->name();
+    }
+    for (const auto& clip : music) {
+        ExpectPleasantlyLoud(*clip, 0.03);
+        // Calm: no long stretch of silence inside and no loud burst (peak near the average level).
+        const Loudness l = Measure(clip->samples());
+        EXPECT_LT(l.peak / 32768.0, 12 * l.rms) << clip->name();
+    }
+    EXPECT_NE(music[0]->name(), music[1]->name());
+}
+
+TEST(AudioAssets, BuildsTheTwoServiceObjectsWiredUp) {
+    StaticData::_hasMusic = false;
+    test::TestEngine t;
+    t.Load([] {
+        AudioAssets::CreateSoundManager();
+        AudioAssets::CreateMusicManager();
+    });
+    eng::GameObject* so = eng::Find("SoundManager");
+    eng::GameObject* mo = eng::Find("MusicManager");
+    ASSERT_TRUE(so && mo);
+    auto* sm = so->Get<SoundManager>();
+    ASSERT_NE(sm, nullptr);
+    EXPECT_TRUE(sm->AS1 && sm->AS2 && sm->AS1 != sm->AS2);
+    for (const auto* clip :
+         {&sm->move, &sm->merge, &sm->pop, &sm->toggle, &sm->change, &sm->close, &sm->lost, &sm->best, &sm->merge2})
+        EXPECT_NE(*clip, nullptr);
+    EXPECT_EQ(sm->merge2->name(), "merge2");
+    auto* mm = mo->Get<MusicManager>();
+    ASSERT_NE(mm, nullptr);
+    EXPECT_EQ(mm->AS, mo->Get<eng::AudioSource>());
+    EXPECT_GE(mm->clips.size(), 2u);
+    EXPECT_TRUE(so->keptAcrossLoads() && mo->keptAcrossLoads());
+}
+
+} // namespace
