@@ -1,0 +1,54 @@
+// The embedded assets: every icon decodes at the rasterised size and every font opens.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/Assets.h"
+
+namespace {
+
+TEST(Assets, EveryIconIsEmbeddedAndDecodes) {
+    const auto names = eng::IconNames();
+    ASSERT_FALSE(names.empty());
+    // The look-up is a binary search over the table.
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    for (std::string_view n : {"close", "home", "play", "restart", "settings", "share", "sound_on", "sound_off",
+                               "music_on", "music_off", "star", "undo"})
+        EXPECT_FALSE(eng::IconPng(n).empty()) << n;
+    for (std::string_view n : names) {
+        const auto png = eng::IconPng(n);
+        SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1);
+        ASSERT_NE(s, nullptr) << n << ": " << IMG_GetError();
+        EXPECT_EQ(s->w, 256) << n;
+        EXPECT_EQ(s->h, 256) << n;
+        SDL_FreeSurface(s);
+    }
+}
+
+TEST(Assets, UnknownIconIsEmpty) {
+    EXPECT_TRUE(eng::IconPng("no_such_icon").empty());
+    EXPECT_TRUE(eng::IconPng("").empty());
+    EXPECT_TRUE(eng::IconPng("zzzz").empty());
+}
+
+TEST(Assets, EveryFontOpensWithItsGlyphs) {
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    for (int i = 0; i <= static_cast<int>(eng::Font::Fallback); ++i) {
+        const auto bytes = eng::FontData(static_cast<eng::Font>(i));
+        ASSERT_FALSE(bytes.empty()) << "font " << i;
+        TTF_Font* f = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, 24);
+        ASSERT_NE(f, nullptr) << "font " << i << ": " << TTF_GetError();
+        EXPECT_NE(TTF_GlyphIsProvided32(f, '2'), 0) << "font " << i;
+        EXPECT_NE(TTF_GlyphIsProvided32(f, 0x0103), 0) << "font " << i; // Romanian a-breve
+        TTF_CloseFont(f);
+    }
+    TTF_Quit();
+}
+
+} // namespace

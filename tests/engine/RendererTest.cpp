@@ -1,0 +1,268 @@
+// Pixel checks on the offscreen renderer: a 540 x 960 headless engine, so one canvas unit is half
+// a pixel and canvas (x, y) lands on pixel (x / 2, 960 - y / 2).
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/CanvasGroup.h"
+#include "engine/Image.h"
+#include "engine/RectMask.h"
+#include "engine/Renderer.h"
+#include "engine/Text.h"
+#include "support/TestEngine.h"
+
+namespace {
+
+using eng::Color;
+using eng::GameObject;
+using eng::Rgba8;
+using eng::Sprite;
+using eng::Vec2;
+
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kGreen{0, 1, 0, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Rgba8 kBlack{0, 0, 0, 255};
+
+// An object whose rectangle is centred on `centre` (canvas units) when top level, or offset by
+// `centre` from its parent's centre.
+GameObject* Place(const char* name, Vec2 centre, Vec2 size, GameObject* parent = nullptr) {
+    GameObject* o = eng::CreateObject(name, parent);
+    if (!parent) o->rect().SetAnchor({0, 0});
+    o->rect().SetAnchoredPosition(centre);
+    o->rect().SetSize(size.x, size.y);
+    return o;
+}
+
+GameObject* Block(const char* name, Vec2 centre, Vec2 size, Sprite s, Color c, GameObject* parent = nullptr) {
+    GameObject* o = Place(name, centre, size, parent);
+    o->Add<eng::Image>(std::move(s), c);
+    return o;
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    // Builds the scene on a black background and draws one frame.
+    void Draw(const std::function<void()>& build) {
+        t.engine.SetClearColor({0, 0, 0, 1});
+        t.Load(build);
+        Redraw();
+    }
+    void Redraw() {
+        eng::Engine::MarkDirty();
+        t.Frames(1);
+        ASSERT_TRUE(t.engine.renderer().ReadPixels(pixels, w, h));
+    }
+    [[nodiscard]] Rgba8 At(Vec2 canvas) const {
+        const Vec2 p = t.engine.CanvasToWindow(canvas);
+        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+        if (x < 0 || y < 0 || x >= w || y >= h) return {};
+        return pixels[static_cast<size_t>(y * w + x)];
+    }
+    // Pixels differing from black inside the canvas box [x0, x1) x [y0, y1).
+    [[nodiscard]] int Lit(float x0, float y0, float x1, float y1) const {
+        int n = 0;
+        for (float y = y0; y < y1; y += 2)
+            for (float x = x0; x < x1; x += 2)
+                if (At({x, y}) != kBlack) ++n;
+        return n;
+    }
+
+    test::TestEngine t;
+    std::vector<Rgba8> pixels;
+    int w = 0, h = 0;
+};
+
+bool Near(Rgba8 a, Rgba8 b, int tol = 3) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+TEST_F(RendererTest, PlainRectFillsItsRectangleOnly) {
+    Draw([] { Block("Red", {300, 300}, {200, 100}, Sprite::Plain(), kRed); });
+    EXPECT_EQ(At({300, 300}), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(At({395, 345}), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(At({405, 300}), kBlack);
+    EXPECT_EQ(At({300, 355}), kBlack);
+}
+
+TEST_F(RendererTest, RoundedRectHasBackgroundCornersAndSmoothEdges) {
+    Draw([] { Block("Card", {400, 400}, {300, 300}, Sprite::Rounded(60), kWhite); });
+    EXPECT_EQ(At({400, 400}), (Rgba8{255, 255, 255, 255}));
+    EXPECT_EQ(At({254, 400}), (Rgba8{255, 255, 255, 255})); // straight part of the left edge
+    EXPECT_EQ(At({254, 546}), kBlack);                      // the corner itself is cut away
+    // Along the diagonal into the corner the edge goes through grey levels, not a hard step.
+    int partial = 0;
+    for (float d = 0; d < 60; d += 2) {
+        const Rgba8 p = At({250 + d, 550 - d});
+        if (p.r > 10 && p.r < 245) ++partial;
+    }
+    EXPECT_GE(partial, 1);
+}
+
+TEST_F(RendererTest, CircleIsRound) {
+    Draw([] { Block("Dot", {400, 400}, {200, 200}, Sprite::Round(), kWhite); });
+    EXPECT_EQ(At({400, 400}), (Rgba8{255, 255, 255, 255}));
+    EXPECT_EQ(At({496, 400}), (Rgba8{255, 255, 255, 255}));
+    EXPECT_EQ(At({490, 490}), kBlack);
+}
+
+TEST_F(RendererTest, SoftShadowFadesBeyondItsRectangle) {
+    Draw([] { Block("Shadow", {400, 400}, {300, 300}, Sprite::Shadow(20, 40), kWhite); });
+    const Rgba8 inside = At({400, 400}), edge = At({560, 400}), far = At({620, 400});
+    EXPECT_GT(inside.r, 240);
+    EXPECT_GT(edge.r, 20);
+    EXPECT_LT(edge.r, 235);
+    EXPECT_EQ(far, kBlack);
+}
+
+TEST_F(RendererTest, CanvasGroupsMultiplyOpacity) {
+    struct Case {
+        std::vector<float> groups;
+        int red;
+    };
+    for (const Case& c : {Case{{0.5f}, 128}, Case{{0.5f, 0.5f}, 64}, Case{{0.f}, 0}}) {
+        Draw([&] {
+            GameObject* parent = Place("Group", {300, 300}, {200, 200});
+            for (float a : c.groups) {
+                parent->Add<eng::CanvasGroup>().SetAlpha(a);
+                parent = Place("Inner", {0, 0}, {200, 200}, parent);
+            }
+            Block("Red", {0, 0}, {100, 100}, Sprite::Plain(), kRed, parent);
+        });
+        EXPECT_TRUE(Near(At({300, 300}), {static_cast<std::uint8_t>(c.red), 0, 0, 255}))
+            << c.groups.size() << " groups: red " << int(At({300, 300}).r);
+    }
+}
+
+TEST_F(RendererTest, RectMaskClipsChildrenAndNestedMasksIntersect) {
+    Draw([] {
+        GameObject* mask = Place("Mask", {400, 400}, {200, 200});
+        mask->Add<eng::RectMask>();
+        Block("Wide", {0, 0}, {600, 40}, Sprite::Plain(), kRed, mask);
+        GameObject* inner = Place("Inner", {50, -50}, {200, 200}, mask);
+        inner->Add<eng::RectMask>();
+        Block("Tall", {0, 0}, {40, 600}, Sprite::Plain(), kGreen, inner);
+    });
+    EXPECT_EQ(At({480, 400}), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(At({520, 400}), kBlack); // beyond the mask
+    EXPECT_EQ(At({450, 320}), (Rgba8{0, 255, 0, 255}));
+    EXPECT_EQ(At({450, 490}), kBlack); // inside the inner mask, outside the outer one
+    EXPECT_EQ(At({450, 280}), kBlack); // beyond both
+}
+
+TEST_F(RendererTest, DisabledMaskDoesNotClip) {
+    Draw([] {
+        GameObject* mask = Place("Mask", {400, 400}, {200, 200});
+        mask->Add<eng::RectMask>().SetEnabled(false);
+        Block("Wide", {0, 0}, {600, 40}, Sprite::Plain(), kRed, mask);
+    });
+    EXPECT_EQ(At({600, 400}), (Rgba8{255, 0, 0, 255}));
+}
+
+TEST_F(RendererTest, TextDrawsInsideItsRectangleOnly) {
+    Draw([] {
+        GameObject* o = Place("Label", {540, 960}, {400, 120});
+        o->Add<eng::Text>("2048", eng::Font::InterBold, 80.f, kWhite);
+    });
+    EXPECT_GT(Lit(340, 900, 740, 1020), 200);
+    EXPECT_EQ(Lit(240, 800, 340, 1120) + Lit(740, 800, 840, 1120) + Lit(340, 1020, 740, 1120) + Lit(340, 800, 740, 900),
+              0);
+}
+
+TEST_F(RendererTest, GlyphsMissingFromInterComeFromTheFallbackFont) {
+    // Inter has no U+2715; drawn through DejaVu it matches the same text set in DejaVu itself.
+    int lit[2] = {0, 0};
+    const eng::Font faces[2] = {eng::Font::InterBold, eng::Font::Fallback};
+    for (int i = 0; i < 2; ++i) {
+        Draw([&] { Place("Label", {540, 960}, {400, 200})->Add<eng::Text>("\u2715", faces[i], 100.f, kWhite); });
+        lit[i] = Lit(340, 860, 740, 1060);
+    }
+    EXPECT_GT(lit[1], 50);
+    EXPECT_NEAR(lit[0], lit[1], lit[1] / 10);
+}
+
+TEST_F(RendererTest, WrappedTextStaysWithinItsWidth) {
+    Draw([] {
+        GameObject* o = Place("Body", {540, 960}, {300, 600});
+        auto& txt = o->Add<eng::Text>("a long sentence that cannot fit on a single line of this box",
+                                      eng::Font::InterRegular, 40.f, kWhite);
+        txt.SetWrap(true);
+    });
+    EXPECT_GT(Lit(390, 660, 690, 1260), 200);
+    EXPECT_EQ(Lit(0, 660, 388, 1260) + Lit(692, 660, 1080, 1260), 0);
+}
+
+TEST_F(RendererTest, RotatedRectTurnsAboutItsPivot) {
+    Draw([] { Block("Diamond", {400, 400}, {200, 200}, Sprite::Plain(), kRed)->rect().SetRotation(45); });
+    EXPECT_EQ(At({400, 530}), (Rgba8{255, 0, 0, 255})); // the top corner now reaches up to 541
+    EXPECT_EQ(At({490, 490}), kBlack);                  // the old corner is empty
+}
+
+TEST_F(RendererTest, LaterSiblingsAndChildrenDrawOnTop) {
+    GameObject* green = nullptr;
+    Draw([&] {
+        GameObject* parent = Block("Blue", {400, 400}, {300, 300}, Sprite::Plain(), {0, 0, 1, 1});
+        Block("Red", {-20, 0}, {100, 100}, Sprite::Plain(), kRed, parent);
+        green = Block("Green", {20, 0}, {100, 100}, Sprite::Plain(), kGreen, parent);
+    });
+    EXPECT_EQ(At({400, 400}), (Rgba8{0, 255, 0, 255}));
+    EXPECT_EQ(At({350, 400}), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(At({400, 520}), (Rgba8{0, 0, 255, 255}));
+    green->SetSiblingIndex(0);
+    Redraw();
+    EXPECT_EQ(At({400, 400}), (Rgba8{255, 0, 0, 255}));
+}
+
+TEST_F(RendererTest, InactiveObjectsAndDisabledGraphicsAreNotDrawn) {
+    Draw([] {
+        GameObject* parent = Place("Off", {300, 300}, {100, 100});
+        Block("Child", {0, 0}, {100, 100}, Sprite::Plain(), kRed, parent);
+        parent->SetActive(false);
+        Block("Disabled", {600, 300}, {100, 100}, Sprite::Plain(), kRed)->Get<eng::Image>()->SetEnabled(false);
+    });
+    EXPECT_EQ(At({300, 300}), kBlack);
+    EXPECT_EQ(At({600, 300}), kBlack);
+}
+
+TEST_F(RendererTest, IconsAreTintedAndUnknownIconsAreSkipped) {
+    Draw([] {
+        Block("Play", {300, 300}, {200, 200}, Sprite::FromIcon("play"), kGreen);
+        Block("Nope", {700, 300}, {200, 200}, Sprite::FromIcon("no_such_icon"), kRed);
+    });
+    EXPECT_TRUE(Near(At({300, 300}), {0, 255, 0, 255})); // middle of the triangle
+    EXPECT_EQ(At({700, 300}), kBlack);
+}
+
+TEST(RendererBands, WideWindowKeepsPortraitColumnWithDarkerBands) {
+    test::TestEngine t(test::HeadlessConfig("-", 1600, 900));
+    t.engine.SetClearColor({0.5f, 0.5f, 0.5f, 1});
+    t.Frames(1);
+    std::vector<Rgba8> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(t.engine.renderer().ReadPixels(px, w, h));
+    ASSERT_EQ(w, 1600);
+    EXPECT_LT(px[static_cast<size_t>(450 * w + 5)].r, 125);
+    EXPECT_EQ(px[static_cast<size_t>(450 * w + 800)].r, 128);
+}
+
+TEST(RendererBands, SavesATwentyFourBitPng) {
+    test::TestEngine t;
+    const std::string path = ::testing::TempDir() + "renderer_shot.png";
+    ASSERT_TRUE(t.engine.SaveScreenshot(path));
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char head[26] = {};
+    EXPECT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
+    std::fclose(f);
+    EXPECT_EQ(head[1], 'P');
+    EXPECT_EQ(head[24], 8); // bit depth
+    EXPECT_EQ(head[25], 2); // colour type 2: RGB, no alpha
+    std::remove(path.c_str());
+}
+
+} // namespace
