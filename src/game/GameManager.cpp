@@ -1,0 +1,627 @@
+#include "game/GameManager.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/ColorText.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Text.h"
+#include "game/CellStaticManager.h"
+#include "game/CellToMoveManager.h"
+#include "game/GridManager.h"
+#include "static/SaveManager.h"
+#include "static/StaticData.h"
+#include "static/StaticMove.h"
+#include "static/ThemeManager.h"
+#include "ui/MenuManager.h"
+
+namespace {
+
+constexpr std::array<int, 4> kSteps{+1, -1, +1, -1};
+
+// The square `count` steps from (i, j) toward the edge the tiles travel to.
+struct Square {
+    int i;
+    int j;
+};
+Square Ahead(int i, int j, int count, int move) {
+    switch (move) {
+    case 0: return {i - count, j};
+    case 1: return {i + count, j};
+    case 2: return {i, j - count};
+    default: return {i, j + count};
+    }
+}
+
+size_t At(int k) {
+    return static_cast<size_t>(k);
+}
+
+// The store's board type is checked when it is loaded; this keeps a stray value from indexing
+// past the per-type arrays all the same.
+size_t TypeIndex() {
+    const std::int32_t t = StaticData::_gridType;
+    return t >= 0 && t < 4 ? static_cast<size_t>(t) : 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Hooks
+
+void GameManager::Awake() {
+    eng::Application::SetTargetFrameRate(30);
+}
+
+void GameManager::Start() {
+    AdapteSize();
+    if (!StaticData::_launch) BuildScene();
+}
+
+void GameManager::Update() {
+    // A desktop window can be resized at any time: keep the board screen fitted to its height.
+    if (cs && cs->rect().Size().y != adaptedHeight_) ScaleContainers();
+    if (!eng::Input::GetKeyDown(eng::Key::Escape)) return;
+    if (mm && mm->StartScreenIsStarting()) return;
+    if (StaticData::_current_scene == "board")
+        OpenStartScreen();
+    else if (mm)
+        mm->OpenQuitPopUp();
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+    if (paused && StaticData::_current_scene == "board") SaveGame(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building the board screen
+
+void GameManager::AdapteSize() {
+    const float s = ScaleContainers();
+    if (mm) mm->AdapteSize(s);
+}
+
+float GameManager::ScaleContainers() {
+    const float h = cs ? cs->rect().Size().y : eng::Engine::Current().CanvasSize().y;
+    adaptedHeight_ = h;
+    float s = h * 0.001953125f * 0.47976014f;
+    if (s > 1.0546875f) s = 1.0546875f;
+    if (BoardContainer) BoardContainer->rect().SetLocalScale({s, s, 1});
+    if (UIContainer) UIContainer->rect().SetLocalScale({s, s, 1});
+    return s;
+}
+
+void GameManager::BuildScene() {
+    if (gm) gm->SetGrid();
+    DefineElements();
+    const std::string& saved = StaticData::savedgrid[TypeIndex()];
+    if (saved.empty() || !StaticData::_loadSaved)
+        PrepareGrid();
+    else if (!LoadGrid())
+        PrepareGrid();
+    PrepareUI();
+}
+
+void GameManager::DefineElements() {
+    length = StaticData::_gridLength;
+    if (!gm || static_cast<std::int32_t>(gm->Cell.size()) != length) {
+        eng::Log::Error("board: the geometry has not built a board of side " + std::to_string(length));
+        length = 0;
+    }
+    numberOfCells = length * length;
+    if (gm) cellCoordinates = gm->cellCoord;
+    const float f = cellCoordinates[0], d = cellCoordinates[1];
+
+    const auto n = At(length);
+    thereIsCell.assign(n, std::vector<bool>(n, false));
+    Cell = length > 0 ? gm->Cell : std::vector<std::vector<eng::GameObject*>>{};
+    CellToMove.assign(n, std::vector<eng::GameObject*>(n, nullptr));
+    CellStatic.assign(n, std::vector<eng::GameObject*>(n, nullptr));
+    CellToMoveMg.assign(n, std::vector<CellToMoveManager*>(n, nullptr));
+    CellStaticMg.assign(n, std::vector<CellStaticManager*>(n, nullptr));
+    scratchThere_.assign(n, std::vector<bool>(n, false));
+    scratchNumber_.assign(n, std::vector<std::int32_t>(n, 0));
+    emptyOrders_.clear();
+    emptyOrders_.reserve(At(numberOfCells));
+
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = 0; j < n; ++j) {
+            eng::GameObject* square = Cell[i][j];
+            CellToMove[i][j] = square->child(0);
+            CellToMoveMg[i][j] = CellToMove[i][j]->Get<CellToMoveManager>();
+            CellStatic[i][j] = square->child(1);
+            CellStaticMg[i][j] = CellStatic[i][j]->Get<CellStaticManager>();
+            CellStaticMg[i][j]->Initialize(gm->textSize);
+            CellStaticMg[i][j]->cm = CellToMoveMg[i][j];
+            CellStatic[i][j]->SetActive(false);
+        }
+    }
+    for (std::int32_t row = 0; row < length; ++row) {
+        for (std::int32_t column = 0; column < length; ++column) {
+            const eng::Vec2 centre{static_cast<float>(column) * d - f, static_cast<float>(row) * d - f};
+            CellToMoveMg[At(column)][At(row)]->Initialize(row * length + column, false, 2, centre, gm->textSize);
+        }
+    }
+}
+
+void GameManager::PrepareGrid() {
+    StaticData::_loadSaved = false;
+    if (numberOfCells < 2) return;
+    const int first = eng::Random::Range(0, numberOfCells);
+    int second = eng::Random::Range(0, numberOfCells);
+    while (second == first)
+        second = eng::Random::Range(0, numberOfCells);
+    DisplayNewCell(first, rand_numb[At(eng::Random::Range(0, 5))]);
+    DisplayNewCell(second, rand_numb[At(eng::Random::Range(0, 5))]);
+}
+
+void GameManager::PrepareUI() {
+    const std::int32_t best = StaticData::_bestScore[TypeIndex()];
+    if (best == 0) StaticData::no_best_score_anim = true;
+    UpdateUI();
+}
+
+void GameManager::UpdateUI() {
+    const std::int32_t best = StaticData::_bestScore[TypeIndex()];
+    if (scoreText) {
+        scoreText->SetText(std::to_string(score));
+        scoreText->SetFontSize(static_cast<float>(DefineFontSize(score)));
+    }
+    if (bestScoreText) {
+        bestScoreText->SetText(std::to_string(best));
+        bestScoreText->SetFontSize(static_cast<float>(DefineFontSize(best)));
+    }
+}
+
+std::int32_t GameManager::DefineFontSize(std::int32_t s) {
+    if (s < 100000) return 38;
+    if (s < 1000000) return 34;
+    if (s < 10000000) return 30;
+    if (s < 100000000) return 27;
+    if (s < 1000000000) return 24;
+    return 22;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Controls
+
+void GameManager::NewGame() {
+    // No board yet (the start screen is up over an unbuilt board): nothing to restart, and an empty
+    // record must not replace the saved game.
+    if (length == 0) return;
+    // A move still playing out would go on doubling and spawning on the new board: end it first,
+    // so the button always answers.
+    StopMoveCycle();
+    for (std::int32_t i = 0; i < length; ++i) {
+        for (std::int32_t j = 0; j < length; ++j) {
+            thereIsCell[At(i)][At(j)] = false;
+            CellToMoveManager* record = CellToMoveMg[At(i)][At(j)];
+            record->number = 2;
+            record->ActivateCell(false);
+            record->UpdateColorAndText();
+        }
+    }
+    score = 0;
+    newBestScore = false;
+    gamelost = false;
+    if (scoreText) scoreText->SetText(std::to_string(score));
+    PrepareGrid();
+    UpdateScores();
+}
+
+void GameManager::StopMoveCycle() {
+    StopAllRoutines(); // the cycle, glides, the pending new tile, growths and the flash
+    for (std::int32_t i = 0; i < length; ++i) {
+        for (std::int32_t j = 0; j < length; ++j) {
+            CellToMoveManager* record = CellToMoveMg[At(i)][At(j)];
+            record->StopAllRoutines();
+            record->ResetData();
+            CellToMove[At(i)][At(j)]->rect().SetLocalScale({1, 1, 1});
+            CellToMove[At(i)][At(j)]->rect().SetAnchoredPosition({0, 0});
+            CellStaticMg[At(i)][At(j)]->StopAllRoutines();
+            CellStatic[At(i)][At(j)]->SetActive(false);
+        }
+    }
+    if (flashImg) flashImg->SetEnabled(false);
+    isMoving = false;
+    merge = false;
+    special_merge = false;
+}
+
+void GameManager::OpenStartScreen() {
+    if (mm) {
+        mm->PlaySound("pop", 1.f);
+        mm->OpenStartScreen("board");
+    }
+    SaveGame(false);
+    StaticData::no_best_score_anim = false;
+}
+
+void GameManager::OpenSettingsScreen() {
+    if (mm) {
+        mm->PlaySound("pop", 1.f);
+        mm->OpenSettingsScreen();
+    }
+    SaveGame(false);
+}
+
+void GameManager::ApplyNewTheme() {
+    ThemeManager::ApplyTheme();
+    for (auto& column : CellToMoveMg)
+        for (CellToMoveManager* record : column)
+            record->UpdateColorAndText();
+}
+
+void GameManager::TestBG() {
+    const bool wasSet = colorTest;
+    colorTest = !colorTest;
+    const eng::Color white{1, 1, 1, 1};
+    eng::Engine::Current().SetClearColor(wasSet ? white : eng::ParseColorText("#3F3F3F").value_or(white));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Move rules
+
+// One scan serves the real pass and the scratch test of the loss rule; Board supplies the
+// occupancy and values and carries out merges and slides.
+template <class Board> bool GameManager::ScanLines(int move, std::int32_t side, Board& board) {
+    const int step = kSteps[At(move)];
+    const int start = step > 0 ? 0 : side - 1;
+    const bool alongRows = move < 2;
+    bool changed = false;
+    for (int line = 0; line < side; ++line) {
+        int space = 0;
+        std::int32_t open = 0; // value that may still take a merge in this line; 0 for none
+        for (int k = start; k >= 0 && k < side; k += step) {
+            const int i = alongRows ? k : line;
+            const int j = alongRows ? line : k;
+            if (!board.Occupied(i, j)) {
+                ++space;
+                continue;
+            }
+            const std::int32_t value = board.Number(i, j);
+            if (open != 0 && value == open) {
+                board.Merge(i, j, space, move, value);
+                changed = true;
+                open = 0; // a merged tile takes no second merge in the same move
+                ++space;
+            } else {
+                if (space > 0) {
+                    board.Shift(i, j, space, move);
+                    changed = true;
+                }
+                open = value;
+            }
+        }
+    }
+    return changed;
+}
+
+namespace {
+
+struct LiveBoard {
+    GameManager& g;
+    bool Occupied(int i, int j) const { return g.thereIsCell[At(i)][At(j)]; }
+    std::int32_t Number(int i, int j) const { return g.CellToMoveMg[At(i)][At(j)]->number; }
+    void Merge(int i, int j, int space, int move, std::int32_t value) {
+        g.merge = true;
+        const std::int32_t twice = GameManager::SaturatingAdd(value, value);
+        if (twice > g.biggest_cell_numb) {
+            g.biggest_cell_numb = twice;
+            if (twice >= 256) g.special_merge = true;
+        }
+        g.MergeCells(i, j, space, move);
+    }
+    void Shift(int i, int j, int space, int move) { g.ShiftCell(i, j, space, move); }
+};
+
+struct ScratchBoard {
+    std::vector<std::vector<bool>>& there;
+    std::vector<std::vector<std::int32_t>>& number;
+    bool Occupied(int i, int j) const { return there[At(i)][At(j)]; }
+    std::int32_t Number(int i, int j) const { return number[At(i)][At(j)]; }
+    void Merge(int i, int j, int space, int move, std::int32_t) {
+        const Square t = Ahead(i, j, space + 1, move);
+        there[At(i)][At(j)] = false;
+        number[At(t.i)][At(t.j)] = number[At(i)][At(j)];
+    }
+    void Shift(int i, int j, int space, int move) {
+        const Square t = Ahead(i, j, space, move);
+        there[At(i)][At(j)] = false;
+        there[At(t.i)][At(t.j)] = true;
+        number[At(t.i)][At(t.j)] = number[At(i)][At(j)];
+    }
+};
+
+} // namespace
+
+void GameManager::MoveCells(int move) {
+    if (move < 0 || move > 3) return; // input never makes one; a stray code must not index the tables
+    if (isMoving) return;
+    if (!ManageMoveCells(move)) return;
+    isMoving = true;
+    StartRoutine(ManageGridAnimation(move));
+}
+
+bool GameManager::ManageMoveCells(int move) {
+    if (move < 0 || move > 3) return false;
+    LiveBoard board{*this};
+    return ScanLines(move, length, board);
+}
+
+void GameManager::MergeCells(int i, int j, int space, int move) {
+    const Square t = Ahead(i, j, space + 1, move);
+    CellToMoveManager* target = CellToMoveMg[At(t.i)][At(t.j)];
+    thereIsCell[At(i)][At(j)] = false;
+    if (target->inherit) target->doAnim = true;
+    target->StoreInheritedData(*CellToMoveMg[At(i)][At(j)]);
+    target->doubleUp = true;
+}
+
+void GameManager::ShiftCell(int i, int j, int space, int move) {
+    const Square t = Ahead(i, j, space, move);
+    thereIsCell[At(i)][At(j)] = false;
+    thereIsCell[At(t.i)][At(t.j)] = true;
+    CellToMoveMg[At(t.i)][At(t.j)]->StoreInheritedData(*CellToMoveMg[At(i)][At(j)]);
+}
+
+bool GameManager::CheckThisMove(int move) {
+    if (move < 0 || move > 3) return false;
+    const auto n = At(length);
+    if (scratchThere_.size() != n) {
+        scratchThere_.assign(n, std::vector<bool>(n, false));
+        scratchNumber_.assign(n, std::vector<std::int32_t>(n, 0));
+    }
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = 0; j < n; ++j) {
+            scratchThere_[i][j] = thereIsCell[i][j];
+            scratchNumber_[i][j] = CellToMoveMg[i][j]->number;
+        }
+    }
+    ScratchBoard board{scratchThere_, scratchNumber_};
+    return ScanLines(move, length, board);
+}
+
+void GameManager::CheckIfLost() {
+    int occupied = 0;
+    for (const auto& column : thereIsCell)
+        for (bool there : column)
+            occupied += there ? 1 : 0;
+    if (occupied != numberOfCells) return;
+    for (int move = 0; move < 4; ++move)
+        if (CheckThisMove(move)) return;
+    gamelost = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Move cycle
+
+eng::Routine GameManager::ManageGridAnimation(int /*move*/) {
+    const auto n = At(length);
+    // Phase 1: tiles glide in from where they came; a merge onto a waiting tile shows the
+    // waiting tile as a static copy above the arriving one.
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = 0; j < n; ++j) {
+            CellToMoveManager* record = CellToMoveMg[i][j];
+            if (thereIsCell[i][j]) {
+                record->ActivateCell(true);
+                record->UpdateColorAndText();
+                if (record->toMove) StartRoutine(MoveTheCellToItsPosition(record, moveDuration));
+                if (record->doubleUp && !record->doAnim) CellStaticMg[i][j]->Activate();
+            } else {
+                record->ActivateCell(false);
+                record->UpdateColorAndText();
+            }
+        }
+    }
+    if (mm) {
+        if (merge) {
+            if (special_merge)
+                mm->PlaySound("merge2", 0.5f);
+            else
+                mm->PlaySound("merge", 0.6f);
+        } else {
+            mm->PlaySound("move", 0.2f);
+        }
+    }
+    merge = false;
+    co_await eng::Seconds(moveDuration);
+
+    // Phase 2: doublings, and the new tile 0.01 s into the wait.
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = 0; j < n; ++j) {
+            if (CellStatic[i][j]->activeSelf())
+                CellStaticMg[i][j]->LaunchDoubleUpAnimation();
+            else if (CellToMoveMg[i][j]->doubleUp)
+                CellToMoveMg[i][j]->DoubleUpNumber();
+        }
+    }
+    DefineNewCellToAdd();
+    co_await eng::Seconds(newCellWait);
+
+    // Phase 3: the waiting tiles' points, the loss test (the new tile is on the board by now)
+    // and the milestone.
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = 0; j < n; ++j) {
+            if (!CellStatic[i][j]->activeSelf()) continue;
+            CellToMoveMg[i][j]->DoubleUpNumber();
+            CellStatic[i][j]->SetActive(false);
+        }
+    }
+    CheckIfLost();
+    if (special_merge && !gamelost) {
+        StartRoutine(DoFlashAnimation());
+        if (mm) mm->OpenMilestoneScreen();
+    }
+    special_merge = false;
+    co_await eng::EndOfFrame();
+
+    // Phase 4: the board is at rest again.
+    for (auto& column : CellToMoveMg)
+        for (CellToMoveManager* record : column)
+            record->ResetData();
+    UpdateGame();
+    isMoving = false;
+}
+
+eng::Routine GameManager::MoveTheCellToItsPosition(CellToMoveManager* cellMg, float delay) {
+    const eng::Vec2 p0 = cellMg->originPos;
+    eng::RectTransform& view = cellMg->gameObject().rect();
+    float t = 0;
+    while (t < delay) {
+        const float c = ac.Evaluate(t / delay);
+        view.SetAnchoredPosition(p0 + (eng::Vec2{0, 0} - p0) * c);
+        t += eng::Time::deltaTime();
+        co_await eng::EndOfFrame();
+    }
+    view.SetAnchoredPosition({0, 0});
+}
+
+eng::Routine GameManager::DoFlashAnimation() {
+    if (!flashImg) co_return;
+    float t = 0;
+    while (t < flashDuration) {
+        flashImg->SetEnabled(!flashImg->enabled());
+        co_await eng::Seconds(0.1f);
+        t += 0.1f;
+    }
+    flashImg->SetEnabled(false);
+}
+
+void GameManager::DefineNewCellToAdd() {
+    emptyOrders_.clear();
+    for (int order = 0; order < numberOfCells; ++order)
+        if (!thereIsCell[At(order % length)][At(order / length)]) emptyOrders_.push_back(order);
+    if (emptyOrders_.empty()) return; // a move always frees or leaves a square; nothing to do otherwise
+    const int count = NewCellCount(score, gm ? gm->rand_level : std::array<std::int32_t, 4>{});
+    const int cell = emptyOrders_[At(eng::Random::Range(0, static_cast<int>(emptyOrders_.size())))];
+    const int value = rand_numb[At(eng::Random::Range(0, count))];
+    StartRoutine(WaitToDisplayNewCell(cell, value));
+}
+
+int GameManager::NewCellCount(std::int32_t atScore, const std::array<std::int32_t, 4>& rand_level) {
+    static constexpr std::array<int, 4> counts{7, 10, 15, 20};
+    int count = 5;
+    for (size_t k = 0; k < 4; ++k)
+        if (std::int64_t{atScore} > std::int64_t{rand_level[k]} * 1000) count = counts[k];
+    return count;
+}
+
+eng::Routine GameManager::WaitToDisplayNewCell(int cell, int number) {
+    co_await eng::Seconds(newCellDelay);
+    DisplayNewCell(cell, number);
+}
+
+void GameManager::DisplayNewCell(int cell, int numb) {
+    if (cell < 0 || cell >= numberOfCells) return;
+    const size_t i = At(cell % length), j = At(cell / length);
+    thereIsCell[i][j] = true;
+    CellToMove[i][j]->rect().SetLocalScale({0, 0, 1});
+    CellToMoveMg[i][j]->UpdateCell(true, numb);
+    StartRoutine(StaticMove::ChangeUIObjectScale(CellToMove[i][j], 1.f, ac, 0.1f, false));
+}
+
+void GameManager::UpdateGame() {
+    StaticData::_currentScore = score;
+    UpdateScores();
+    UpdateUI();
+    if (gamelost && mm) mm->OpenLostScreen(newBestScore);
+}
+
+void GameManager::UpdateScores() {
+    const size_t type = TypeIndex();
+    if (StaticData::_bestScore[type] < score) {
+        newBestScore = true;
+        StaticData::_bestScore[type] = score;
+    }
+    if (gamelost) {
+        StaticData::savedgrid[type].clear();
+        SaveGame(true);
+    } else {
+        StaticData::savedgrid[type] = RegisterGrid();
+        StaticData::previousgrid = StaticData::savedgrid[type];
+    }
+}
+
+void GameManager::SaveGame(bool lost) {
+    SaveManager::SaveGame(newBestScore, lost);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Board record string
+
+std::string GameManager::RegisterGrid() const {
+    std::string s;
+    s.reserve(At(numberOfCells) * 3 + 8);
+    for (std::int32_t row = 0; row < length; ++row) {
+        for (std::int32_t column = 0; column < length; ++column) {
+            const size_t i = At(column), j = At(row);
+            s += thereIsCell[i][j] ? std::to_string(CellToMoveMg[i][j]->number) : "0";
+            s += '-';
+        }
+    }
+    s += std::to_string(score);
+    return s;
+}
+
+bool GameManager::LoadGrid() {
+    const std::string& s = StaticData::savedgrid[TypeIndex()];
+    const auto separators = std::count(s.begin(), s.end(), '-');
+    if (separators < numberOfCells) {
+        eng::Log::Warn("board: the saved board of type " + std::to_string(TypeIndex()) + " has " +
+                       std::to_string(separators + 1) + " fields where " + std::to_string(numberOfCells + 1) +
+                       " are needed; starting a new game");
+        return false;
+    }
+    StaticData::previousgrid = s;
+    const std::string_view text(s);
+    size_t p = 0;
+    for (std::int32_t row = 0; row < length; ++row) {
+        for (std::int32_t column = 0; column < length; ++column) {
+            const size_t end = text.find('-', p);
+            const std::string_view token = text.substr(p, end - p);
+            if (token != "0") {
+                thereIsCell[At(column)][At(row)] = true;
+                const std::int32_t value = TryParseInt(token);
+                CellToMoveMg[At(column)][At(row)]->UpdateCell(true, value);
+                if (value > biggest_cell_numb) biggest_cell_numb = value;
+            }
+            p = end + 1;
+        }
+    }
+    score = TryParseInt(text.substr(p));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numbers
+
+std::int32_t GameManager::SaturatingAdd(std::int32_t a, std::int32_t b) {
+    const std::int64_t sum = std::int64_t{a} + b;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int32_t GameManager::TryParseInt(std::string_view s) {
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    size_t b = 0, e = s.size();
+    while (b < e && isSpace(s[b]))
+        ++b;
+    while (e > b && isSpace(s[e - 1]))
+        --e;
+    bool negative = false;
+    if (b < e && (s[b] == '+' || s[b] == '-')) negative = s[b++] == '-';
+    if (b == e) return 0;
+    std::int64_t value = 0;
+    for (size_t k = b; k < e; ++k) {
+        if (s[k] < '0' || s[k] > '9') return 0;
+        value = value * 10 + (s[k] - '0');
+        if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) return 0;
+    }
+    if (negative) value = -value;
+    if (value > std::numeric_limits<std::int32_t>::max() || value < std::numeric_limits<std::int32_t>::min()) return 0;
+    return static_cast<std::int32_t>(value);
+}

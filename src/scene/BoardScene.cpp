@@ -1,0 +1,194 @@
+#include "scene/BoardScene.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
+#include "game/CellStaticManager.h"
+#include "game/CellToMoveManager.h"
+#include "game/GameManager.h"
+#include "game/GridManager.h"
+#include "game/TouchBoardManager.h"
+#include "global/AdManager.h"
+#include "global/AudioAssets.h"
+#include "global/PublisherPluginStandIn.h"
+#include "global/QuorManager.h"
+#include "scene/ConsentDialog.h"
+#include "scene/LostScreen.h"
+#include "scene/MilestoneScreen.h"
+#include "scene/RatePopup.h"
+#include "scene/SceneStyle.h"
+#include "ui/MenuManager.h"
+
+namespace {
+
+// Layout of the board screen, in design units from the centre of the layout.
+constexpr float kHeaderY = 360.f;
+constexpr float kControlsY = 258.f;
+constexpr float kHintY = -395.f;
+constexpr float kEdge = 256.f; // half the width of the board's tray: the column everything aligns to
+constexpr eng::Vec2 kScorePanelSize{140.f, 80.f};
+// The value sits a little inside its tile, so that the widest numbers of a size keep a margin.
+constexpr float kNumberScale = 0.88f;
+
+// Corner radius of a square of the current board type: about a twelfth of its side.
+float SquareRadius(const GridManager& grid) {
+    return GridManager::cellSize[static_cast<size_t>(std::clamp(grid.type, 0, 3))] * 0.085f;
+}
+
+// One tile (the view that moves, or its static copy): a rounded face with the value on it.
+template <class View> eng::GameObject* MakeTile(const std::string& name, eng::GameObject* square, float radius) {
+    auto* tile = style::Fill(eng::CreateObject(name, square));
+    tile->Add<eng::Image>(eng::Sprite::Rounded(radius), style::Hex(0xEFE5DA));
+    tile->Add<View>();
+    auto* number = style::Fill(eng::CreateObject("Number", tile));
+    number->rect().SetLocalScale({kNumberScale, kNumberScale, 1.f});
+    number->Add<eng::Text>("2", eng::Font::InterExtraBold, 60.f, style::Hex(0x614B4B));
+    return tile;
+}
+
+// A score panel: a small-caps label over the value.
+eng::Text* ScorePanel(eng::GameObject* parent, const std::string& name, const std::string& label, float x) {
+    auto* panel = style::Panel(parent, name, {x, kHeaderY}, kScorePanelSize, style::color::panel);
+    style::Label(panel, name + "Label", label, eng::Font::InterBold, 15.f, style::color::panelLabel, {0, 22},
+                 {kScorePanelSize.x, 20});
+    return &style::Label(panel, name + "Value", "0", eng::Font::InterExtraBold, 38.f, style::color::panelValue,
+                         {0, -10}, {kScorePanelSize.x - 8, 46});
+}
+
+} // namespace
+
+eng::Curve BoardScene::GlideCurve() {
+    // Leaves fast and lands softly; the slope never turns negative, so a tile never overshoots.
+    return eng::Curve{{0.f, 0.f, 0.f, 2.4f}, {1.f, 1.f, 0.f, 0.f}};
+}
+
+eng::Curve BoardScene::BounceCurve() {
+    return eng::Curve{{0.f, 0.f, 0.f, 1.1f}, {0.4f, 0.15f, 0.f, 0.f}, {1.f, 0.f, -0.1f, 0.f}};
+}
+
+void BoardScene::Build() {
+    BoardSceneParts parts;
+    BuildScreenFlow(parts);
+    // The audio services wake after the screen flow: the music reads the switches it loads.
+    AudioAssets::CreateSoundManager();
+    AudioAssets::CreateMusicManager();
+    // The publisher services, kept across loads: a reload's copies remove themselves in their wake.
+    PublisherPluginStandIn::RegisterWithCurrentBridge();
+    eng::CreateObject("AdManager")->Add<AdManager>();
+    eng::CreateObject(QuorManager::objectName)->Add<QuorManager>().GDPRcanvasTemplate = BuildConsentDialog;
+    BuildCanvas(parts);
+    BuildBoardScreen(parts);
+    // The screens over the board come here, each from its own builder, in their wake order.
+    const LostScreenParts lost = BuildLostScreen(parts.canvas, parts.menu);
+    parts.menu->lm = lost.manager;
+    parts.menu->LostContainer = lost.container;
+    parts.menu->mim = BuildMilestoneScreen(parts.canvas, parts.menu).manager;
+    // Fills the pop-up's body when the pop-ups have made it already, and makes it otherwise.
+    const RatePopupParts rate = BuildRatePopup(parts.canvas, parts.menu);
+    parts.menu->rm = rate.manager;
+    parts.menu->RateBG = rate.background;
+    parts.menu->RateBody = rate.body;
+    BuildCover(parts);
+}
+
+void BoardScene::BuildScreenFlow(BoardSceneParts& parts) {
+    parts.menu = &eng::CreateObject("MenuManager")->Add<MenuManager>();
+    parts.menu->ac1 = eng::Curve::EaseInOut();
+    parts.menu->ac2 = eng::Curve::EaseInOut();
+}
+
+void BoardScene::BuildCanvas(BoardSceneParts& parts) {
+    eng::Engine::Current().SetClearColor(style::color::background);
+    // Half the root canvas, shown at twice the size: the screens are laid out 540 units wide,
+    // which is what the board's tables and the screen scale are made for.
+    parts.canvas = eng::CreateObject("Canvas");
+    parts.canvas->rect().SetAnchors({0.25f, 0.25f}, {0.75f, 0.75f});
+    parts.canvas->rect().SetSizeDelta({0, 0});
+    parts.canvas->rect().SetLocalScale({2.f, 2.f, 1.f});
+}
+
+void BoardScene::BuildBoardScreen(BoardSceneParts& parts) {
+    eng::GameObject* canvas = parts.canvas;
+
+    auto* controller = eng::CreateObject("GameManager", canvas);
+    controller->SetTag("GameController");
+    GameManager& game = controller->Add<GameManager>();
+    parts.game = &game;
+
+    // Touches anywhere outside the controls swipe the board.
+    auto* touchArea = style::Fill(eng::CreateObject("BoardTouchArea", canvas));
+    touchArea->Add<eng::Image>(eng::Sprite::Plain(), style::Hex(0xFFFFFF, 0.f), true);
+    TouchBoardManager& touch = touchArea->Add<TouchBoardManager>();
+
+    // The board.
+    auto* board = style::Place(eng::CreateObject("BoardContainer", canvas), {0, 0}, {designWidth, 960});
+    style::Panel(board, "BoardTray", {0, boardY}, {traySize, traySize}, style::color::board, 16.f);
+    auto* gridObject = style::Place(eng::CreateObject("Grid", board), {0, boardY}, {traySize, traySize});
+    style::Fill(eng::CreateObject("CellBackgrounds", gridObject));
+    style::Fill(eng::CreateObject("Cells", gridObject));
+    GridManager& grid = gridObject->Add<GridManager>();
+    grid.CellTemplate = [&grid](eng::GameObject* parent) {
+        const float radius = SquareRadius(grid);
+        auto* square = eng::CreateObject("Cell", parent);
+        MakeTile<CellToMoveManager>("Tile", square, radius);
+        MakeTile<CellStaticManager>("TileStatic", square, radius);
+        return square;
+    };
+    grid.CellBGTemplate = [&grid](eng::GameObject* parent) {
+        auto* bg = eng::CreateObject("CellBG", parent);
+        bg->Add<eng::Image>(eng::Sprite::Rounded(SquareRadius(grid)), style::color::emptySquare);
+        return bg;
+    };
+    auto* flash = style::Place(eng::CreateObject("Flash", board), {0, boardY}, {traySize, traySize});
+    auto& flashImage = flash->Add<eng::Image>(eng::Sprite::Rounded(16.f), style::color::flash);
+    flashImage.SetEnabled(false);
+
+    // Everything else on the board screen.
+    auto* ui = style::Place(eng::CreateObject("UIContainer", canvas), {0, 0}, {designWidth, 960});
+    style::Label(ui, "BoardTitle", "Tesk", eng::Font::InterExtraBold, 76.f, style::color::title,
+                 {-kEdge + 110.f, kHeaderY + 2.f}, {220.f, 90.f}, eng::HAlign::Left);
+    const float bestX = kEdge - kScorePanelSize.x * 0.5f;
+    const float scoreX = bestX - kScorePanelSize.x - 10.f;
+    eng::Text* scoreText = ScorePanel(ui, "ScorePanel", "SCORE", scoreX);
+    eng::Text* bestText = ScorePanel(ui, "BestPanel", "BEST", bestX);
+
+    const float step = style::metric::buttonSize + style::metric::gap;
+    const float lastX = kEdge - style::metric::buttonSize * 0.5f;
+    style::WideButton(ui, "BoardNewGame", "restart", "New Game", {-kEdge + 100.f, kControlsY}, 200.f).OnClick([&game] {
+        game.NewGame();
+    });
+    style::IconButton(ui, "BoardBackground", "background", {lastX - 2 * step, kControlsY}).OnClick([&game] {
+        game.TestBG();
+    });
+    style::IconButton(ui, "BoardHome", "home", {lastX - step, kControlsY}).OnClick([&game] { game.OpenStartScreen(); });
+    style::IconButton(ui, "BoardSettings", "settings", {lastX, kControlsY}).OnClick([&game] {
+        game.OpenSettingsScreen();
+    });
+    style::Label(ui, "BoardHint", "Swipe to slide every tile. Equal tiles merge.", eng::Font::InterRegular, 19.f,
+                 style::color::body, {0, kHintY}, {2 * kEdge, 30.f});
+
+    // References.
+    game.cs = canvas;
+    game.mm = parts.menu;
+    game.gm = &grid;
+    game.BoardContainer = board;
+    game.UIContainer = ui;
+    game.ac = GlideCurve();
+    game.bounce = BounceCurve();
+    game.scoreText = scoreText;
+    game.bestScoreText = bestText;
+    game.flashImg = &flashImage;
+    touch.gm = &game;
+    parts.menu->gm = &game;
+    parts.boardContainer = board;
+    parts.uiContainer = ui;
+}
+
+void BoardScene::BuildCover(BoardSceneParts& parts) {
+    auto* cover = style::Fill(eng::CreateObject("MenuBG", parts.canvas));
+    cover->Add<eng::Image>(eng::Sprite::Plain(), style::color::cover, true);
+    parts.menu->MenuBG = cover;
+}

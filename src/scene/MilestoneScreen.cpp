@@ -1,0 +1,44 @@
+#include "scene/MilestoneScreen.h"
+
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
+#include "scene/SceneStyle.h"
+#include "ui/MilestoneManager.h"
+
+namespace {
+
+constexpr eng::Vec2 kCardSize{420.f, 460.f};
+constexpr float kTitleY = 164.f;
+constexpr float kNumberY = 10.f;
+// Wide enough for six digits at the number's size.
+constexpr eng::Vec2 kTileSize{300.f, 200.f};
+constexpr float kCloseY = -158.f;
+
+} // namespace
+
+MilestoneScreenParts BuildMilestoneScreen(eng::GameObject* canvas, MenuManager* mm) {
+    auto* screen = style::Fill(eng::CreateObject("MilestoneScreen", canvas));
+    MilestoneManager& milestone = screen->Add<MilestoneManager>();
+
+    style::Fill(eng::CreateObject("MilestoneBG", screen))
+        ->Add<eng::Image>(eng::Sprite::Plain(), style::color::background.WithAlpha(0.86f), true);
+    auto* body = style::Place(eng::CreateObject("MilestoneBody", screen), {0, 0}, kCardSize);
+    style::Panel(body, "MilestoneCard", {0, 0}, kCardSize, style::Hex(0xFFFFFF), 24.f);
+    style::Label(body, "MilestoneTitle", "NEW TILE!", eng::Font::InterExtraBold, 48.f, style::color::title,
+                 {0, kTitleY}, {kCardSize.x - 40.f, 64.f});
+
+    // The number sits on a tile of its own, so it reads as the tile just made.
+    auto* number = style::Place(eng::CreateObject("MilestoneNumber", body), {0, kNumberY}, kTileSize);
+    style::Panel(number, "MilestoneTile", {0, 0}, kTileSize, style::color::buttonAccent, 26.f);
+    style::Label(number, "MilestoneValue", "256", eng::Font::InterExtraBold, 80.f, style::color::panelValue, {0, 0},
+                 kTileSize);
+
+    style::WideButton(body, "MilestoneClose", "check", "Continue", {0, kCloseY}, 200.f, style::color::button)
+        .OnClick([&milestone] { milestone.Close(); });
+
+    milestone.mm = mm;
+    milestone.Number = number;
+    screen->SetActive(false);
+    return {&milestone, screen};
+}

@@ -1,0 +1,31 @@
+#include "scene/QuitPopup.h"
+
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
+#include "scene/SceneStyle.h"
+#include "ui/MenuManager.h"
+
+namespace {
+constexpr eng::Vec2 kCardSize{420.f, 300.f};
+constexpr float kCardRadius = 24.f;
+} // namespace
+
+QuitPopupParts BuildQuitPopup(eng::GameObject* canvas, MenuManager* mm) {
+    auto* background = style::Fill(eng::CreateObject("QuitBG", canvas));
+    background->Add<eng::Image>(eng::Sprite::Plain(), style::Hex(0x000000, 0.f), false);
+    auto* body = style::Place(eng::CreateObject("QuitBody", canvas), {0, 0}, kCardSize);
+    // The body is the card itself: the pop-up fades and scales it as one piece.
+    body->Add<eng::Image>(eng::Sprite::Rounded(kCardRadius), style::Hex(0xFFFFFF));
+    style::Label(body, "QuitTitle", "Leave the game?", eng::Font::InterExtraBold, 40.f, style::color::title, {0, 88.f},
+                 {kCardSize.x - 40.f, 56.f});
+    style::Label(body, "QuitText", "Your boards are kept for next time.", eng::Font::InterBold, 22.f,
+                 style::color::body, {0, 30.f}, {kCardSize.x - 40.f, 34.f});
+    style::WideButton(body, "QuitCancel", "close", "Stay", {-95.f, -72.f}, 170.f, style::color::button).OnClick([mm] {
+        mm->CloseQuitPopUp();
+    });
+    style::WideButton(body, "QuitConfirm", "check", "Quit", {95.f, -72.f}, 170.f).OnClick([mm] { mm->QuitGame(); });
+
+    body->SetActive(false);
+    return {background, body};
+}

@@ -1,0 +1,8 @@
+#include "scene/Scenes.h"
+
+#include "engine/Engine.h"
+#include "scene/BoardScene.h"
+
+void RegisterScenes(eng::Engine& engine) {
+    engine.RegisterScene("Board", [] { BoardScene::Build(); });
+}

@@ -1,0 +1,110 @@
+#include "scene/TutoScreen.h"
+
+#include <array>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
+#include "scene/SceneStyle.h"
+#include "scene/TileArt.h"
+#include "ui/TutoManager.h"
+
+namespace {
+
+constexpr eng::Vec2 kCardSize{480.f, 800.f};
+constexpr float kCardRadius = 24.f;
+constexpr float kTitleY = 340.f;
+constexpr float kTextY = 240.f;
+constexpr float kBoardY = -10.f;
+constexpr float kBoardSide = 290.f;
+constexpr float kPagerY = -228.f;
+constexpr float kPlayY = -320.f;
+
+struct Page {
+    const char* text;
+    std::array<int, 16> board;
+};
+
+// Short and true to the rules: slide, merge, new tiles and the end of a game.
+constexpr std::array<Page, 3> kPages{{
+    {"Swipe left, right, up or down. Every tile slides as far as it can.",
+     {0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 4, 0, 0, 2, 0, 0}},
+    {"Two equal tiles that meet merge into one: 4 and 4 make 8, and the 8 joins your score.",
+     {0, 0, 0, 0, 0, 0, 4, 4, 0, 0, 0, 2, 0, 0, 0, 0}},
+    {"Each move brings a new 2 or 4. The game ends when the board is full and no neighbours match.",
+     {2, 8, 2, 4, 4, 16, 32, 8, 2, 64, 128, 16, 4, 8, 2, 4}},
+}};
+
+// Which way each page's board invites a swipe (none on the last one).
+constexpr std::array<const char*, 3> kHints{"arrow_right", "arrow_right", ""};
+
+// A paging arrow: only an icon, so hiding its image hides the whole arrow.
+eng::Image& PageArrow(eng::GameObject* parent, const std::string& name, const std::string& icon, float x,
+                      eng::Button*& button) {
+    auto* o = style::Place(eng::CreateObject(name, parent), {x, kPagerY}, {56.f, 56.f});
+    auto& img = o->Add<eng::Image>(eng::Sprite::FromIcon(icon), style::color::title, true);
+    button = &o->Add<eng::Button>();
+    return img;
+}
+
+} // namespace
+
+TutoScreenParts BuildTutoScreen(eng::GameObject* canvas, MenuManager* mm) {
+    TutoManager& tuto = eng::CreateObject("TutoManager", canvas)->Add<TutoManager>();
+
+    auto* background = style::Fill(eng::CreateObject("TutoBG", canvas));
+    background->Add<eng::Image>(eng::Sprite::Plain(), style::Hex(0x2B1F16, 0.f), true);
+    auto* body = style::Place(eng::CreateObject("TutoBody", canvas), {0, 0}, kCardSize);
+    // The body is the card itself: the pop-up fades and scales it as one piece.
+    body->Add<eng::Image>(eng::Sprite::Rounded(kCardRadius), style::Hex(0xFFFFFF));
+    style::Label(body, "TutoTitle", "How to play", eng::Font::InterExtraBold, 44.f, style::color::title, {0, kTitleY},
+                 {kCardSize.x - 120.f, 60.f});
+    style::IconButton(body, "TutoClose", "close", {kCardSize.x * 0.5f - 50.f, kTitleY}, style::color::button, 52.f)
+        .OnClick([&tuto] { tuto.CloseTuto(); });
+
+    auto* texts = style::Place(eng::CreateObject("UpperTextBody", body), {0, kTextY}, {kCardSize.x - 60.f, 110.f});
+    auto* boards = style::Place(eng::CreateObject("TutoGridBody", body), {0, kBoardY}, {kBoardSide, kBoardSide});
+    for (size_t i = 0; i < kPages.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        eng::Text& t = style::Label(texts, "TutoText" + n, kPages[i].text, eng::Font::InterBold, 24.f,
+                                    style::color::body, {0, 0}, {kCardSize.x - 60.f, 110.f});
+        t.SetWrap(true);
+        auto* board = tileart::ExampleBoard(boards, "TutoBoard" + n, {0, 0}, kBoardSide, kPages[i].board);
+        if (kHints[i][0] != '\0') {
+            auto* badge = style::Place(eng::CreateObject("TutoSwipe" + n, board),
+                                       {kBoardSide * 0.5f - 6.f, -kBoardSide * 0.5f + 6.f}, {64.f, 64.f});
+            badge->Add<eng::Image>(eng::Sprite::Round(), style::color::buttonAccent);
+            style::Place(eng::CreateObject("TutoSwipeIcon" + n, badge), {0, 0}, {34.f, 34.f})
+                ->Add<eng::Image>(eng::Sprite::FromIcon(kHints[i]), style::color::buttonIcon);
+        }
+    }
+
+    eng::Button* prev = nullptr;
+    eng::Button* next = nullptr;
+    tuto.leftArrow = &PageArrow(body, "TutoPrev", "arrow_left", -150.f, prev);
+    tuto.rightArrow = &PageArrow(body, "TutoNext", "arrow_right", 150.f, next);
+    prev->OnClick([&tuto] { tuto.ChangePage(false); });
+    next->OnClick([&tuto] { tuto.ChangePage(true); });
+    tuto.pageText = &style::Label(body, "TutoPage", "1", eng::Font::InterExtraBold, 28.f, style::color::title,
+                                  {-30.f, kPagerY}, {50.f, 40.f}, eng::HAlign::Right);
+    style::Label(body, "TutoPageSlash", "/", eng::Font::InterBold, 28.f, style::color::body, {0, kPagerY},
+                 {20.f, 40.f});
+    tuto.totalPageText = &style::Label(body, "TutoPageTotal", "3", eng::Font::InterExtraBold, 28.f, style::color::body,
+                                       {30.f, kPagerY}, {50.f, 40.f}, eng::HAlign::Left);
+
+    auto* playBody = style::Place(eng::CreateObject("TutoPlayBody", body), {0, kPlayY}, {300.f, 76.f});
+    style::WideButton(playBody, "TutoPlay", "play", "Let's play", {0, 0}, 300.f, style::color::buttonAccent, 76.f)
+        .OnClick([&tuto] { tuto.Play(); });
+
+    tuto.mm = mm;
+    tuto.TutoBody = body;
+    tuto.GridBody = boards;
+    tuto.UpperTextBody = texts;
+    tuto.PlayBody = playBody;
+    tuto.pageNumber = static_cast<int>(kPages.size());
+
+    background->SetActive(false);
+    body->SetActive(false);
+    return {&tuto, background, body};
+}

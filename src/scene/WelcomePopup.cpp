@@ -1,0 +1,36 @@
+#include "scene/WelcomePopup.h"
+
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
+#include "scene/SceneStyle.h"
+#include "scene/TileArt.h"
+#include "ui/MenuManager.h"
+
+namespace {
+constexpr eng::Vec2 kCardSize{440.f, 540.f};
+constexpr float kCardRadius = 24.f;
+} // namespace
+
+WelcomePopupParts BuildWelcomePopup(eng::GameObject* canvas, MenuManager* mm) {
+    auto* background = style::Fill(eng::CreateObject("WelcomeBG", canvas));
+    background->Add<eng::Image>(eng::Sprite::Plain(), style::Hex(0x2B1F16, 0.f), true);
+    auto* body = style::Place(eng::CreateObject("WelcomeBody", canvas), {0, 0}, kCardSize);
+    // The body is the card itself: the pop-up fades and scales it as one piece.
+    body->Add<eng::Image>(eng::Sprite::Rounded(kCardRadius), style::Hex(0xFFFFFF));
+    tileart::Wordmark(body, "WelcomeWordmark", {0, 178.f}, 70.f);
+    style::Label(body, "WelcomeTitle", "Welcome!", eng::Font::InterExtraBold, 48.f, style::color::title, {0, 80.f},
+                 {kCardSize.x - 40.f, 64.f});
+    style::Label(body, "WelcomeText", "Slide the tiles, merge equal numbers and see how big a tile you can build.",
+                 eng::Font::InterBold, 24.f, style::color::body, {0, -8.f}, {kCardSize.x - 70.f, 100.f})
+        .SetWrap(true);
+    style::WideButton(body, "WelcomeHowToPlay", "help", "How to play", {0, -118.f}, 300.f).OnClick([mm] {
+        mm->CloseWelcomePopUp(true);
+    });
+    style::WideButton(body, "WelcomeClose", "play", "Just play", {0, -200.f}, 300.f, style::color::button)
+        .OnClick([mm] { mm->CloseWelcomePopUp(false); });
+
+    background->SetActive(false);
+    body->SetActive(false);
+    return {background, body};
+}

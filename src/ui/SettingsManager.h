@@ -1,0 +1,56 @@
+#pragma once
+// The settings screen: sound and music switches, the five colour themes, how-to-play, rate-us,
+// the privacy policy and continue. Switches and the theme take effect at once and are stored at
+// once under their keys.
+
+#include <array>
+
+#include "engine/Component.h"
+#include "engine/Sprite.h"
+
+namespace eng {
+class GameObject;
+class Image;
+} // namespace eng
+
+class GameManager;
+class MenuManager;
+class MusicManager;
+
+class SettingsManager : public eng::Component {
+public:
+    GameManager* gm = nullptr;
+    // Looked up by Initialize.
+    MusicManager* mum = nullptr;
+    MenuManager* mm = nullptr;
+    eng::GameObject* SettingsBody = nullptr;
+    // Selection marks of the theme swatches, by theme number.
+    std::array<eng::Image*, 5> colorBG{};
+    eng::Image* soundImg = nullptr;
+    eng::Image* musicImg = nullptr;
+    eng::Sprite soundOn;
+    eng::Sprite soundOff;
+    eng::Sprite musicOn;
+    eng::Sprite musicOff;
+
+    // Scales the body, marks the chosen theme and finds the music service.
+    void Initialize(float scale);
+    // Shows the off icons of switched-off switches before the screen appears.
+    void Prepare();
+    // Closes the screen.
+    void Continue();
+    // Switches sound effects on or off and stores it.
+    void ToggleSound();
+    // Switches the music on or off, stores it and starts or stops it.
+    void ToggleMusic();
+    // Opens the tutorial pop-up.
+    void HowToPlay();
+    // Opens the game's page in the app store.
+    void RateUs();
+    // Opens the publisher's privacy policy.
+    void GoToPrivacy();
+    // Chooses a colour theme 0..4, repaints the board and stores it.
+    void ChangeTheme(int theme);
+    // Shows the mark of that theme only.
+    void DisplayThemeChosen(int theme);
+};

@@ -1,0 +1,92 @@
+#include "ui/ShareScreenshot.h"
+
+#include <optional>
+#include <utility>
+
+#include "engine/Capture.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/ShareSheet.h"
+#include "engine/Text.h"
+#include "scene/Deployment.h"
+#include "ui/LostManager.h"
+
+void ShareScreenshot::Awake() {
+    if (notice) return;
+    // A pill near the bottom of the game-over screen; the screen's own opacity hides it while the
+    // picture is taken, and it is shown once the screen is back.
+    notice = eng::CreateObject("ShareNotice", &gameObject());
+    notice->rect().SetAnchor({0.5f, 0.f});
+    notice->rect().SetAnchoredPosition({0.f, 70.f});
+    notice->rect().SetSizeDelta({470.f, 74.f});
+    notice->Add<eng::Image>(eng::Sprite::Rounded(18.f), eng::Color{0.23f, 0.16f, 0.11f, 0.88f});
+    auto* label = eng::CreateObject("ShareNoticeText", notice);
+    label->rect().Stretch();
+    label->rect().SetSizeDelta({-28.f, -12.f});
+    noticeText = &label->Add<eng::Text>("", eng::Font::InterRegular, 16.f, eng::Color{1.f, 1.f, 1.f, 1.f});
+    noticeText->SetWrap(true);
+    notice->SetActive(false);
+}
+
+void ShareScreenshot::shareScreenshot() {
+    if (isProcessing) return;
+    StartRoutine(TakeSSAndShareInAndroid());
+}
+
+std::string ShareScreenshot::ShareSubject() {
+    return "I challenge you to beat my high score in Tesk";
+}
+
+std::string ShareScreenshot::ShareMessage() {
+    return std::string("I challenge you to beat my high score in Tesk. Get the Tesk app from the link below. ") + "\n" +
+           Deployment::storePageUrl;
+}
+
+std::string ShareScreenshot::SharePath() {
+    return eng::Platform::CacheFolder() + screenshotName;
+}
+
+eng::Routine ShareScreenshot::TakeSSAndShareInAndroid() {
+    isProcessing = true;
+    const std::string subject = ShareSubject();
+    const std::string message = ShareMessage();
+
+    // The game-over screen was made invisible in this frame; the picture is taken once it is drawn.
+    co_await eng::EndOfFrame();
+
+    const std::string path = SharePath();
+    bool written = false;
+    {
+        std::optional<eng::RgbImage> image = eng::Capture::CaptureScreen();
+        written = image && eng::Capture::SavePng(*image, path);
+    }
+    std::optional<std::string> where;
+    if (written)
+        where = eng::ShareSheet::Current().Share(path, subject, message);
+    else
+        eng::Log::Warn("share: no picture of the score could be written, nothing shared");
+
+    // The screen comes back whatever happened to the file or the sheet.
+    co_await eng::Seconds(handBackDelay);
+    if (auto* lost = gameObject().Get<LostManager>()) lost->EndOfShareScore();
+    isProcessing = false;
+    if (where && !where->empty()) {
+        StopRoutine(noticeRoutine_);
+        noticeRoutine_ = StartRoutine(ShowNotice(std::move(*where)));
+    }
+}
+
+eng::Routine ShareScreenshot::shareScreenShotInIOs() {
+    eng::Log::Info("to do");
+    co_await eng::NextFrame();
+}
+
+eng::Routine ShareScreenshot::ShowNotice(std::string where) {
+    if (!notice) co_return;
+    if (noticeText) noticeText->SetText("Picture saved to " + where + "\nThe message is on the clipboard");
+    notice->SetActive(true);
+    co_await eng::Seconds(noticeDuration);
+    notice->SetActive(false);
+}

@@ -1,0 +1,193 @@
+#include "ui/StartManager.h"
+
+#include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/RectMask.h"
+#include "engine/Text.h"
+#include "static/StaticData.h"
+#include "static/StaticMove.h"
+#include "ui/MenuManager.h"
+
+namespace {
+
+int Wrap(int t) {
+    return (t % 4 + 4) % 4;
+}
+
+float Eval(const eng::Curve& c, float u) {
+    return c.keys().empty() ? u : c.Evaluate(u);
+}
+
+void SetScale(eng::GameObject* o, float s) {
+    if (o) o->rect().SetUniformScale(s);
+}
+
+void SetActive(eng::GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+
+} // namespace
+
+void StartManager::Initialize(float scale) {
+    if (StartBody) StartBody->rect().SetLocalScale({scale, scale, 1});
+    if (GridBody)
+        for (int i = 0; i < 3 && i < GridBody->childCount(); ++i)
+            Grid[static_cast<size_t>(i)] = GridBody->child(i);
+    UpdateDisplay();
+}
+
+bool StartManager::HasSaved() {
+    return !StaticData::savedgrid[static_cast<size_t>(Wrap(StaticData::_gridType))].empty();
+}
+
+void StartManager::SetButtonsInteractable(bool on) {
+    for (eng::GameObject* o : {PlayButton, NewGameButton})
+        if (auto* b = o ? o->Get<eng::Button>() : nullptr) b->SetInteractable(on);
+}
+
+void StartManager::UpdateGridText() {
+    const int t = Wrap(StaticData::_gridType);
+    const std::array<int, 3> shown{Wrap(t - 1), t, Wrap(t + 1)};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto k = static_cast<size_t>(shown[i]);
+        if (gridImg[i]) gridImg[i]->SetSprite(gridSprite[k]);
+        if (typeText[i]) typeText[i]->SetText(types[k]);
+    }
+}
+
+void StartManager::UpdateDisplay() {
+    thereIsSaved = false;
+    UpdateGridText();
+    if (!HasSaved()) {
+        if (playText) playText->SetText(buttonText[0]);
+        SetScale(NewGameButton, 0);
+    } else {
+        thereIsSaved = true;
+        if (playText) playText->SetText(buttonText[1]);
+        SetScale(NewGameButton, 1);
+    }
+}
+
+void StartManager::UpdateType(int add) {
+    StaticData::_gridType = Wrap(StaticData::_gridType + add);
+}
+
+void StartManager::ChangeType(int add) {
+    if (isChanging) return;
+    isChanging = true;
+    SetButtonsInteractable(false);
+    UpdateType(add);
+    StartRoutine(ManageButtonAnimation());
+    StartRoutine(ManageGridAnimation(add));
+    if (mm) mm->PlaySound("change", 0.5f);
+}
+
+eng::Routine StartManager::ManageButtonAnimation() {
+    const float d = delay_anim * 0.5f;
+    const bool saved = HasSaved();
+    if (saved && !thereIsSaved) {
+        thereIsSaved = true;
+        co_await eng::Seconds(d);
+        if (playText) playText->SetText(buttonText[1]);
+        if (NewGameButton) StartRoutine(StaticMove::ChangeUIObjectScale(NewGameButton, 1, ac, d, false));
+    } else if (!saved && thereIsSaved) {
+        thereIsSaved = false;
+        if (NewGameButton) StartRoutine(StaticMove::ChangeUIObjectScale(NewGameButton, 0, ac, d, false));
+        co_await eng::Seconds(d);
+        if (playText) playText->SetText(buttonText[0]);
+    }
+}
+
+eng::Routine StartManager::ManageGridAnimation(int add) {
+    isMoving = true;
+    StartRoutine(MoveGrid(add <= 0 ? slotPitch : -slotPitch, delay_anim));
+    co_await eng::Until([this] { return !isMoving; });
+    UpdateTheMiddle(add);
+    co_await eng::EndOfFrame();
+    if (GridTypeBody) GridTypeBody->rect().SetAnchoredPosition({0, 0});
+    UpdateGridText();
+    SetButtonsInteractable(true);
+    isChanging = false;
+}
+
+eng::Routine StartManager::MoveGrid(float target, float delay) {
+    float t = 0;
+    if (GridTypeBody) GridTypeBody->rect().SetAnchoredPosition({0, 0});
+    while (t < delay) {
+        if (GridTypeBody) GridTypeBody->rect().SetAnchoredPosition({target * t / delay, 0});
+        t += eng::Time::deltaTime();
+        co_await eng::NextFrame();
+    }
+    if (GridTypeBody) GridTypeBody->rect().SetAnchoredPosition({target, 0});
+    isMoving = false;
+}
+
+void StartManager::UpdateTheMiddle(int add) {
+    const size_t from = add <= 0 ? 0 : 2;
+    if (gridImg[1] && gridImg[from]) gridImg[1]->SetSprite(gridImg[from]->sprite());
+    if (typeText[1] && typeText[from]) typeText[1]->SetText(typeText[from]->text());
+}
+
+void StartManager::LaunchGrid(bool load) {
+    if (mm) mm->LoadBoard(load);
+}
+
+void StartManager::OpenTuto() {
+    if (mm) mm->OpenTutoPopUp(0.4f);
+}
+
+void StartManager::OpenSettings() {
+    if (!mm) return;
+    mm->PlaySound("pop", 1.f);
+    mm->OpenSettingsScreen();
+}
+
+void StartManager::OpenLeaderboard() {
+    // A leaderboard service can be attached here; on its own the control does nothing.
+}
+
+eng::Routine StartManager::LaunchAnimation() {
+    isStarting = true;
+    SwitchStatusForAnimation(true);
+    co_await eng::Seconds(1.8f);
+
+    constexpr float span = 0.7f;
+    for (float t = 0; t < span; t += eng::Time::deltaTime()) {
+        SetScale(Logo, 1.f - Eval(ac3, t / span));
+        co_await eng::NextFrame();
+    }
+    SetScale(Logo, 0);
+    SetActive(Logo, false);
+    co_await eng::Seconds(0.4f);
+
+    SetScale(GridBody, 0);
+    SetActive(Grid[1], true);
+    for (float t = 0; t < span; t += eng::Time::deltaTime()) {
+        SetScale(GridBody, Eval(ac2, t / span));
+        co_await eng::NextFrame();
+    }
+    SetScale(GridBody, 1);
+    co_await eng::Seconds(0.4f);
+
+    SwitchStatusForAnimation(false);
+    isStarting = false;
+}
+
+void StartManager::SwitchStatusForAnimation(bool start) {
+    // The logo is larger than the carousel window: it must not be clipped while it shows.
+    eng::GameObject* maskObject = GridTypeBody ? GridTypeBody->parent() : nullptr;
+    if (auto* mask = maskObject ? maskObject->Get<eng::RectMask>() : nullptr) mask->SetEnabled(!start);
+    if (start) {
+        for (eng::GameObject* o :
+             {Grid[0], Grid[1], Grid[2], NewGameButton, PlayButton, TextBody, ButtonBody, ArrowBody})
+            SetActive(o, false);
+        SetActive(Logo, true);
+        return;
+    }
+    SetActive(Grid[0], true);
+    SetActive(Grid[2], true);
+    for (eng::GameObject* o : {NewGameButton, PlayButton, TextBody, ButtonBody, ArrowBody})
+        if (o) StartRoutine(StaticMove::ChangeUIAlphaOpacity(o, true, 1, 0.3f));
+}

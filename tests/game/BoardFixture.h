@@ -1,0 +1,103 @@
+#pragma once
+// The real "Board" scene on a headless engine, for tests of the board screen.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/GameObject.h"
+#include "engine/Prefs.h"
+#include "engine/Random.h"
+#include "engine/RecordingAudioBackend.h"
+#include "game/CellStaticManager.h"
+#include "game/CellToMoveManager.h"
+#include "game/GameManager.h"
+#include "scene/BoardScene.h"
+#include "static/StaticData.h"
+#include "support/TestEngine.h"
+
+namespace boardtest {
+
+// Process-wide state back to its start-of-process defaults.
+inline void ResetStaticData() {
+    StaticData::_launch = true;
+    StaticData::_isFirstTime = false;
+    StaticData::_localdataLoaded = false;
+    StaticData::_loadSaved = true;
+    StaticData::_session = 0;
+    StaticData::_number_of_losses = 0;
+    StaticData::_rated = false;
+    StaticData::_hasSound = false;
+    StaticData::_hasMusic = false;
+    StaticData::_currentScore = 0;
+    StaticData::_bestScore = {};
+    StaticData::savedgrid = {};
+    StaticData::previousgrid.clear();
+    StaticData::numberOfCellColor = 0;
+    StaticData::themeChosen = 0;
+    StaticData::_gridType = 0;
+    StaticData::_gridLength = 0;
+    StaticData::no_best_score_anim = false;
+    StaticData::_current_scene.clear();
+}
+
+class BoardFixture : public ::testing::Test {
+protected:
+    // Opens the board scene on a fresh engine (in-memory store unless dataDir is given).
+    void Open(bool recordAudio = false, eng::EngineConfig config = test::HeadlessConfig()) {
+        ResetStaticData();
+        te.reset(); // one engine at a time
+        te = std::make_unique<test::TestEngine>(std::move(config));
+        if (recordAudio) te->engine.audio().Open(true, true);
+        // The terms were accepted on an earlier run: no consent dialog over the board.
+        eng::Prefs::SetInt("gdprconsent", 1);
+        te->Load([] { BoardScene::Build(); }, "Board");
+        te->Frames(1);
+        Refind();
+    }
+    // Enters the board again with `record` as the saved board of the current type.
+    void Reload(const std::string& record) {
+        StaticData::savedgrid[static_cast<size_t>(StaticData::_gridType)] = record;
+        StaticData::_loadSaved = true;
+        te->engine.LoadSceneNow("Board");
+        te->Frames(1);
+        Refind();
+    }
+    void Refind() {
+        eng::GameObject* o = eng::FindWithTag("GameController");
+        ASSERT_NE(o, nullptr);
+        gm = o->Get<GameManager>();
+    }
+    // Lets the move cycle (and anything it started) finish.
+    void Settle() {
+        for (int k = 0; k < 60 && gm->isMoving; ++k)
+            te->Frames(1);
+        te->Frames(4);
+    }
+    [[nodiscard]] int Occupied() const {
+        int n = 0;
+        for (const auto& column : gm->thereIsCell)
+            for (bool b : column)
+                n += b ? 1 : 0;
+        return n;
+    }
+    [[nodiscard]] int Value(int i, int j) const { return gm->thereIsCell[i][j] ? gm->CellToMoveMg[i][j]->number : 0; }
+    [[nodiscard]] eng::RecordingAudioBackend* Recording() const { return te->engine.audio().recording(); }
+
+    std::unique_ptr<test::TestEngine> te;
+    GameManager* gm = nullptr;
+};
+
+// Joins values into a board record string: rows from the bottom, then the score.
+inline std::string Record(const std::vector<std::vector<int>>& rowsFromBottom, int score) {
+    std::string s;
+    for (const auto& row : rowsFromBottom)
+        for (int v : row)
+            s += std::to_string(v) + "-";
+    return s + std::to_string(score);
+}
+
+} // namespace boardtest

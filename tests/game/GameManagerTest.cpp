@@ -1,0 +1,641 @@
+// The board model and move rules, on boards built from plain records (no scene needed).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/CellToMoveManager.h"
+#include "game/GameManager.h"
+#include "static/StaticData.h"
+
+namespace {
+
+// A board of plain records with a square pitch of 1, so originPos reads in squares.
+struct ModelBoard {
+    GameManager g;
+    std::vector<std::unique_ptr<CellToMoveManager>> records;
+
+    explicit ModelBoard(int side) {
+        g.length = side;
+        g.numberOfCells = side * side;
+        g.thereIsCell.assign(side, std::vector<bool>(side, false));
+        g.CellToMoveMg.assign(side, std::vector<CellToMoveManager*>(side, nullptr));
+        for (int i = 0; i < side; ++i) {
+            for (int j = 0; j < side; ++j) {
+                auto r = std::make_unique<CellToMoveManager>();
+                r->order = j * side + i;
+                r->position = {static_cast<float>(i), static_cast<float>(j)};
+                r->number = 2;
+                g.CellToMoveMg[i][j] = r.get();
+                records.push_back(std::move(r));
+            }
+        }
+    }
+    void Set(int i, int j, int v) {
+        g.thereIsCell[i][j] = v > 0;
+        if (v > 0) g.CellToMoveMg[i][j]->number = v;
+    }
+    [[nodiscard]] int Value(int i, int j) const { return g.thereIsCell[i][j] ? g.CellToMoveMg[i][j]->number : 0; }
+    CellToMoveManager& At(int i, int j) { return *g.CellToMoveMg[i][j]; }
+};
+
+// Square of line `line`, `k` squares back from the edge the tiles travel toward.
+struct Pos {
+    int i, j;
+};
+Pos LinePos(int move, int side, int line, int k) {
+    switch (move) {
+    case 0: return {k, line};
+    case 1: return {side - 1 - k, line};
+    case 2: return {line, k};
+    default: return {line, side - 1 - k};
+    }
+}
+
+// "4dm 2m 0 0": values from the edge of travel; d = doubleUp, a = doAnim, m = toMove.
+struct Expect {
+    int value = 0;
+    bool doubleUp = false, doAnim = false, toMove = false;
+};
+std::vector<Expect> ParseExpect(const std::string& s) {
+    std::vector<Expect> out;
+    std::istringstream in(s);
+    for (std::string tok; in >> tok;) {
+        Expect e;
+        e.value = std::stoi(tok);
+        e.doubleUp = tok.find('d') != std::string::npos;
+        e.doAnim = tok.find('a') != std::string::npos;
+        e.toMove = tok.find('m') != std::string::npos;
+        out.push_back(e);
+    }
+    return out;
+}
+
+const char* const kDirection[] = {"left", "right", "down", "up"};
+
+} // namespace
+
+TEST(MovePass, SlidesAndMergesEveryLineTheSameWayInAllFourDirections) {
+    struct Case {
+        std::string line;   // values from the edge of travel backwards
+        std::string expect; // after the move
+        bool changes;
+    };
+    const Case cases[] = {
+        {"2 2 2 0", "4dm 2m 0 0", true},
+        {"2 2 2 2", "4dm 4dma 0 0", true},
+        {"4 4 8 0", "8dm 8m 0 0", true},   // the new 8 does not merge again
+        {"2 0 0 2", "4dm 0 0 0", true},    // empties and merges both count in space
+        {"2 2 4 4", "4dm 8dma 0 0", true}, // second merge lands on a tile that slid
+        {"2 4 2 4", "2 4 2 4", false},
+        {"0 0 0 2", "2m 0 0 0", true},
+        {"0 0 0 0", "0 0 0 0", false},
+        {"8 4 2 2", "8 4 4dm 0", true},
+        {"2 0 2 0 2", "4dm 2m 0 0 0", true},
+        {"0 2 2 4 4 8", "4dma 8dma 8m 0 0 0", true},
+        {"2 2 2 2 2 2 2 2", "4dm 4dma 4dma 4dma 0 0 0 0", true},
+        {"4 0 4 4 0 0 4 8", "8dm 8dma 8m 0 0 0 0 0", true},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Expect> line = ParseExpect(c.line);
+        const std::vector<Expect> want = ParseExpect(c.expect);
+        const int side = static_cast<int>(line.size());
+        for (int move = 0; move < 4; ++move) {
+            SCOPED_TRACE(c.line + " moved " + kDirection[move]);
+            ModelBoard b(side);
+            for (int l = 0; l < side; ++l)
+                for (int k = 0; k < side; ++k)
+                    b.Set(LinePos(move, side, l, k).i, LinePos(move, side, l, k).j, line[k].value);
+
+            EXPECT_EQ(b.g.ManageMoveCells(move), c.changes);
+            bool anyMerge = false;
+            for (int l = 0; l < side; ++l) {
+                for (int k = 0; k < side; ++k) {
+                    const Pos p = LinePos(move, side, l, k);
+                    CellToMoveManager& r = b.At(p.i, p.j);
+                    // The pass leaves a merged square at its old value; the move cycle doubles it.
+                    const int shown = b.Value(p.i, p.j) * (r.doubleUp ? 2 : 1);
+                    EXPECT_EQ(shown, want[k].value) << "line " << l << " square " << k;
+                    EXPECT_EQ(r.doubleUp, want[k].doubleUp) << "line " << l << " square " << k;
+                    EXPECT_EQ(r.doAnim, want[k].doAnim) << "line " << l << " square " << k;
+                    EXPECT_EQ(r.toMove, want[k].toMove) << "line " << l << " square " << k;
+                    EXPECT_EQ(r.inherit, r.toMove);
+                    anyMerge = anyMerge || want[k].doubleUp;
+                }
+            }
+            EXPECT_EQ(b.g.merge, anyMerge);
+        }
+    }
+}
+
+TEST(MovePass, AnArrivingTileRemembersWhereItCameFrom) {
+    ModelBoard b(4);
+    b.Set(0, 0, 2);
+    b.Set(3, 0, 2); // merges into (0, 0) from three squares to the right
+    b.Set(2, 1, 8); // slides to (0, 1)
+    ASSERT_TRUE(b.g.ManageMoveCells(0));
+    EXPECT_EQ(b.At(0, 0).originPos, (eng::Vec2{3, 0}));
+    EXPECT_EQ(b.At(0, 1).originPos, (eng::Vec2{2, 0}));
+    // The merged tile's value doubles later, in the move cycle.
+    EXPECT_EQ(b.At(0, 0).number, 2);
+    b.At(0, 0).ResetData();
+    EXPECT_FALSE(b.At(0, 0).toMove || b.At(0, 0).inherit || b.At(0, 0).doubleUp || b.At(0, 0).doAnim);
+    EXPECT_EQ(b.At(0, 0).originPos, (eng::Vec2{0, 0}));
+}
+
+TEST(MovePass, OnlyANewBiggestTileOf256OrMoreIsAMilestone) {
+    struct Step {
+        std::vector<int> row; // bottom row, moved left
+        int biggestBefore;
+        int biggestAfter;
+        bool special;
+    };
+    const Step steps[] = {
+        {{128, 128, 0, 0}, 128, 256, true},  {{128, 128, 0, 0}, 256, 256, false}, // a second 256
+        {{256, 256, 0, 0}, 512, 512, false},                                      // a board loaded with a 512 already
+        {{512, 512, 0, 0}, 512, 1024, true}, {{128, 128, 128, 128}, 128, 256, true}, // two 256s in one pass
+        {{64, 64, 0, 0}, 0, 128, false},
+    };
+    for (const Step& s : steps) {
+        ModelBoard b(4);
+        for (int i = 0; i < 4; ++i)
+            b.Set(i, 0, s.row[i]);
+        b.g.biggest_cell_numb = s.biggestBefore;
+        ASSERT_TRUE(b.g.ManageMoveCells(0));
+        EXPECT_EQ(b.g.biggest_cell_numb, s.biggestAfter) << s.row[0];
+        EXPECT_EQ(b.g.special_merge, s.special) << s.row[0] << " with biggest " << s.biggestBefore;
+    }
+}
+
+TEST(MoveCells, DoesNothingWhenNothingMovesOrTheCodeIsUnknown) {
+    ModelBoard b(4);
+    const int row[] = {2, 4, 2, 4};
+    for (int i = 0; i < 4; ++i)
+        b.Set(i, 0, row[i]);
+    b.g.MoveCells(0);
+    b.g.MoveCells(1);
+    EXPECT_FALSE(b.g.isMoving);
+    // A row that could move up is left alone by codes outside 0..3.
+    for (int code : {-1, 4, 99}) {
+        b.g.MoveCells(code);
+        EXPECT_FALSE(b.g.isMoving);
+        EXPECT_FALSE(b.g.ManageMoveCells(code));
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(b.Value(i, 0), row[i]);
+    EXPECT_FALSE(b.At(0, 0).toMove);
+}
+
+TEST(NewGame, LeavesTheSavedGameAloneWhileNoBoardIsBuilt) {
+    GameManager g;   // the start screen is up over a board that was never built
+    StaticData::savedgrid[0] = "2-0-0-0-0-0-0-0-0-0-0-0-0-0-0-4-8";
+    g.NewGame();
+    EXPECT_EQ(StaticData::savedgrid[0], "2-0-0-0-0-0-0-0-0-0-0-0-0-0-0-4-8");
+    StaticData::savedgrid[0].clear();
+}
+
+TEST(LossTest, AFullBoardIsLostOnlyWithoutEqualNeighbours) {
+    for (int side : {4, 5, 6, 8}) {
+        SCOPED_TRACE("side " + std::to_string(side));
+        // Exponents differ by 1 along a row and by 2 along a column: no equal neighbours.
+        auto fill = [side](ModelBoard& b) {
+            for (int i = 0; i < side; ++i)
+                for (int j = 0; j < side; ++j)
+                    b.Set(i, j, 1 << (1 + (i + 2 * j) % 4));
+        };
+        {
+            ModelBoard b(side);
+            fill(b);
+            b.g.CheckIfLost();
+            EXPECT_TRUE(b.g.gamelost);
+            EXPECT_EQ(b.Value(0, 0), 2); // the test works on copies
+            EXPECT_FALSE(b.At(1, 0).toMove);
+        }
+        {
+            ModelBoard b(side);
+            fill(b);
+            b.Set(side - 1, side - 2, b.Value(side - 2, side - 2)); // a pair in a row, far corner
+            b.g.CheckIfLost();
+            EXPECT_FALSE(b.g.gamelost);
+        }
+        {
+            ModelBoard b(side);
+            fill(b);
+            b.Set(side - 1, side - 1, b.Value(side - 1, side - 2)); // a pair in a column
+            b.g.CheckIfLost();
+            EXPECT_FALSE(b.g.gamelost);
+        }
+        {
+            ModelBoard b(side);
+            fill(b);
+            b.Set(side / 2, side / 2, 0);
+            b.g.CheckIfLost();
+            EXPECT_FALSE(b.g.gamelost);
+        }
+    }
+}
+
+TEST(NewTile, FourBecomesRarerAsTheScorePassesEachThreshold) {
+    const std::array<std::int32_t, 4> classic{5, 10, 20, 30};
+    const std::array<std::int32_t, 4> huge{50, 100, 200, 300};
+    struct Case {
+        const std::array<std::int32_t, 4>* levels;
+        std::int32_t score;
+        int count;
+    };
+    const Case cases[] = {
+        {&classic, 0, 5},           {&classic, 5000, 5},   {&classic, 5001, 7},   {&classic, 10000, 7},
+        {&classic, 10001, 10},      {&classic, 20001, 15}, {&classic, 30000, 15}, {&classic, 30001, 20},
+        {&classic, 2147483647, 20}, {&huge, 50000, 5},     {&huge, 50001, 7},     {&huge, 300001, 20},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GameManager::NewCellCount(c.score, *c.levels), c.count) << c.score;
+    // The only 4 sits at index 4: a draw below 5 always can reach it, once in count.
+    GameManager g;
+    ASSERT_EQ(g.rand_numb.size(), 20u);
+    for (size_t k = 0; k < 20; ++k)
+        EXPECT_EQ(g.rand_numb[k], k == 4 ? 4 : 2);
+}
+
+TEST(Numbers, ScoresSaturateAndRecordFieldsParseLikeTryParse) {
+    EXPECT_EQ(GameManager::SaturatingAdd(2147483000, 2048), 2147483647);
+    EXPECT_EQ(GameManager::SaturatingAdd(16, 16), 32);
+    struct Case {
+        const char* text;
+        std::int32_t value;
+    };
+    const Case cases[] = {{"0", 0},          {"2048", 2048},
+                          {" 16 ", 16},      {"+8", 8},
+                          {"abc", 0},        {"", 0},
+                          {"12a", 0},        {"2147483647", 2147483647},
+                          {"2147483648", 0}, {"99999999999999", 0},
+                          {"1.5", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GameManager::TryParseInt(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(Score, FontSizeShrinksWithTheNumberOfDigits) {
+    const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 38},         {99999, 38},     {100000, 34},
+                                                           {999999, 34},    {1000000, 30},   {10000000, 27},
+                                                           {100000000, 24}, {999999999, 24}, {1000000000, 22}};
+    for (auto [s, size] : cases)
+        EXPECT_EQ(GameManager::DefineFontSize(s), size) << s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The board controller in the real scene.
+
+#include "engine/ColorText.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Prefs.h"
+#include "engine/Text.h"
+#include "game/BoardFixture.h"
+#include "game/GridManager.h"
+#include "static/ThemeManager.h"
+
+using boardtest::BoardFixture;
+using boardtest::Record;
+
+class BoardController : public BoardFixture {};
+
+TEST_F(BoardController, AFreshGameStartsWithTwoSmallTilesAndIsRecordedAsSuch) {
+    Open();
+    EXPECT_EQ(Occupied(), 2);
+    EXPECT_TRUE(StaticData::no_best_score_anim); // no best score yet on this type
+    EXPECT_FALSE(StaticData::_loadSaved);
+    const std::string record = gm->RegisterGrid();
+    EXPECT_EQ(std::count(record.begin(), record.end(), '-'), 16);
+    int nonZero = 0;
+    std::string field;
+    for (char ch : record + "-") {
+        if (ch != '-') {
+            field += ch;
+            continue;
+        }
+        if (field != "0") {
+            ++nonZero;
+            if (nonZero <= 2) {
+                EXPECT_TRUE(field == "2" || field == "4") << record;
+            }
+        }
+        field.clear();
+    }
+    EXPECT_EQ(nonZero, 2) << record; // two tiles, and the score field "0" is not counted
+    EXPECT_EQ(record.substr(record.size() - 2), "-0");
+}
+
+TEST_F(BoardController, ABoardRecordReadsBackTheSameOnEveryBoardSize) {
+    Open();
+    for (int type = 0; type < 4; ++type) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        StaticData::_gridType = type;
+        const int side = GridManager::LengthOfType(type);
+        std::vector<std::vector<int>> rows(side, std::vector<int>(side, 0));
+        rows[0][0] = 2;
+        rows[1][0] = 4;
+        rows[side - 1][side - 1] = 1024;
+        rows[side / 2][1] = 3; // not a power of two: accepted as it stands
+        const std::string record = Record(rows, 4321);
+        Reload(record);
+        EXPECT_EQ(gm->length, side);
+        EXPECT_EQ(Value(0, 0), 2);
+        EXPECT_EQ(Value(0, 1), 4);
+        EXPECT_EQ(Value(side - 1, side - 1), 1024);
+        EXPECT_EQ(Value(1, side / 2), 3);
+        EXPECT_EQ(Occupied(), 4);
+        EXPECT_EQ(gm->score, 4321);
+        EXPECT_EQ(gm->biggest_cell_numb, 1024);
+        EXPECT_EQ(StaticData::previousgrid, record);
+        EXPECT_EQ(gm->RegisterGrid(), record);
+        EXPECT_EQ(gm->scoreText->text(), "4321");
+    }
+    StaticData::_gridType = 0;
+    Reload(Record({{2, 0, 0, 0}, {4, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 4));
+    EXPECT_EQ(gm->RegisterGrid(), "2-0-0-0-4-0-0-0-0-0-0-0-0-0-0-0-4");
+}
+
+TEST_F(BoardController, DamagedRecordFieldsFallBackWithoutReadingPastTheText) {
+    Open();
+    struct Case {
+        std::string record;
+        int occupied;
+        int score;
+        int valueAt00;
+    };
+    const Case cases[] = {
+        {"abc-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-12", 1, 12, 2}, // not a number: a tile showing 2
+        {"-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-12", 1, 12, 2},    // empty field: the same
+        {"8-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-x", 1, 0, 8},     // unreadable score: 0
+        {"8-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-", 1, 0, 8},
+        {"8-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-5-6", 1, 0, 8}, // a field too many ends in the score
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        Reload(c.record);
+        EXPECT_EQ(Occupied(), c.occupied);
+        EXPECT_EQ(gm->score, c.score);
+        EXPECT_EQ(Value(0, 0), c.valueAt00);
+    }
+    // Too few fields for the board: a new game instead, and the stored text is left alone.
+    for (const std::string shortRecord : {"2-4-8", "", "2-2-2-2-2-2-2-2-2-2-2-2-2-2-2-2"}) {
+        SCOPED_TRACE(shortRecord);
+        Reload(shortRecord);
+        EXPECT_EQ(Occupied(), 2);
+        EXPECT_EQ(gm->score, 0);
+        EXPECT_EQ(StaticData::savedgrid[0], shortRecord);
+    }
+    // A saved board is not restored when a new game was asked for.
+    StaticData::savedgrid[0] = Record({{8, 8, 8, 8}, {8, 8, 8, 8}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 64);
+    StaticData::_loadSaved = false;
+    te->engine.LoadSceneNow("Board");
+    te->Frames(1);
+    Refind();
+    EXPECT_EQ(Occupied(), 2);
+}
+
+TEST_F(BoardController, TheMoveCyclePlaysItsPhasesInOrder) {
+    Open(true);
+    // Bottom row: a 2 glides onto a waiting 2. Next row: a 4 slides and the next 4 merges onto it.
+    Reload(Record({{2, 2, 0, 0}, {0, 4, 4, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 0));
+    CellStaticManager* copy = gm->CellStaticMg[0][0];
+    Recording()->Clear();
+
+    gm->MoveCells(0);
+    // Phase 1 ran inside the call: the waiting tile is stood in for by its static copy.
+    ASSERT_TRUE(gm->isMoving);
+    EXPECT_TRUE(copy->gameObject().activeSelf());
+    EXPECT_EQ(copy->text->text(), "2");
+    ASSERT_FALSE(Recording()->plays().empty());
+    EXPECT_EQ(Recording()->plays().back().clip, "merge");
+    EXPECT_FLOAT_EQ(Recording()->plays().back().volume, 0.6f);
+    EXPECT_EQ(gm->score, 0);
+
+    // Phase 2: the merge onto the moving tile scores now; the copy shows its doubled value.
+    for (int k = 0; k < 30 && gm->score == 0; ++k)
+        te->Frames(1);
+    EXPECT_EQ(gm->score, 8);
+    EXPECT_EQ(Value(0, 1), 8);
+    EXPECT_EQ(copy->text->text(), "4");
+    EXPECT_EQ(gm->CellToMoveMg[0][0]->number, 2);
+    EXPECT_EQ(Occupied(), 2); // the new tile is still to come
+
+    // The new tile arrives before the waiting tile's points and the loss test.
+    for (int k = 0; k < 30 && Occupied() == 2; ++k)
+        te->Frames(1);
+    EXPECT_EQ(Occupied(), 3);
+    EXPECT_EQ(gm->score, 8);
+    EXPECT_TRUE(gm->isMoving);
+
+    // Phases 3 and 4.
+    for (int k = 0; k < 30 && gm->score == 8; ++k)
+        te->Frames(1);
+    EXPECT_EQ(gm->score, 12);
+    EXPECT_EQ(Value(0, 0), 4);
+    EXPECT_FALSE(copy->gameObject().activeSelf());
+    EXPECT_FALSE(gm->isMoving);
+    EXPECT_FALSE(gm->CellToMoveMg[0][1]->doAnim || gm->CellToMoveMg[0][0]->doubleUp);
+    EXPECT_EQ(StaticData::savedgrid[0], gm->RegisterGrid());
+    EXPECT_EQ(StaticData::previousgrid, StaticData::savedgrid[0]);
+    EXPECT_EQ(StaticData::_currentScore, 12);
+    EXPECT_EQ(gm->scoreText->text(), "12");
+    EXPECT_EQ(gm->bestScoreText->text(), "12");
+    EXPECT_TRUE(gm->newBestScore);
+}
+
+TEST_F(BoardController, TheSoundTellsASlideFromAMergeAndAMilestone) {
+    Open(true);
+    struct Case {
+        std::vector<int> bottomRow;
+        const char* clip;
+        float volume;
+    };
+    const Case cases[] = {
+        {{0, 2, 0, 4}, "move", 0.2f},
+        {{0, 2, 0, 2}, "merge", 0.6f},
+        {{0, 128, 0, 128}, "merge2", 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        Reload(Record({c.bottomRow, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 0));
+        Recording()->Clear();
+        gm->MoveCells(0);
+        Settle();
+        const auto plays = Recording()->plays();
+        ASSERT_EQ(plays.size(), 1u);
+        EXPECT_EQ(plays[0].clip, c.clip);
+        EXPECT_FLOAT_EQ(plays[0].volume, c.volume);
+    }
+}
+
+TEST_F(BoardController, TheNewTileTakesASquareThenAValueFromTheGenerator) {
+    Open();
+    for (std::uint32_t seed : {1u, 7u, 2024u}) {
+        SCOPED_TRACE(seed);
+        Reload(Record({{0, 0, 0, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 0));
+        // After the move the tile sits on order 0; the fifteen other squares are free.
+        eng::Random::Seed(seed);
+        const int square = 1 + eng::Random::Range(0, 15);
+        const int value = gm->rand_numb[static_cast<size_t>(eng::Random::Range(0, 5))];
+        eng::Random::Seed(seed);
+        gm->MoveCells(0);
+        Settle();
+        EXPECT_EQ(Occupied(), 2);
+        EXPECT_EQ(Value(square % 4, square / 4), value);
+        EXPECT_EQ(gm->CellToMove[square % 4][square / 4]->rect().localScale().x, 1.f); // grown in
+    }
+}
+
+TEST_F(BoardController, ALosingMoveWithAMilestoneEndsTheGameWithoutTheFlash) {
+    Open(true);
+    const std::string before = Record({{4, 2, 4, 2}, {2, 4, 8, 16}, {64, 32, 2, 4}, {128, 128, 8, 16}}, 1000);
+    Reload(before);
+    Recording()->Clear();
+    gm->MoveCells(1); // the 128s make a 256; the new tile fills the last square: no move is left
+    bool flashed = false;
+    for (int k = 0; k < 60 && gm->isMoving; ++k) {
+        te->Frames(1);
+        flashed = flashed || gm->flashImg->enabled();
+    }
+    te->Frames(12);
+    flashed = flashed || gm->flashImg->enabled();
+    EXPECT_TRUE(gm->gamelost);
+    EXPECT_FALSE(flashed);
+    EXPECT_FALSE(gm->special_merge);
+    EXPECT_EQ(gm->score, 1256);
+    EXPECT_EQ(StaticData::_bestScore[0], 1256);
+    EXPECT_EQ(StaticData::savedgrid[0], "");
+    EXPECT_EQ(StaticData::previousgrid, before); // the take-back board
+    const auto plays = Recording()->plays();
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_EQ(plays[0].clip, "merge2");
+    EXPECT_EQ(plays[1].clip, "lost");
+    // The loss reached the store.
+    EXPECT_NE(eng::Prefs::GetString("json_history").find("1256"), std::string::npos)
+        << eng::Prefs::GetString("json_history");
+
+    // A new game after the loss.
+    const int biggest = gm->biggest_cell_numb;
+    gm->NewGame();
+    EXPECT_FALSE(gm->gamelost);
+    EXPECT_FALSE(gm->newBestScore);
+    EXPECT_EQ(gm->biggest_cell_numb, biggest);
+    EXPECT_EQ(gm->score, 0);
+    EXPECT_EQ(Occupied(), 2);
+    EXPECT_EQ(StaticData::savedgrid[0], gm->RegisterGrid());
+    EXPECT_EQ(gm->scoreText->text(), "0");
+}
+
+TEST_F(BoardController, AMilestoneFlashesTheBoardThreeTimesAndEndsDark) {
+    Open();
+    Reload(Record({{128, 128, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 0));
+    gm->MoveCells(0);
+    std::vector<bool> seen;
+    for (int k = 0; k < 30; ++k) {
+        te->Frames(1);
+        if (seen.empty() || seen.back() != gm->flashImg->enabled()) seen.push_back(gm->flashImg->enabled());
+    }
+    EXPECT_EQ(seen, (std::vector<bool>{false, true, false, true, false}));
+    EXPECT_EQ(gm->biggest_cell_numb, 256);
+}
+
+TEST_F(BoardController, NewGameDuringAMoveStopsTheOldMoveFirst) {
+    Open();
+    Reload(Record({{2, 2, 4, 4}, {8, 8, 0, 0}, {2, 0, 0, 2}, {0, 0, 0, 0}}, 100));
+    gm->MoveCells(0);
+    ASSERT_TRUE(gm->isMoving);
+    te->Frames(3); // into phase 2: doublings done, the new tile pending
+    gm->NewGame();
+    EXPECT_FALSE(gm->isMoving);
+    te->Frames(20);
+    EXPECT_EQ(Occupied(), 2);
+    EXPECT_EQ(gm->score, 0);
+    EXPECT_EQ(StaticData::savedgrid[0], gm->RegisterGrid());
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_FALSE(gm->CellStatic[i][j]->activeSelf());
+            EXPECT_FALSE(gm->CellToMoveMg[i][j]->toMove || gm->CellToMoveMg[i][j]->doubleUp);
+            if (gm->thereIsCell[i][j]) {
+                EXPECT_EQ(gm->CellToMove[i][j]->rect().localScale().x, 1.f);
+            }
+        }
+    }
+    // The board plays on.
+    for (int move = 0; move < 4 && !gm->isMoving; ++move)
+        gm->MoveCells(move);
+    EXPECT_TRUE(gm->isMoving);
+    Settle();
+    EXPECT_EQ(Occupied(), 3 - (gm->score > 0 ? 1 : 0));
+}
+
+TEST_F(BoardController, PausingOnTheBoardStoresTheUnfinishedGame) {
+    Open();
+    Reload(Record({{0, 2, 0, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 40));
+    gm->MoveCells(0);
+    Settle();
+    const std::string board = StaticData::savedgrid[0];
+    EXPECT_EQ(eng::Prefs::GetString("json_history").find(board), std::string::npos); // moves stay in memory
+    gm->OnApplicationPause(true);
+    EXPECT_NE(eng::Prefs::GetString("json_history").find(board), std::string::npos)
+        << eng::Prefs::GetString("json_history");
+    // Away from the board nothing is written.
+    StaticData::_current_scene = "start";
+    gm->score = 4000;
+    StaticData::savedgrid[0] = gm->RegisterGrid();
+    gm->OnApplicationPause(true);
+    EXPECT_EQ(eng::Prefs::GetString("json_history").find(StaticData::savedgrid[0]), std::string::npos);
+}
+
+TEST_F(BoardController, TheBackKeyOnTheBoardSavesTheGame) {
+    Open();
+    Reload(Record({{0, 2, 0, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 40));
+    gm->MoveCells(0);
+    Settle();
+    te->engine.InjectKey(eng::Key::Escape);
+    te->Frames(2);
+    EXPECT_NE(eng::Prefs::GetString("json_history").find(StaticData::savedgrid[0]), std::string::npos);
+}
+
+TEST_F(BoardController, TheScreenScaleFollowsTheCanvasHeightUpToACap) {
+    struct Case {
+        int width, height;
+        float scale;
+    };
+    // The board screen is laid out on a canvas half the root canvas: 540 wide.
+    const Case cases[] = {
+        {540, 1000, 0.93703f}, {540, 960, 0.8995503f}, {400, 1000, 1.0546875f}, {1280, 720, 0.8995503f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Open(false, test::HeadlessConfig("-", c.width, c.height));
+        EXPECT_NEAR(gm->BoardContainer->rect().localScale().x, c.scale, 1e-4f);
+        EXPECT_NEAR(gm->UIContainer->rect().localScale().y, c.scale, 1e-4f);
+        te.reset();
+    }
+}
+
+TEST_F(BoardController, TheBackgroundToggleAlternatesDarkGreyAndWhite) {
+    Open();
+    gm->TestBG();
+    EXPECT_EQ(te->engine.clearColor(), (eng::Color{63 / 255.f, 63 / 255.f, 63 / 255.f, 1}));
+    gm->TestBG();
+    EXPECT_EQ(te->engine.clearColor(), (eng::Color{1, 1, 1, 1}));
+    gm->TestBG();
+    EXPECT_EQ(te->engine.clearColor(), (eng::Color{63 / 255.f, 63 / 255.f, 63 / 255.f, 1}));
+}
+
+TEST_F(BoardController, ANewThemeRepaintsEveryTile) {
+    Open();
+    Reload(Record({{2, 4, 8, 1024}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 0));
+    StaticData::themeChosen = 1;
+    gm->ApplyNewTheme();
+    const int values[] = {2, 4, 8, 1024};
+    for (int i = 0; i < 4; ++i) {
+        const eng::Image* img = gm->CellToMoveMg[i][0]->img;
+        EXPECT_EQ(img->color(),
+                  StaticData::colorCell[static_cast<size_t>(CellToMoveManager::ColorIndexFor(values[i]))]);
+    }
+    EXPECT_EQ(StaticData::colorCell[0], eng::ParseColorText(ThemeManager::blueTheme[0]).value());
+}

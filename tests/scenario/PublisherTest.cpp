@@ -1,0 +1,249 @@
+// The publisher services on the real game: the consent dialog of a first start in the system's
+// language through the real binary, the interstitial requests at every point of the screen flow,
+// one plugin object across scene loads, and sharing a picture of the score from the game-over screen.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/CanvasGroup.h"
+#include "engine/Capture.h"
+#include "engine/DesktopShareSheet.h"
+#include "engine/GameObject.h"
+#include "engine/JavaBridge.h"
+#include "engine/MessageChannel.h"
+#include "engine/Prefs.h"
+#include "engine/ShareSheet.h"
+#include "engine/Text.h"
+#include "game/BoardFixture.h"
+#include "game/GameManager.h"
+#include "global/PublisherPluginStandIn.h"
+#include "global/QuorManager.h"
+#include "scene/Scenes.h"
+#include "static/StaticData.h"
+#include "support/RunTesk.h"
+#include "support/TestEngine.h"
+#include "ui/MenuManager.h"
+#include "ui/ShareScreenshot.h"
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::RunTesk;
+using testsupport::TempDir;
+
+// Runs the binary headless on dataDir with LANG set; the script dumps the scene at three moments:
+// before the plugin asks, after it asked, and after pressing accept (when the dialog is there).
+struct ConsentRun {
+    std::string before, asked, accepted, output;
+};
+
+ConsentRun RunConsent(const TempDir& dir, const std::string& data, const std::string& lang, bool accept) {
+    const std::string tag = lang + (accept ? "-a" : "-n");
+    std::string script =
+        "wait 0.5\ndump " + dir.File(tag + "1.txt") + "\nwait 1.0\ndump " + dir.File(tag + "2.txt") + "\n";
+    if (accept) script += "click ConsentAccept\nwait 0.2\n";
+    script += "dump " + dir.File(tag + "3.txt") + "\nquit\n";
+    const auto r = RunTesk({"--headless", "--data-dir", data, "--script", dir.Write(tag + ".txt", script)},
+                           "LANG=" + lang + " LANGUAGE= XDG_CACHE_HOME=" + dir.File("cache"));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return {ReadFile(dir.File(tag + "1.txt")), ReadFile(dir.File(tag + "2.txt")), ReadFile(dir.File(tag + "3.txt")),
+            r.output};
+}
+
+bool Has(const std::string& dump, const std::string& what) {
+    return dump.find(what) != std::string::npos;
+}
+
+TEST(PublisherScenario, FirstStartAsksForConsentInTheSystemLanguageAndAcceptingRemovesItForGood) {
+    TempDir dir;
+    const std::string data = dir.File("data");
+    const ConsentRun first = RunConsent(dir, data, "el_GR.UTF-8", true);
+    EXPECT_FALSE(Has(first.before, "ConsentDialog")) << first.before;
+    EXPECT_TRUE(Has(first.asked, "ConsentDialog")) << first.asked;
+    EXPECT_TRUE(Has(first.asked, "text=\"Καλώς ορίσατε!\"")) << first.asked;
+    EXPECT_TRUE(Has(first.asked, "text=\"Αποδοχή\"")) << first.asked;
+    EXPECT_FALSE(Has(first.accepted, "ConsentDialog")) << first.accepted;
+
+    // Stored for good: the next start, in any language, shows no dialog.
+    const ConsentRun second = RunConsent(dir, data, "fr_FR.UTF-8", false);
+    EXPECT_FALSE(Has(second.asked, "ConsentDialog")) << second.asked;
+    EXPECT_FALSE(Has(second.accepted, "ConsentDialog")) << second.accepted;
+
+    eng::Prefs::Open(data);
+    EXPECT_EQ(eng::Prefs::GetInt("gdprconsent"), 1);
+    EXPECT_EQ(eng::Prefs::GetString("install_date").size(), 10u);
+    eng::Prefs::Close();
+
+    // Another device, another language; left unanswered, the dialog stays up.
+    const ConsentRun french = RunConsent(dir, dir.File("data-fr"), "fr_FR.UTF-8", false);
+    EXPECT_TRUE(Has(french.asked, "text=\"Bienvenue!\"")) << french.asked;
+    EXPECT_TRUE(Has(french.accepted, "ConsentDialog")) << french.accepted;
+}
+
+// The real "Board" scene in-process, with the stand-in counting what reaches the plugin.
+class Publisher : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::MessageChannel::Clear();
+        eng::JavaBridge::Install(nullptr);
+        PublisherPluginStandIn::RegisterWithCurrentBridge();
+        PublisherPluginStandIn::ResetCounters();
+        boardtest::ResetStaticData();
+        const char* cache = std::getenv("XDG_CACHE_HOME");
+        savedCache = cache ? std::optional<std::string>(cache) : std::nullopt;
+    }
+    void TearDown() override {
+        te.reset();
+        if (savedCache)
+            setenv("XDG_CACHE_HOME", savedCache->c_str(), 1);
+        else
+            unsetenv("XDG_CACHE_HOME");
+        eng::MessageChannel::Clear();
+        eng::JavaBridge::Install(nullptr);
+        eng::ShareSheet::Install(nullptr);
+        boardtest::ResetStaticData();
+    }
+
+    // A later start of the game (records already there), optionally with a saved 4x4 board.
+    void Open(const std::string& board = {}) {
+        te = std::make_unique<test::TestEngine>();
+        te->engine.audio().Open(true, true);
+        eng::Prefs::SetString("json_save", R"({"s":0})");
+        if (!board.empty())
+            eng::Prefs::SetString("json_history", R"({"v":0,"g":0,"b":{"0":5000},"l":{"0":")" + board + R"("}})");
+        RegisterScenes(te->engine);
+        te->engine.LoadSceneNow("Board");
+        te->Frames(2);
+    }
+    [[nodiscard]] static int Requests() { return PublisherPluginStandIn::interstitialRequests(); }
+    [[nodiscard]] static bool Shown(const std::string& name) { return eng::Find(name) != nullptr; }
+    void Click(const std::string& name) {
+        ASSERT_TRUE(te->Click(name)) << name << " is not on screen";
+        te->RunFor(0.6);
+    }
+    [[nodiscard]] MenuManager& Menu() const { return *eng::Find("MenuManager")->Get<MenuManager>(); }
+    void SwipeLeft() {
+        eng::GameObject* area = eng::Find("BoardTouchArea");
+        ASSERT_NE(area, nullptr);
+        te->Drag(te->engine.CanvasToWindow(area->rect().CanvasCenter()), {-200, 0});
+        te->RunFor(1.0);
+    }
+
+    std::unique_ptr<test::TestEngine> te;
+    std::optional<std::string> savedCache;
+};
+
+TEST_F(Publisher, EveryRequestPointOfTheScreenFlowReachesThePluginAndReloadsKeepOnePluginObject) {
+    Open();
+    te->RunFor(1.2);
+    ASSERT_TRUE(Shown("ConsentDialog"));
+    Click("ConsentAccept");
+    te->RunFor(4.0); // the logo
+    ASSERT_TRUE(Shown("StartContainer"));
+    EXPECT_EQ(Requests(), 0);
+
+    // Settings from the start screen: none.
+    Click("StartSettings");
+    ASSERT_TRUE(Shown("SettingsContainer"));
+    Click("SettingsContinue");
+    EXPECT_EQ(Requests(), 0);
+
+    // The first board of the process: the start interstitial, once.
+    Click("PlayButton");
+    te->RunFor(0.5);
+    EXPECT_EQ(Requests(), 1);
+    ASSERT_EQ(StaticData::_current_scene, "board");
+
+    // Settings from the board, then leaving the board: one each.
+    Click("BoardSettings");
+    EXPECT_EQ(Requests(), 2);
+    Click("SettingsContinue");
+    Click("BoardHome");
+    EXPECT_EQ(Requests(), 3);
+
+    // The second board: no start interstitial again.
+    Click("PlayButton");
+    te->RunFor(0.5);
+    EXPECT_EQ(Requests(), 3);
+
+    // A loss asks for one; going home from the game-over screen asks for none.
+    Menu().OpenLostScreen(false);
+    te->RunFor(0.5);
+    EXPECT_EQ(Requests(), 4);
+    Click("LostHome");
+    EXPECT_EQ(Requests(), 4);
+
+    // Closing the milestone screen asks for one.
+    Click("PlayButton");
+    te->RunFor(0.5);
+    Menu().OpenMilestoneScreen();
+    te->RunFor(0.7);
+    Click("MilestoneClose");
+    EXPECT_EQ(Requests(), 5);
+
+    // Four scene loads, one plugin object, the kept bridge and no dialog again.
+    EXPECT_EQ(PublisherPluginStandIn::objectsCreated(), 1);
+    ASSERT_NE(QuorManager::instance, nullptr);
+    EXPECT_EQ(eng::Find(QuorManager::objectName), &QuorManager::instance->gameObject());
+    EXPECT_FALSE(Shown("ConsentDialog"));
+}
+
+TEST_F(Publisher, SharingFromTheGameOverScreenWritesThePictureWithoutTheScreenAndSaysWhere) {
+    TempDir pictures;
+    TempDir cache;
+    setenv("XDG_CACHE_HOME", cache.path.c_str(), 1);
+    auto sheet = std::make_unique<eng::DesktopShareSheet>();
+    sheet->SetFolder(pictures.path.string());
+    eng::DesktopShareSheet* desktop = sheet.get();
+    eng::ShareSheet::Install(std::move(sheet));
+
+    // Full but for one square: the swipe to the left loses.
+    Open(boardtest::Record({{2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 64}, {0, 8, 16, 32}}, 1000));
+    eng::Prefs::SetInt("gdprconsent", 1);
+    StaticData::_launch = false;
+    te->engine.LoadSceneNow("Board");
+    te->RunFor(1.0);
+    SwipeLeft();
+    ASSERT_TRUE(Shown("LostContainer"));
+
+    Click("LostShare"); // 0.6 s: the screen is still away
+    EXPECT_EQ(desktop->shareCount(), 1);
+    auto* group = eng::Find("LostContainer")->Get<eng::CanvasGroup>();
+    EXPECT_EQ(group->alpha(), 0.f);
+    te->RunFor(0.5);
+    EXPECT_EQ(group->alpha(), 1.f);
+    EXPECT_TRUE(group->interactable());
+    ASSERT_TRUE(Shown("ShareNotice"));
+    const std::string saved = pictures.File("Tesk_score.png");
+    EXPECT_NE(eng::Find("ShareNoticeText")->Get<eng::Text>()->text().find(saved), std::string::npos);
+
+    // The picture is the screen as it stands without the game-over screen, at the screen's size.
+    eng::Find("LostContainer")->SetActive(false);
+    te->Frames(1);
+    const std::optional<eng::RgbImage> board = eng::Capture::CaptureScreen();
+    ASSERT_TRUE(board.has_value());
+    SDL_Surface* picture = IMG_Load(saved.c_str());
+    ASSERT_NE(picture, nullptr) << IMG_GetError();
+    EXPECT_EQ(picture->w, 540);
+    EXPECT_EQ(picture->h, 960);
+    EXPECT_EQ(picture->format->Amask, 0u);
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGB24, 0);
+    int differing = 0;
+    for (int y = 0; y < rgb->h; ++y)
+        for (int x = 0; x < rgb->w * 3; ++x)
+            differing += static_cast<const std::uint8_t*>(rgb->pixels)[y * rgb->pitch + x] !=
+                         board->pixels[static_cast<size_t>(y * board->width * 3 + x)];
+    EXPECT_EQ(differing, 0);
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(picture);
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+// The settings screen on the real scene: switches and theme stored at once and restored by the
+// next process, the one visible mark, sounds, and the deployment's pages.
+
+#include <gtest/gtest.h>
+
+#include "engine/Image.h"
+#include "engine/Platform.h"
+#include "engine/Prefs.h"
+#include "scenario/ScreensFixture.h"
+#include "scene/Deployment.h"
+#include "static/StaticData.h"
+#include "support/RunTesk.h"
+#include "ui/SettingsManager.h"
+
+namespace {
+
+using screens::Game;
+
+SettingsManager& Settings() {
+    return *eng::Find("SettingsManager")->Get<SettingsManager>();
+}
+
+// Which of the five marks can be seen.
+std::string Marks() {
+    std::string out;
+    for (int i = 0; i < 5; ++i)
+        out += Game::Object("ThemeMark" + std::to_string(i))->Get<eng::Image>()->color().a == 1.f ? '1' : '0';
+    return out;
+}
+
+void OpenSettings(Game& g) {
+    g.Click("StartSettings");
+    g.Run(0.5);
+    ASSERT_TRUE(Game::Shown("SettingsContainer"));
+}
+
+TEST(SettingsManager, SwitchesAndThemeAreStoredAtOnceAndSurviveARestart) {
+    testsupport::TempDir dir;
+    {
+        Game g(screens::OnStore(dir.path.string()));
+        g.Run(1.0);
+        g.Click("WelcomeClose");
+        g.Run(0.5);
+        OpenSettings(g);
+        EXPECT_EQ(Marks(), "10000");
+        g.ClearSounds();
+        g.Click("ToggleSound");
+        EXPECT_FALSE(StaticData::_hasSound);
+        EXPECT_TRUE(eng::Prefs::HasKey("nosound"));
+        EXPECT_EQ(eng::Prefs::GetInt("nosound", -1), 0);
+        EXPECT_EQ(g.Plays("toggle"), 0); // switching sound off is silent
+        g.Click("ToggleMusic");
+        EXPECT_FALSE(StaticData::_hasMusic);
+        EXPECT_TRUE(eng::Prefs::HasKey("nomusic"));
+        g.Click("Theme3");
+        EXPECT_EQ(eng::Prefs::GetInt("theme", -1), 3);
+        EXPECT_EQ(Marks(), "00010");
+    }
+    {
+        Game g(screens::OnStore(dir.path.string()));
+        EXPECT_FALSE(StaticData::_hasSound);
+        EXPECT_FALSE(StaticData::_hasMusic);
+        EXPECT_EQ(StaticData::themeChosen, 3);
+        g.PastTheLogo();
+        OpenSettings(g);
+        EXPECT_EQ(Marks(), "00010");
+        EXPECT_EQ(Settings().soundImg->sprite(), Settings().soundOff);
+        EXPECT_EQ(Settings().musicImg->sprite(), Settings().musicOff);
+        g.Click("ToggleSound");
+        EXPECT_TRUE(StaticData::_hasSound);
+        EXPECT_FALSE(eng::Prefs::HasKey("nosound"));
+        EXPECT_EQ(g.Plays("toggle", 1.f), 1);
+        EXPECT_EQ(Settings().soundImg->sprite(), Settings().soundOn);
+        g.Click("ToggleMusic");
+        EXPECT_FALSE(eng::Prefs::HasKey("nomusic"));
+    }
+}
+
+TEST(SettingsManager, ChoosingTheThemeAlreadyChosenPlaysAndWritesNothing) {
+    Game g(screens::Later());
+    g.PastTheLogo();
+    OpenSettings(g);
+    g.ClearSounds();
+    g.Click("Theme0");
+    EXPECT_FALSE(eng::Prefs::HasKey("theme"));
+    EXPECT_EQ(g.Plays("pop"), 0);
+    g.Click("Theme4");
+    EXPECT_EQ(g.Plays("pop", 1.f), 1);
+    EXPECT_EQ(StaticData::themeChosen, 4);
+    EXPECT_EQ(Marks(), "00001");
+    Settings().ChangeTheme(7); // no such swatch: refused, nothing changes
+    EXPECT_EQ(StaticData::themeChosen, 4);
+}
+
+TEST(SettingsManager, RateUsAndPrivacyOpenTheDeploymentPagesAndTheGameGoesOn) {
+    Game g(screens::Later());
+    g.PastTheLogo();
+    OpenSettings(g);
+    g.Click("SettingsRateUs");
+    EXPECT_EQ(eng::Platform::LastRequestedURL(), Deployment::storePageUrl);
+    EXPECT_FALSE(StaticData::_rated);
+    g.Click("SettingsPrivacy");
+    EXPECT_EQ(eng::Platform::LastRequestedURL(), Deployment::privacyPolicyUrl);
+    g.Click("SettingsContinue");
+    g.Run(0.5);
+    EXPECT_FALSE(Game::Shown("SettingsContainer"));
+    EXPECT_TRUE(Game::Shown("StartContainer"));
+}
+
+} // namespace
