@@ -272,7 +272,14 @@ bool Engine::Frame() {
 }
 
 void Engine::Impl::PollPlatformEvents() {
-    if (engine.config().headless) return;
+    if (engine.config().headless) {
+        // No window to gain focus: a headless run counts as focused from its first frame.
+        if (!focusAnnounced) {
+            focusAnnounced = true;
+            DeliverFocus(true);
+        }
+        return;
+    }
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {

@@ -68,6 +68,7 @@ struct Engine::Impl {
     GameObject* pressObject = nullptr;
 
     bool pauseDelivered = false;
+    bool focusAnnounced = false;
     int exitCode = 0;
 
     std::unique_ptr<Renderer> renderer;

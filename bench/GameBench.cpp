@@ -1,0 +1,141 @@
+// The game as a player meets it, headless: start-up to the first drawn frame of the "Board" scene,
+// and one whole move (key press to the end of the move cycle). Each is reported against a bare
+// SDL2 program doing the least the same screen needs, in the counter "ratio".
+
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Engine.h"
+#include "engine/Prefs.h"
+#include "scene/Scenes.h"
+#include "static/StaticData.h"
+
+namespace {
+
+constexpr int kW = 540, kH = 960;
+using Clock = std::chrono::steady_clock;
+
+eng::EngineConfig Headless() {
+    eng::EngineConfig c;
+    c.headless = true;
+    c.width = kW;
+    c.height = kH;
+    c.dataDir = "-";
+    c.seed = 7u;
+    return c;
+}
+
+// Opens the engine on the board (as after the first board entry), consent already given.
+std::unique_ptr<eng::Engine> StartOnBoard() {
+    StaticData::_launch = false;
+    StaticData::_localdataLoaded = false;
+    auto engine = std::make_unique<eng::Engine>(Headless());
+    RegisterScenes(*engine);
+    if (!engine->Init()) return nullptr;
+    eng::Prefs::SetInt("gdprconsent", 1);
+    engine->LoadFirstScene();
+    engine->Frame();
+    return engine;
+}
+
+// A bare SDL2 program: surface, software renderer, one font, 16 squares with numbers, presented.
+struct Bare {
+    Bare() {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        TTF_Init();
+        const auto bytes = eng::FontData(eng::Font::InterExtraBold);
+        font = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, 40);
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, "2", {120, 110, 101, 255});
+        text = SDL_CreateTextureFromSurface(renderer, s);
+        SDL_FreeSurface(s);
+    }
+    ~Bare() {
+        SDL_DestroyTexture(text);
+        TTF_CloseFont(font);
+        TTF_Quit();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    void Frame() {
+        SDL_SetRenderDrawColor(renderer, 250, 247, 242, 255);
+        SDL_RenderClear(renderer);
+        for (int i = 0; i < 16; ++i) {
+            const SDL_Rect r{30 + (i % 4) * 122, 300 + (i / 4) * 122, 112, 112};
+            SDL_SetRenderDrawColor(renderer, 237, 227, 217, 255);
+            SDL_RenderFillRect(renderer, &r);
+            const SDL_Rect t{r.x + 45, r.y + 35, 22, 42};
+            SDL_RenderCopy(renderer, text, nullptr, &t);
+        }
+        SDL_RenderPresent(renderer);
+    }
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    TTF_Font* font = nullptr;
+    SDL_Texture* text = nullptr;
+};
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void BM_StartupToFirstFrame(benchmark::State& state) {
+    Clock::duration engineTime{}, bareTime{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        auto engine = StartOnBoard();
+        engineTime += Clock::now() - t0;
+        if (!engine) {
+            state.SkipWithError("headless engine did not start");
+            return;
+        }
+        engine.reset();
+        t0 = Clock::now();
+        {
+            Bare bare;
+            bare.Frame();
+        }
+        bareTime += Clock::now() - t0;
+    }
+    state.counters["engine_ms"] = 1000 * Seconds(engineTime) / static_cast<double>(state.iterations());
+    state.counters["bare_ms"] = 1000 * Seconds(bareTime) / static_cast<double>(state.iterations());
+    state.counters["ratio"] = Seconds(engineTime) / Seconds(bareTime);
+}
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One move: the key press, then the frames of the move cycle (0.3 s of game time covers it).
+void BM_WholeMove(benchmark::State& state) {
+    auto engine = StartOnBoard();
+    if (!engine) {
+        state.SkipWithError("headless engine did not start");
+        return;
+    }
+    Bare bare;
+    constexpr int kFrames = 9;
+    Clock::duration engineTime{}, bareTime{};
+    bool left = true;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        engine->InjectKey(left ? eng::Key::Left : eng::Key::Right);
+        left = !left;
+        for (int i = 0; i < kFrames; ++i) engine->Frame();
+        engineTime += Clock::now() - t0;
+        t0 = Clock::now();
+        for (int i = 0; i < kFrames; ++i) bare.Frame();
+        bareTime += Clock::now() - t0;
+    }
+    state.counters["engine_ms"] = 1000 * Seconds(engineTime) / static_cast<double>(state.iterations());
+    state.counters["bare_ms"] = 1000 * Seconds(bareTime) / static_cast<double>(state.iterations());
+    state.counters["ratio"] = Seconds(engineTime) / Seconds(bareTime);
+}
+BENCHMARK(BM_WholeMove)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
