@@ -18,8 +18,13 @@
 #include "scene/ConsentDialog.h"
 #include "scene/LostScreen.h"
 #include "scene/MilestoneScreen.h"
+#include "scene/QuitPopup.h"
 #include "scene/RatePopup.h"
 #include "scene/SceneStyle.h"
+#include "scene/SettingsScreen.h"
+#include "scene/StartScreen.h"
+#include "scene/TutoScreen.h"
+#include "scene/WelcomePopup.h"
 #include "ui/MenuManager.h"
 
 namespace {
@@ -82,15 +87,32 @@ void BoardScene::Build() {
     BuildCanvas(parts);
     BuildBoardScreen(parts);
     // The screens over the board come here, each from its own builder, in their wake order.
+    const StartScreenParts start = BuildStartScreen(parts.canvas, parts.menu);
+    parts.menu->stm = start.manager;
+    parts.menu->StartContainer = start.container;
     const LostScreenParts lost = BuildLostScreen(parts.canvas, parts.menu);
     parts.menu->lm = lost.manager;
     parts.menu->LostContainer = lost.container;
     parts.menu->mim = BuildMilestoneScreen(parts.canvas, parts.menu).manager;
+    const SettingsScreenParts settings = BuildSettingsScreen(parts.canvas, parts.menu, parts.game);
+    parts.menu->sm = settings.manager;
+    parts.menu->SettingsContainer = settings.container;
+    // The pop-ups lie over every screen, the quit confirmation over the other pop-ups.
+    const WelcomePopupParts welcome = BuildWelcomePopup(parts.canvas, parts.menu);
+    parts.menu->WelcomeBG = welcome.background;
+    parts.menu->WelcomeBody = welcome.body;
+    const TutoScreenParts tuto = BuildTutoScreen(parts.canvas, parts.menu);
+    parts.menu->tm = tuto.manager;
+    parts.menu->TutoBG = tuto.background;
+    parts.menu->TutoBody = tuto.body;
     // Fills the pop-up's body when the pop-ups have made it already, and makes it otherwise.
     const RatePopupParts rate = BuildRatePopup(parts.canvas, parts.menu);
     parts.menu->rm = rate.manager;
     parts.menu->RateBG = rate.background;
     parts.menu->RateBody = rate.body;
+    const QuitPopupParts quit = BuildQuitPopup(parts.canvas, parts.menu);
+    parts.menu->QuitBG = quit.background;
+    parts.menu->QuitBody = quit.body;
     BuildCover(parts);
 }
 

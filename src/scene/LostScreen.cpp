@@ -33,7 +33,9 @@ constexpr std::array<eng::Color, 5> kConfetti{style::Hex(0xE9855A), style::Hex(0
                                               style::Hex(0x6FA8DC), style::Hex(0xD98BB5)};
 
 // The score block pops up by a fifth and settles back, a little past rest at the end.
-eng::Curve PopCurve() { return eng::Curve{{0.f, 0.f, 0.f, 1.6f}, {0.45f, 0.2f, 0.f, 0.f}, {1.f, 0.f, -0.3f, 0.f}}; }
+eng::Curve PopCurve() {
+    return eng::Curve{{0.f, 0.f, 0.f, 1.6f}, {0.45f, 0.2f, 0.f, 0.f}, {1.f, 0.f, -0.3f, 0.f}};
+}
 
 // One particle: a body of one unit that the emitter turns to its direction, and the visible star
 // (scaled by the emitter to the particle's size) that flies out along it.
@@ -79,8 +81,9 @@ LostScreenParts BuildLostScreen(eng::GameObject* canvas, MenuManager* mm) {
 
     const float side = 150.f;
     style::IconButton(body, "LostHome", "home", {-side, kButtonsY}).OnClick([&lost] { lost.GoToStart(); });
-    style::WideButton(body, "LostTakeBack", "undo", "Take back", {0, kButtonsY}, 184.f)
-        .OnClick([&lost] { lost.GoBackToPreviousMove(); });
+    style::WideButton(body, "LostTakeBack", "undo", "Take back", {0, kButtonsY}, 184.f).OnClick([&lost] {
+        lost.GoBackToPreviousMove();
+    });
     style::IconButton(body, "LostShare", "share", {side, kButtonsY}).OnClick([&lost] { lost.ShareScore(); });
     style::Label(body, "LostHint", "Take back the last move and play on", eng::Font::InterRegular, 17.f,
                  style::color::body, {0, kButtonsY - 58.f}, {kCardSize.x - 40.f, 26.f});

@@ -8,12 +8,12 @@
 
 namespace {
 
-constexpr eng::Vec2 kCardSize{420.f, 460.f};
-constexpr float kTitleY = 164.f;
-constexpr float kNumberY = 10.f;
+constexpr eng::Vec2 kCardSize{400.f, 430.f};
+constexpr float kTitleY = 150.f;
+constexpr float kNumberY = 8.f;
 // Wide enough for six digits at the number's size.
-constexpr eng::Vec2 kTileSize{300.f, 200.f};
-constexpr float kCloseY = -158.f;
+constexpr eng::Vec2 kTileSize{284.f, 184.f};
+constexpr float kCloseY = -146.f;
 
 } // namespace
 
@@ -21,11 +21,12 @@ MilestoneScreenParts BuildMilestoneScreen(eng::GameObject* canvas, MenuManager* 
     auto* screen = style::Fill(eng::CreateObject("MilestoneScreen", canvas));
     MilestoneManager& milestone = screen->Add<MilestoneManager>();
 
+    // Light enough for the board's flash to show around the card; it still keeps swipes off the board.
     style::Fill(eng::CreateObject("MilestoneBG", screen))
-        ->Add<eng::Image>(eng::Sprite::Plain(), style::color::background.WithAlpha(0.86f), true);
+        ->Add<eng::Image>(eng::Sprite::Plain(), style::color::background.WithAlpha(0.5f), true);
     auto* body = style::Place(eng::CreateObject("MilestoneBody", screen), {0, 0}, kCardSize);
     style::Panel(body, "MilestoneCard", {0, 0}, kCardSize, style::Hex(0xFFFFFF), 24.f);
-    style::Label(body, "MilestoneTitle", "NEW TILE!", eng::Font::InterExtraBold, 48.f, style::color::title,
+    style::Label(body, "MilestoneTitle", "NEW TILE!", eng::Font::InterExtraBold, 46.f, style::color::title,
                  {0, kTitleY}, {kCardSize.x - 40.f, 64.f});
 
     // The number sits on a tile of its own, so it reads as the tile just made.

@@ -12,17 +12,19 @@
 
 namespace {
 
-constexpr eng::Vec2 kBodySize{440.f, 380.f};
-constexpr float kQuestionY = 112.f;
-constexpr float kStarsY = 8.f;
-constexpr float kThanksY = 56.f;
-constexpr float kStarSize = 62.f;
-constexpr float kStarStep = 74.f;
-constexpr float kButtonY = -118.f;
+constexpr eng::Vec2 kBodySize{400.f, 350.f};
+constexpr float kQuestionY = 100.f;
+constexpr float kStarsY = 4.f;
+constexpr float kThanksY = 48.f;
+constexpr float kStarSize = 58.f;
+constexpr float kStarStep = 68.f;
+constexpr float kButtonY = -106.f;
 constexpr float kButtonWidth = 180.f;
 
 // The rate button springs in a little past its size and settles.
-eng::Curve GrowCurve() { return eng::Curve{{0.f, 0.f, 0.f, 2.f}, {0.7f, 1.08f, 0.f, 0.f}, {1.f, 1.f, 0.f, 0.f}}; }
+eng::Curve GrowCurve() {
+    return eng::Curve{{0.f, 0.f, 0.f, 2.f}, {0.7f, 1.08f, 0.f, 0.f}, {1.f, 1.f, 0.f, 0.f}};
+}
 
 } // namespace
 
@@ -48,9 +50,9 @@ RatePopupParts BuildRatePopup(eng::GameObject* canvas, MenuManager* mm) {
                  style::color::body, {0, -24.f}, {kBodySize.x - 40.f, 28.f});
 
     auto* thanks = style::Place(eng::CreateObject("ThanksText", body), {0, kThanksY}, {kBodySize.x, 150.f});
-    style::Label(thanks, "ThanksTitle", "Thank you!", eng::Font::InterExtraBold, 44.f, style::color::title,
-                 {0, 22.f}, {kBodySize.x - 40.f, 56.f});
-    style::Label(thanks, "ThanksHint", "Your rating helps Tesk find new players.", eng::Font::InterRegular, 19.f,
+    style::Label(thanks, "ThanksTitle", "Thank you!", eng::Font::InterExtraBold, 44.f, style::color::title, {0, 22.f},
+                 {kBodySize.x - 40.f, 56.f});
+    style::Label(thanks, "ThanksHint", "Your rating helps others find Tesk.", eng::Font::InterRegular, 19.f,
                  style::color::body, {0, -26.f}, {kBodySize.x - 40.f, 28.f});
     thanks->SetActive(false);
 
@@ -63,8 +65,8 @@ RatePopupParts BuildRatePopup(eng::GameObject* canvas, MenuManager* mm) {
         star->Add<eng::Image>(eng::Sprite::FromIcon("star"), style::color::buttonAccent, true);
         // A hair larger, so no rim of the filled star shows around the empty one.
         auto* empty = style::Place(eng::CreateObject(name + "Empty", star), {0, 0}, {kStarSize + 2, kStarSize + 2});
-        rate.no_star_img[static_cast<size_t>(k)] = &empty->Add<eng::Image>(eng::Sprite::FromIcon("star"),
-                                                                          style::color::emptySquare);
+        rate.no_star_img[static_cast<size_t>(k)] =
+            &empty->Add<eng::Image>(eng::Sprite::FromIcon("star"), style::color::emptySquare);
         star->Add<eng::Button>().OnClick([&rate, mm, k] {
             if (mm) mm->PlaySound("toggle", 0.6f);
             rate.UpdateStars(k);

@@ -12,14 +12,14 @@
 
 namespace {
 
-constexpr eng::Vec2 kCardSize{480.f, 800.f};
+constexpr eng::Vec2 kCardSize{480.f, 730.f};
 constexpr float kCardRadius = 24.f;
-constexpr float kTitleY = 340.f;
-constexpr float kTextY = 240.f;
-constexpr float kBoardY = -10.f;
+constexpr float kTitleY = 305.f;
+constexpr float kTextY = 212.f;
+constexpr float kBoardY = -28.f;
 constexpr float kBoardSide = 290.f;
-constexpr float kPagerY = -228.f;
-constexpr float kPlayY = -320.f;
+constexpr float kPagerY = -226.f;
+constexpr float kPlayY = -300.f;
 
 struct Page {
     const char* text;

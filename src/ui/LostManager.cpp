@@ -17,7 +17,8 @@ void LostManager::Initialize(float scale) {
         // Made now, while the scene is built, so the burst itself creates nothing.
         if (emitter->preparedParticles.empty()) emitter->PrepareBurstEmitter(particlesPerBurst);
     }
-    for (eng::GameObject* child : ParticleEmitter->children()) child->rect().SetLocalScale({scale, scale, 1});
+    for (eng::GameObject* child : ParticleEmitter->children())
+        child->rect().SetLocalScale({scale, scale, 1});
 }
 
 void LostManager::UpdateScore(bool best) {
@@ -26,7 +27,9 @@ void LostManager::UpdateScore(bool best) {
     if (scoreText1) scoreText1->SetText(best ? "New Best Score" : "Score");
 }
 
-void LostManager::Activate(bool best) { UpdateScore(best); }
+void LostManager::Activate(bool best) {
+    UpdateScore(best);
+}
 
 eng::Routine LostManager::DoBestScoreAnimation() {
     co_await eng::Seconds(0.1f);

@@ -3,8 +3,9 @@
 #include "engine/CanvasGroup.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/Image.h"
 #include "engine/Platform.h"
+#include "engine/Prefs.h"
 #include "game/GameManager.h"
 #include "global/AdManager.h"
 #include "global/SoundManager.h"
@@ -19,13 +20,27 @@
 #include "ui/StartManager.h"
 #include "ui/TutoManager.h"
 
+namespace {
+
+// Pop-up backgrounds, by how much of the screen behind they darken.
+constexpr float kWelcomeShade = 0.6f;
+constexpr float kTutoShade = 0.6f;
+constexpr float kRateShade = 0.3f;
+constexpr float kQuitShade = 0.3f;
+
+void SetScale(eng::GameObject* o, float s) {
+    if (o) o->rect().SetLocalScale({s, s, 1});
+}
+
+} // namespace
+
 void MenuManager::Awake() {
     if (eng::GameObject* o = eng::Find("SoundManager")) sdm = o->Get<SoundManager>();
     if (StaticData::_launch && !StaticData::_localdataLoaded) {
         if (SaveManager::Load()) StaticData::_isFirstTime = true;
     }
-    // Without a start screen in the scene there is nothing to show over an unbuilt board: open on
-    // the board as after the first entry.
+    // Without a start screen in the scene there is nothing to show over an
+    // unbuilt board: open on the board as after the first entry.
     if (StaticData::_launch && !StartContainer) StaticData::_launch = false;
 }
 
@@ -39,11 +54,16 @@ void MenuManager::AdapteSize(float scale) {
     if (stm) stm->Initialize(scale);
     if (rm) rm->Initialize(scale);
     if (WelcomeBody) WelcomeBody->rect().SetLocalScale({scale, scale, 1});
+    // The quit card is not animated; it simply takes the scene's scale like every
+    // other body.
+    if (QuitBody) QuitBody->rect().SetLocalScale({scale, scale, 1});
     ThemeManager::Initialize();
     if (StaticData::_launch) {
         OpenStartScreen("launch");
-        // The welcome pop-up on the first start arrives with the pop-ups.
-        if (stm && !StaticData::_isFirstTime) StartRoutine(stm->LaunchAnimation());
+        if (StaticData::_isFirstTime)
+            StartRoutine(OpenWelcomePopUp());
+        else if (stm)
+            StartRoutine(stm->LaunchAnimation());
     } else {
         StaticData::_current_scene = "board";
         StartRoutine(DoTransition(nullptr, false, nullptr, true, transitionDelay));
@@ -52,7 +72,8 @@ void MenuManager::AdapteSize(float scale) {
 
 void MenuManager::OpenStartScreen(const std::string& source) {
     if (StaticData::_current_scene == "board" && source != "lost") ShowInterstitial(false, false);
-    // Leaving the board for a screen that is not there would strand the player: stay.
+    // Leaving the board for a screen that is not there would strand the player:
+    // stay.
     if (!StartContainer) return;
     StaticData::_current_scene = "start";
     if (stm) stm->UpdateDisplay();
@@ -81,27 +102,17 @@ void MenuManager::OpenLostScreen(bool best) {
         if (auto* group = LostContainer->Get<eng::CanvasGroup>()) group->SetAlpha(0);
         StartRoutine(StaticMove::ChangeUIAlphaOpacity(LostContainer, true, 1, 0.1f));
     }
-    if (best && !StaticData::no_best_score_anim && lm && LostContainer)
+    if (best && !StaticData::no_best_score_anim && lm)
         StartRoutine(lm->DoBestScoreAnimation());
     else
         PlaySound("lost", 1.f);
-    // The rate-us pop-up after every seventh loss arrives with the pop-ups.
+    if (!StaticData::_rated && StaticData::_number_of_losses % 7 == 0) StartRoutine(WaitBeforeShowingRatePopUp(best));
     StaticData::no_best_score_anim = false;
 }
 
 void MenuManager::OpenMilestoneScreen() {
     if (mim && gm) mim->Activate(gm->biggest_cell_numb);
 }
-
-void MenuManager::OpenQuitPopUp() {}
-
-// The pop-ups arrive with their own issue; until then these have nothing to show.
-void MenuManager::CloseWelcomePopUp(bool /*showTuto*/) {}
-void MenuManager::OpenTutoPopUp(float /*bg_delay*/) {}
-void MenuManager::CloseTutoPopUp(bool /*play*/) {}
-void MenuManager::OpenRatePopUp() {}
-void MenuManager::CloseRatePopUp(bool /*rated*/) {}
-void MenuManager::CloseQuitPopUp() {}
 
 void MenuManager::LoadBoard(bool load) {
     if (is_animating) return;
@@ -115,31 +126,167 @@ void MenuManager::LoadBoard(bool load) {
 }
 
 void MenuManager::ShowInterstitial(bool start, bool /*force*/) {
-    if (!AdManager::instance) return;
+    AdManager* ads = AdManager::instance;
+    if (!ads) return;
     if (start)
-        AdManager::instance->ShowStartInterstitial();
+        ads->ShowStartInterstitial();
     else
-        AdManager::instance->ShowEndGameInterstitial(false);
+        ads->ShowEndGameInterstitial(false);
 }
 
 void MenuManager::PlaySound(const std::string& sound, float volume) {
     if (sdm) sdm->PlaySound(sound, volume);
 }
 
+// Through the engine's quit request, which delivers the pause hook first: a
+// board in front is saved by its controller before the process goes.
 void MenuManager::QuitGame() {
     eng::Platform::Quit();
 }
 
+// ---- pop-ups ----
+
+eng::Routine MenuManager::OpenWelcomePopUp() {
+    is_animating = true;
+    co_await eng::Seconds(0.5f);
+    if (!WelcomeBody || !WelcomeBG) {
+        is_animating = false;
+        co_return;
+    }
+    SetScale(WelcomeBody, 0);
+    WelcomeBody->SetActive(true);
+    StartRoutine(StaticMove::ChangeUIObjectOpacity(WelcomeBG, true, kWelcomeShade, delay_popup));
+    StartRoutine(StaticMove::ChangeUIObjectScale(WelcomeBody, _scalePopUp, ac1, delay_popup, false));
+    StartRoutine(WaitForEndOfAnimation());
+}
+
+void MenuManager::CloseWelcomePopUp(bool showTuto) {
+    if (is_animating || !WelcomeBG || !WelcomeBody) return;
+    if (showTuto) {
+        // The tutorial's background takes the welcome background's place without a
+        // fade.
+        WelcomeBG->SetActive(false);
+        StartRoutine(StaticMove::ChangeUIObjectOpacity(WelcomeBody, false, 0, 0.1f));
+        OpenTutoPopUp(0);
+        return;
+    }
+    PlaySound("pop", 1.f);
+    is_animating = true;
+    StartRoutine(StaticMove::ChangeUIObjectOpacity(WelcomeBG, false, 0, delay_popup));
+    StartRoutine(StaticMove::ChangeUIObjectScale(WelcomeBody, 0, ac2, delay_popup, false));
+    StartRoutine(WaitForEndOfAnimation());
+}
+
+void MenuManager::OpenTutoPopUp(float bg_delay) {
+    if (is_animating || !TutoBG || !TutoBody) return;
+    is_animating = true;
+    PlaySound("pop", 1.f);
+    if (tm) tm->Activate();
+    SetScale(TutoBody, 0);
+    TutoBody->SetActive(true);
+    StartRoutine(StaticMove::ChangeUIObjectOpacity(TutoBG, true, kTutoShade, bg_delay));
+    StartRoutine(StaticMove::ChangeUIObjectScale(TutoBody, _scalePopUp, ac1, delay_popup, false));
+    StartRoutine(WaitForEndOfAnimation());
+}
+
+void MenuManager::CloseTutoPopUp(bool play) {
+    if (is_animating || !TutoBG || !TutoBody) return;
+    is_animating = true;
+    if (play)
+        PlaySound("pop", 1.f);
+    else
+        PlaySound("close", 0.5f);
+    StartRoutine(StaticMove::ChangeUIObjectOpacity(TutoBG, false, 0, delay_popup));
+    StartRoutine(StaticMove::ChangeUIObjectScale(TutoBody, 0, ac2, delay_popup, true));
+    StartRoutine(WaitForEndOfAnimation());
+}
+
+eng::Routine MenuManager::WaitBeforeShowingRatePopUp(bool best) {
+    // With a new best score the game-over screen celebrates first.
+    co_await eng::Seconds(best ? 0.6f : 0.3f);
+    OpenRatePopUp();
+}
+
+void MenuManager::OpenRatePopUp() {
+    if (is_animating || !RateBG || !RateBody) return;
+    is_animating = true;
+    SetScale(RateBody, 0);
+    RateBody->SetActive(true);
+    StartRoutine(StaticMove::ChangeUIObjectOpacity(RateBG, true, kRateShade, delay_popup));
+    StartRoutine(StaticMove::ChangeUIObjectScale(RateBody, _scalePopUp, ac1, delay_popup, false));
+    StartRoutine(WaitForEndOfAnimation());
+}
+
+void MenuManager::CloseRatePopUp(bool rated) {
+    if (is_animating || !RateBG || !RateBody) return;
+    is_animating = true;
+    StartRoutine(StaticMove::ChangeUIObjectOpacity(RateBG, false, 0, delay_popup));
+    StartRoutine(StaticMove::ChangeUIObjectScale(RateBody, 0, ac2, delay_popup, true));
+    if (rated || StaticData::_number_of_losses == 60) {
+        StaticData::_rated = true;
+        eng::Prefs::SetInt("rated", 0);
+    }
+    StartRoutine(WaitForEndOfAnimation());
+}
+
+void MenuManager::OpenQuitPopUp() {
+    if (QuitBG)
+        if (auto* img = QuitBG->Get<eng::Image>()) {
+            img->SetColor({0, 0, 0, kQuitShade});
+            img->SetRaycastTarget(true);
+        }
+    if (QuitBody) QuitBody->SetActive(true);
+}
+
+void MenuManager::CloseQuitPopUp() {
+    if (QuitBG)
+        if (auto* img = QuitBG->Get<eng::Image>()) {
+            img->SetColor({0, 0, 0, 0});
+            img->SetRaycastTarget(false);
+        }
+    if (QuitBody) QuitBody->SetActive(false);
+}
+
+eng::Routine MenuManager::WaitForEndOfAnimation() {
+    co_await eng::Seconds(delay_popup);
+    co_await eng::EndOfFrame();
+    is_animating = false;
+}
+
+// ---- transitions ----
+
+void MenuManager::FadeCover(bool appear, float alpha, float delay) {
+    if (!MenuBG) return;
+    // One fade of the cover at a time: two would fight over its opacity, and the
+    // older one's final step would switch the cover off under the newer one.
+    StopRoutine(coverFade_);
+    coverFade_ = StartRoutine(StaticMove::ChangeUIObjectOpacity(MenuBG, appear, alpha, delay));
+}
+
+void MenuManager::ApplyPendingSwaps() {
+    for (auto [show, hide] : pendingSwaps_) {
+        if (show) show->SetActive(true);
+        if (hide) hide->SetActive(false);
+    }
+    pendingSwaps_.clear();
+}
+
 eng::Routine MenuManager::DoTransition(eng::GameObject* obj, bool begin, eng::GameObject* obj2, bool end, float delay) {
+    const std::uint64_t generation = ++transitionGeneration_;
+    pendingSwaps_.emplace_back(obj, obj2);
     if (begin) {
-        if (MenuBG) StartRoutine(StaticMove::ChangeUIObjectOpacity(MenuBG, true, 1, delay));
+        FadeCover(true, 1, delay);
         co_await eng::Seconds(delay);
+        // A later transition took over: it makes this swap under its own cover.
+        if (generation != transitionGeneration_) co_return;
     } else if (MenuBG) {
+        StopRoutine(coverFade_);
+        coverFade_ = {};
+        if (auto* img = MenuBG->Get<eng::Image>()) img->SetColor(img->color().WithAlpha(1));
         MenuBG->SetActive(true);
     }
-    if (obj) obj->SetActive(true);
-    if (obj2) obj2->SetActive(false);
-    if (end && MenuBG) StartRoutine(StaticMove::ChangeUIObjectOpacity(MenuBG, false, 0, delay));
+    ApplyPendingSwaps();
+    if (end) FadeCover(false, 0, delay);
 }
 
 eng::Routine MenuManager::WaitBeforeLoadingBoard() {
@@ -158,8 +305,11 @@ bool MenuManager::StartScreenIsStarting() const {
 
 bool MenuManager::BoardInFront() const {
     if (StaticData::_current_scene != "board") return false;
-    for (const eng::GameObject* cover :
-         {StartContainer, SettingsContainer, LostContainer, TutoBG, WelcomeBG, RateBG, QuitBG})
+    // The welcome body stays active at scale 0 once closed, and the quit
+    // background is always active: the backgrounds and the quit body tell what is
+    // open.
+    for (const eng::GameObject* cover : {StartContainer, SettingsContainer, LostContainer, TutoBG, WelcomeBG, RateBG,
+                                         QuitBody, mim ? &mim->gameObject() : nullptr})
         if (cover && cover->activeInHierarchy()) return false;
-    return !(mim && mim->gameObject().activeInHierarchy());
+    return true;
 }

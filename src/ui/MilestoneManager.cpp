@@ -19,10 +19,13 @@ void MilestoneManager::Activate(std::int32_t a) {
     gameObject().SetActive(true);
     StopRoutine(growth_);
     if (Number)
-        growth_ = StartRoutine(StaticMove::ChangeUIObjectScale(Number, 1, mm ? mm->ac1 : eng::Curve{}, growDuration, false));
+        growth_ =
+            StartRoutine(StaticMove::ChangeUIObjectScale(Number, 1, mm ? mm->ac1 : eng::Curve{}, growDuration, false));
 }
 
-int MilestoneManager::DefineFontSize() const { return 80; }
+int MilestoneManager::DefineFontSize() const {
+    return 80;
+}
 
 void MilestoneManager::Close() {
     if (mm) mm->ShowInterstitial(false, false);

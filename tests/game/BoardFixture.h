@@ -16,6 +16,7 @@
 #include "game/CellToMoveManager.h"
 #include "game/GameManager.h"
 #include "scene/BoardScene.h"
+#include "static/SaveManager.h"
 #include "static/StaticData.h"
 #include "support/TestEngine.h"
 
@@ -54,6 +55,10 @@ protected:
         if (recordAudio) te->engine.audio().Open(true, true);
         // The terms were accepted on an earlier run: no consent dialog over the board.
         eng::Prefs::SetInt("gdprconsent", 1);
+        // Straight onto the board, as after the first entry from the start screen; the records
+        // are read as at start-up.
+        StaticData::_launch = false;
+        SaveManager::Load();
         te->Load([] { BoardScene::Build(); }, "Board");
         te->Frames(1);
         Refind();

@@ -83,7 +83,7 @@ std::string EnterBoard(const TempDir& dir, const std::string& data) {
     const auto r = RunTesk({"--headless", "--data-dir", data, "--script", script});
     EXPECT_EQ(r.exitCode, 0) << r.output;
     const std::string dump = ReadFile(probe);
-    return dump.find("PlayButton") != std::string::npos ? "wait 1.5\nclick PlayButton\nwait 0.6\n" : "wait 0.5\n";
+    return dump.find("StartContainer") != std::string::npos ? "wait 4.3\nclick PlayButton\nwait 0.6\n" : "wait 0.5\n";
 }
 
 } // namespace

@@ -37,8 +37,7 @@ using boardtest::Record;
 // leaves no two equal neighbours, whatever the new tile.
 const std::string kLosingBoard = Record({{2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 64}, {0, 8, 16, 32}}, 1000);
 // As above, but the losing swipe also merges two 128s into the first 256 of the game.
-const std::string kLosingMilestoneBoard =
-    Record({{2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 64}, {128, 128, 16, 32}}, 1000);
+const std::string kLosingMilestoneBoard = Record({{2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 64}, {128, 128, 16, 32}}, 1000);
 // A swipe to the left makes the first 256; then a swipe down merges the other pair into a second one.
 const std::string kTwoMilestonesBoard = Record({{128, 128, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 128}, {0, 0, 0, 128}}, 0);
 
@@ -114,7 +113,8 @@ protected:
         eng::GameObject* area = eng::Find("BoardTouchArea");
         ASSERT_NE(area, nullptr);
         te->Drag(te->engine.CanvasToWindow(area->rect().CanvasCenter()), delta);
-        for (int k = 0; k < 60 && gm->isMoving; ++k) te->Frames(1);
+        for (int k = 0; k < 60 && gm->isMoving; ++k)
+            te->Frames(1);
         te->RunFor(0.3);
     }
     void SwipeLeft() { Swipe({-200, 0}); }
@@ -123,7 +123,8 @@ protected:
 
     [[nodiscard]] int Plays(const std::string& clip) const {
         int n = 0;
-        for (const auto& e : te->engine.audio().recording()->plays()) n += e.clip == clip ? 1 : 0;
+        for (const auto& e : te->engine.audio().recording()->plays())
+            n += e.clip == clip ? 1 : 0;
         return n;
     }
     [[nodiscard]] bool Shown(const std::string& name) const { return eng::Find(name) != nullptr; }
@@ -169,7 +170,8 @@ TEST_F(EndOfGame, NewBestScoreCelebratesUnlessTheBoardHadNoBestScoreYet) {
         EXPECT_EQ(Plays("lost"), c.celebrates ? 0 : 1) << c.best;
         auto* emitter = mm->lm->ParticleEmitter->Get<ParticleEmitterCustom>();
         int flying = 0;
-        for (eng::GameObject* p : emitter->preparedParticles) flying += p->activeSelf() ? 1 : 0;
+        for (eng::GameObject* p : emitter->preparedParticles)
+            flying += p->activeSelf() ? 1 : 0;
         EXPECT_EQ(flying, c.celebrates ? 50 : 0) << c.best;
         EXPECT_EQ(StaticData::_bestScore[0], 1000);
         EXPECT_FALSE(StaticData::no_best_score_anim) << "the flag lasts one game";
@@ -181,7 +183,7 @@ TEST_F(EndOfGame, TakeBackRestoresTheBoardAndScoreBeforeTheLosingMoveAndPlayGoes
     SwipeLeft();
     ASSERT_TRUE(Shown("LostTakeBack"));
     ASSERT_TRUE(te->Click("LostTakeBack"));
-    te->RunFor(0.3);   // the cover, then the scene is entered again
+    te->RunFor(0.3); // the cover, then the scene is entered again
     Refind();
     te->RunFor(0.5);
     EXPECT_FALSE(Shown("LostContainer"));
@@ -247,8 +249,8 @@ TEST_F(EndOfGame, RateUsFollowsEverySeventhLossWhileTheGameIsNotRated) {
         bool rated;
         bool asks;
     };
-    const Case cases[] = {{6, false, true}, {13, false, true}, {20, false, true}, {7, false, false},
-                          {0, false, false}, {6, true, false}};
+    const Case cases[] = {{6, false, true},  {13, false, true}, {20, false, true},
+                          {7, false, false}, {0, false, false}, {6, true, false}};
     for (const auto& c : cases) {
         Open({kLosingBoard, 5000, c.lossesBefore, c.rated});
         SwipeLeft();

@@ -174,7 +174,9 @@ TEST_F(Publisher, EveryRequestPointOfTheScreenFlowReachesThePluginAndReloadsKeep
     te->RunFor(0.5);
     EXPECT_EQ(Requests(), 3);
 
-    // A loss asks for one; going home from the game-over screen asks for none.
+    // A loss asks for one; going home from the game-over screen asks for none. (The loss counted
+    // itself first: with the counter at 1 no rate-us pop-up covers the screen.)
+    StaticData::_number_of_losses = 1;
     Menu().OpenLostScreen(false);
     te->RunFor(0.5);
     EXPECT_EQ(Requests(), 4);

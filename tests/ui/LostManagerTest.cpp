@@ -50,7 +50,8 @@ protected:
     }
     [[nodiscard]] int Plays(const std::string& clip) const {
         int n = 0;
-        for (const auto& e : te->engine.audio().recording()->plays()) n += e.clip == clip ? 1 : 0;
+        for (const auto& e : te->engine.audio().recording()->plays())
+            n += e.clip == clip ? 1 : 0;
         return n;
     }
     [[nodiscard]] ParticleEmitterCustom& Emitter() const {
@@ -116,19 +117,22 @@ TEST_F(LostManagerTest, BestScorePopSoundsBestEndsAtRestAndThenBurstsEveryPartic
     EXPECT_FALSE(burstBeforeRest);
     EXPECT_EQ(lost->Score->rect().localScale(), (eng::Vec3{1, 1, 1}));
     ASSERT_TRUE(lost->ParticleEmitter->activeInHierarchy());
-    for (eng::GameObject* p : Emitter().preparedParticles) EXPECT_TRUE(p->activeSelf());
+    for (eng::GameObject* p : Emitter().preparedParticles)
+        EXPECT_TRUE(p->activeSelf());
 
     // The flight ends with every particle switched off and kept for another burst.
     te->RunFor(2.5);
     EXPECT_EQ(lost->ParticleEmitter->childCount(), 50);
-    for (eng::GameObject* p : Emitter().preparedParticles) EXPECT_FALSE(p->activeSelf());
+    for (eng::GameObject* p : Emitter().preparedParticles)
+        EXPECT_FALSE(p->activeSelf());
 }
 
 TEST_F(LostManagerTest, BestScorePopLeftBehindDoesNotStrandParticles) {
     mm->StartRoutine(lost->DoBestScoreAnimation());
-    parts.container->SetActive(false);   // the player went home during the pop
+    parts.container->SetActive(false); // the player went home during the pop
     te->RunFor(0.5);
-    for (eng::GameObject* p : Emitter().preparedParticles) EXPECT_FALSE(p->activeSelf());
+    for (eng::GameObject* p : Emitter().preparedParticles)
+        EXPECT_FALSE(p->activeSelf());
 }
 
 TEST_F(LostManagerTest, SharingHidesTheScreenOnceAndBringsItBack) {
@@ -143,6 +147,17 @@ TEST_F(LostManagerTest, SharingHidesTheScreenOnceAndBringsItBack) {
     EXPECT_FALSE(lost->isSharing);
     EXPECT_EQ(group->alpha(), 1.f);
     EXPECT_TRUE(group->interactable());
+}
+
+TEST_F(LostManagerTest, SharingWithoutAShareServiceGivesTheScreenBackAtOnce) {
+    auto* bare = eng::CreateObject("BareLostScreen");
+    auto& group = bare->Add<eng::CanvasGroup>();
+    auto& alone = bare->Add<LostManager>();
+    alone.mm = mm;
+    alone.ShareScore();
+    EXPECT_FALSE(alone.isSharing);
+    EXPECT_EQ(group.alpha(), 1.f) << "the game-over screen must not stay invisible";
+    EXPECT_TRUE(group.interactable());
 }
 
 TEST_F(LostManagerTest, TakeBackStoresTheBoardBeforeTheLosingMoveEvenWhenTheFlowIsBusy) {
