@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "engine/ColorText.h"
 #include "engine/Engine.h"
@@ -226,6 +227,7 @@ void GameManager::StopMoveCycle() {
         }
     }
     if (flashImg) flashImg->SetEnabled(false);
+    pendingCell_ = -1;
     isMoving = false;
     merge = false;
     special_merge = false;
@@ -442,8 +444,10 @@ eng::Routine GameManager::ManageGridAnimation(int /*move*/) {
     DefineNewCellToAdd();
     co_await eng::Seconds(newCellWait);
 
-    // Phase 3: the waiting tiles' points, the loss test (the new tile is on the board by now)
-    // and the milestone.
+    // Phase 3: the waiting tiles' points, the loss test and the milestone. A frame of 0.1 s or
+    // more ends the new tile's wait in this same frame but resumes this cycle first: the tile
+    // must be on the board before the loss test, so it is placed here if it is still waiting.
+    PlacePendingNewCell();
     for (size_t i = 0; i < n; ++i) {
         for (size_t j = 0; j < n; ++j) {
             if (!CellStatic[i][j]->activeSelf()) continue;
@@ -499,7 +503,16 @@ void GameManager::DefineNewCellToAdd() {
     const int count = NewCellCount(score, gm ? gm->rand_level : std::array<std::int32_t, 4>{});
     const int cell = emptyOrders_[At(eng::Random::Range(0, static_cast<int>(emptyOrders_.size())))];
     const int value = rand_numb[At(eng::Random::Range(0, count))];
-    StartRoutine(WaitToDisplayNewCell(cell, value));
+    pendingCell_ = cell;
+    pendingNumber_ = value;
+    pendingWait_ = StartRoutine(WaitToDisplayNewCell(cell, value));
+}
+
+void GameManager::PlacePendingNewCell() {
+    if (pendingCell_ < 0) return;
+    StopRoutine(pendingWait_);
+    pendingWait_ = {};
+    DisplayNewCell(std::exchange(pendingCell_, -1), pendingNumber_);
 }
 
 int GameManager::NewCellCount(std::int32_t atScore, const std::array<std::int32_t, 4>& rand_level) {
@@ -512,6 +525,7 @@ int GameManager::NewCellCount(std::int32_t atScore, const std::array<std::int32_
 
 eng::Routine GameManager::WaitToDisplayNewCell(int cell, int number) {
     co_await eng::Seconds(newCellDelay);
+    pendingCell_ = -1;
     DisplayNewCell(cell, number);
 }
 

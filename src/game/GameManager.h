@@ -145,10 +145,16 @@ private:
     float ScaleContainers();
     // Leaves the board as between moves: routines stopped, marks and copies cleared.
     void StopMoveCycle();
+    // Puts the chosen new tile on the board now if its short wait has not done so yet.
+    void PlacePendingNewCell();
     template <class Board> static bool ScanLines(int move, std::int32_t side, Board& board);
 
     std::vector<std::vector<bool>> scratchThere_;
     std::vector<std::vector<std::int32_t>> scratchNumber_;
     std::vector<int> emptyOrders_;
+    // The new tile chosen in phase 2 while it waits to appear (order -1: none).
+    int pendingCell_ = -1;
+    int pendingNumber_ = 0;
+    eng::RoutineHandle pendingWait_{};
     float adaptedHeight_ = 0;
 };

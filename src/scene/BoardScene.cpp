@@ -87,13 +87,15 @@ void BoardScene::Build() {
     BuildCanvas(parts);
     BuildBoardScreen(parts);
     // The screens over the board come here, each from its own builder, in their wake order.
-    const StartScreenParts start = BuildStartScreen(parts.canvas, parts.menu);
-    parts.menu->stm = start.manager;
-    parts.menu->StartContainer = start.container;
+    // The game-over and milestone screens lie under the start screen: the back key opens the start
+    // screen over whatever covers the board.
     const LostScreenParts lost = BuildLostScreen(parts.canvas, parts.menu);
     parts.menu->lm = lost.manager;
     parts.menu->LostContainer = lost.container;
     parts.menu->mim = BuildMilestoneScreen(parts.canvas, parts.menu).manager;
+    const StartScreenParts start = BuildStartScreen(parts.canvas, parts.menu);
+    parts.menu->stm = start.manager;
+    parts.menu->StartContainer = start.container;
     const SettingsScreenParts settings = BuildSettingsScreen(parts.canvas, parts.menu, parts.game);
     parts.menu->sm = settings.manager;
     parts.menu->SettingsContainer = settings.container;

@@ -39,8 +39,8 @@ void MenuManager::Awake() {
     if (StaticData::_launch && !StaticData::_localdataLoaded) {
         if (SaveManager::Load()) StaticData::_isFirstTime = true;
     }
-    // Without a start screen in the scene there is nothing to show over an
-    // unbuilt board: open on the board as after the first entry.
+    // Without a start screen in the scene there is nothing to show over an unbuilt board: open on the board
+    // as after the first entry.
     if (StaticData::_launch && !StartContainer) StaticData::_launch = false;
 }
 
@@ -54,8 +54,7 @@ void MenuManager::AdapteSize(float scale) {
     if (stm) stm->Initialize(scale);
     if (rm) rm->Initialize(scale);
     if (WelcomeBody) WelcomeBody->rect().SetLocalScale({scale, scale, 1});
-    // The quit card is not animated; it simply takes the scene's scale like every
-    // other body.
+    // The quit card is not animated; it simply takes the scene's scale like every other body.
     if (QuitBody) QuitBody->rect().SetLocalScale({scale, scale, 1});
     ThemeManager::Initialize();
     if (StaticData::_launch) {
@@ -72,8 +71,7 @@ void MenuManager::AdapteSize(float scale) {
 
 void MenuManager::OpenStartScreen(const std::string& source) {
     if (StaticData::_current_scene == "board" && source != "lost") ShowInterstitial(false, false);
-    // Leaving the board for a screen that is not there would strand the player:
-    // stay.
+    // Leaving the board for a screen that is not there would strand the player: stay.
     if (!StartContainer) return;
     StaticData::_current_scene = "start";
     if (stm) stm->UpdateDisplay();
@@ -138,8 +136,8 @@ void MenuManager::PlaySound(const std::string& sound, float volume) {
     if (sdm) sdm->PlaySound(sound, volume);
 }
 
-// Through the engine's quit request, which delivers the pause hook first: a
-// board in front is saved by its controller before the process goes.
+// Through the engine's quit request, which delivers the pause hook first: a board in front is saved by its
+// controller before the process goes.
 void MenuManager::QuitGame() {
     eng::Platform::Quit();
 }
@@ -163,8 +161,7 @@ eng::Routine MenuManager::OpenWelcomePopUp() {
 void MenuManager::CloseWelcomePopUp(bool showTuto) {
     if (is_animating || !WelcomeBG || !WelcomeBody) return;
     if (showTuto) {
-        // The tutorial's background takes the welcome background's place without a
-        // fade.
+        // The tutorial's background takes the welcome background's place without a fade.
         WelcomeBG->SetActive(false);
         StartRoutine(StaticMove::ChangeUIObjectOpacity(WelcomeBody, false, 0, 0.1f));
         OpenTutoPopUp(0);
@@ -257,8 +254,8 @@ eng::Routine MenuManager::WaitForEndOfAnimation() {
 
 void MenuManager::FadeCover(bool appear, float alpha, float delay) {
     if (!MenuBG) return;
-    // One fade of the cover at a time: two would fight over its opacity, and the
-    // older one's final step would switch the cover off under the newer one.
+    // One fade of the cover at a time: two would fight over its opacity, and the older one's final step would
+    // switch the cover off under the newer one.
     StopRoutine(coverFade_);
     coverFade_ = StartRoutine(StaticMove::ChangeUIObjectOpacity(MenuBG, appear, alpha, delay));
 }
@@ -305,9 +302,8 @@ bool MenuManager::StartScreenIsStarting() const {
 
 bool MenuManager::BoardInFront() const {
     if (StaticData::_current_scene != "board") return false;
-    // The welcome body stays active at scale 0 once closed, and the quit
-    // background is always active: the backgrounds and the quit body tell what is
-    // open.
+    // The welcome body stays active at scale 0 once closed, and the quit background is always active: the
+    // backgrounds and the quit body tell what is open.
     for (const eng::GameObject* cover : {StartContainer, SettingsContainer, LostContainer, TutoBG, WelcomeBG, RateBG,
                                          QuitBody, mim ? &mim->gameObject() : nullptr})
         if (cover && cover->activeInHierarchy()) return false;

@@ -1,10 +1,10 @@
 #pragma once
-// The screen flow around the board: loads the saved records once per process,
-// starts up every screen with the scene's scale, and shows and hides the start,
-// settings and game-over screens behind a timed fade of a full-screen cover. It
-// owns the welcome, tutorial, rate-us and quit pop-ups, asks the ad front for
+// The screen flow around the board: loads the saved records once per process, starts up every screen with the
+// scene's scale, and shows and hides the start, settings and game-over screens behind a timed fade of a
+// full-screen cover. It owns the welcome, tutorial, rate-us and quit pop-ups, asks the ad front for
 // interstitials at fixed points and forwards the screens' sounds.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,68 +56,61 @@ public:
     // Finds the sound service and loads the saved records once per process.
     void Awake() override;
 
-    // Starts up the screens with the scene's scale and opens the scene on the
-    // start screen or the board.
+    // Starts up the screens with the scene's scale and opens the scene on the start screen or the board.
     void AdapteSize(float scale);
-    // Brings the start screen to the front; source is "launch", "board" or
-    // "lost".
+    // Brings the start screen to the front; source is "launch", "board" or "lost".
     void OpenStartScreen(const std::string& source);
     // Brings the settings screen to the front.
     void OpenSettingsScreen();
     // Removes the settings screen.
     void CloseSettingsSreen();
-    // Shows the game-over screen over the board; best: the game ended with a new
-    // best score.
+    // Shows the game-over screen over the board; best: the game ended with a new best score.
     void OpenLostScreen(bool best);
     // Shows the milestone screen for the board's biggest tile.
     void OpenMilestoneScreen();
-    // Enters the board by reloading the scene; load continues the saved board of
-    // the chosen type. Refused while a pop-up animates.
+    // Enters the board by reloading the scene; load continues the saved board of the chosen type. Refused
+    // while a pop-up animates.
     void LoadBoard(bool load);
-    // Asks the ad front for an interstitial (start: the one for entering the
-    // first board); nothing happens when there is no ad front. force has no
-    // effect.
+    // Asks the ad front for an interstitial (start: the one for entering the first board); nothing happens
+    // when there is no ad front. force has no effect.
     void ShowInterstitial(bool start, bool force);
     // Plays a named effect through the sound service.
     void PlaySound(const std::string& sound, float volume);
-    // Quits the application; the pause hook runs first, so a board in front is
-    // saved.
+    // Quits the application; the pause hook runs first, so a board in front is saved.
     void QuitGame();
 
-    // Pop-ups. Requests that arrive while one animates are dropped (except the
-    // quit pop-up's). The welcome pop-up, 0.5 s after the start screen appears on
-    // the first start ever.
+    // Pop-ups: requests that arrive while one animates are dropped (the quit pop-up's excepted). The welcome
+    // pop-up, 0.5 s after the start screen appears on the first start ever.
     eng::Routine OpenWelcomePopUp();
     // Closes the welcome pop-up, into the tutorial when showTuto is true.
     void CloseWelcomePopUp(bool showTuto);
-    // Opens the tutorial on its first page; its background fades in over bg_delay
-    // seconds.
+    // Opens the tutorial on its first page; its background fades in over bg_delay seconds.
     void OpenTutoPopUp(float bg_delay);
     // Closes the tutorial (play: from its play control).
     void CloseTutoPopUp(bool play);
-    // Opens the rate-us pop-up after the game-over screen has settled.
+    // Opens the rate-us pop-up once the game-over screen has settled.
     eng::Routine WaitBeforeShowingRatePopUp(bool best);
+    // Opens the rate-us pop-up.
     void OpenRatePopUp();
-    // Closes the rate-us pop-up; rated (or the 60th loss) settles the question
-    // for good.
+    // Closes the rate-us pop-up; rated (or the 60th loss) settles the question for good.
     void CloseRatePopUp(bool rated);
     // Shows the quit confirmation at once (not animated, never refused).
     void OpenQuitPopUp();
+    // Hides the quit confirmation and lets touches through its background again.
     void CloseQuitPopUp();
     // Clears is_animating once a pop-up animation has run its course.
     eng::Routine WaitForEndOfAnimation();
 
-    // Covers the screen, swaps obj in and obj2 out while covered, and uncovers. A
-    // transition started while another runs takes over: the earlier one's swap is
-    // made under the later one's cover and only the later one uncovers.
+    // Covers the screen, swaps obj in and obj2 out while covered, and uncovers. A transition started while
+    // another runs takes over: the earlier one's swap is made under the later one's cover and only the later
+    // one uncovers.
     eng::Routine DoTransition(eng::GameObject* obj, bool begin, eng::GameObject* obj2, bool end, float delay);
+    // Covers the start screen, clears _launch (with the start interstitial) and reloads the scene.
     eng::Routine WaitBeforeLoadingBoard();
 
-    // The start screen is playing its opening animation (the back key waits for
-    // it).
+    // The start screen is playing its opening animation (the back key waits for it).
     [[nodiscard]] bool StartScreenIsStarting() const;
-    // The board is in front with no screen or pop-up over it (direction keys act
-    // only then).
+    // The board is in front with no screen or pop-up over it (direction keys act only then).
     [[nodiscard]] bool BoardInFront() const;
 
     static constexpr float transitionDelay = 0.2f;

@@ -86,6 +86,7 @@ TEST(MovePass, SlidesAndMergesEveryLineTheSameWayInAllFourDirections) {
     };
     const Case cases[] = {
         {"2 2 2 0", "4dm 2m 0 0", true},
+        {"0 2 2 2", "4dma 2m 0 0", true}, // the two nearest the edge merge, onto a tile that slid
         {"2 2 2 2", "4dm 4dma 0 0", true},
         {"4 4 8 0", "8dm 8m 0 0", true},   // the new 8 does not merge again
         {"2 0 0 2", "4dm 0 0 0", true},    // empties and merges both count in space
@@ -516,6 +517,7 @@ TEST_F(BoardController, ALosingMoveWithAMilestoneEndsTheGameWithoutTheFlash) {
     // The loss reached the store.
     EXPECT_NE(eng::Prefs::GetString("json_history").find("1256"), std::string::npos)
         << eng::Prefs::GetString("json_history");
+    EXPECT_EQ(eng::Prefs::GetInt("losses"), 1);
 
     // A new game after the loss.
     const int biggest = gm->biggest_cell_numb;
@@ -527,6 +529,30 @@ TEST_F(BoardController, ALosingMoveWithAMilestoneEndsTheGameWithoutTheFlash) {
     EXPECT_EQ(Occupied(), 2);
     EXPECT_EQ(StaticData::savedgrid[0], gm->RegisterGrid());
     EXPECT_EQ(gm->scoreText->text(), "0");
+}
+
+TEST_F(BoardController, TheNewTileIsOnTheBoardBeforeTheLossTestEvenOnSlowFrames) {
+    Open(true);
+    // The move leaves one empty square; the new tile fills it and no move is left.
+    const std::string before = Record({{4, 2, 4, 2}, {2, 4, 8, 16}, {64, 32, 2, 4}, {128, 128, 8, 16}}, 1000);
+    // A frame of 0.1 s or more ends the new tile's short wait and the wait before the loss test
+    // in the same frame.
+    for (int fps : {30, 10, 4}) {
+        SCOPED_TRACE("frames per second " + std::to_string(fps));
+        Reload(before);
+        eng::Application::SetTargetFrameRate(fps);
+        te->Frames(1); // the next frame lasts 1 / fps
+        gm->MoveCells(1);
+        bool flashed = false;
+        for (int k = 0; k < 60 && gm->isMoving; ++k) {
+            te->Frames(1);
+            flashed = flashed || gm->flashImg->enabled();
+        }
+        EXPECT_EQ(Occupied(), 16);
+        EXPECT_TRUE(gm->gamelost);
+        EXPECT_FALSE(flashed);
+        EXPECT_EQ(StaticData::savedgrid[0], "");
+    }
 }
 
 TEST_F(BoardController, AMilestoneFlashesTheBoardThreeTimesAndEndsDark) {

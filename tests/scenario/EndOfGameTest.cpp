@@ -212,6 +212,23 @@ TEST_F(EndOfGame, HomeGoesToTheStartScreenWithoutASecondInterstitial) {
     EXPECT_EQ(PublisherPluginStandIn::interstitialRequests(), afterLoss);
 }
 
+TEST_F(EndOfGame, BackKeyOnTheGameOverScreenBringsAStartScreenThatAnswersToFront) {
+    Open({kLosingBoard, 5000});
+    SwipeLeft();
+    ASSERT_TRUE(Shown("LostContainer"));
+    te->engine.InjectKey(eng::Key::Escape);
+    te->RunFor(0.6);
+    ASSERT_TRUE(Shown("StartContainer"));
+    // The game-over screen must not lie over the start screen and take its touches.
+    ASSERT_TRUE(te->Click("PlayButton"));
+    te->RunFor(0.3);
+    Refind();
+    te->RunFor(0.5);
+    EXPECT_FALSE(Shown("LostContainer"));
+    EXPECT_FALSE(gm->gamelost);
+    EXPECT_EQ(StaticData::_current_scene, "board");
+}
+
 TEST_F(EndOfGame, FirstTwoFiftySixOpensTheMilestoneScreenAndALaterOneDoesNot) {
     Open({kTwoMilestonesBoard, 5000});
     const int before = PublisherPluginStandIn::interstitialRequests();

@@ -21,7 +21,11 @@ TEST(TakeScreenshot, SavesNumberedFilesAndWaitsForFocusBeforeTheNextOne) {
     });
     ASSERT_EQ(TakeScreenshot::Folder(), dir.path.string() + "/");
 
-    // No focus yet: the first file is written, then the routine waits.
+    // A headless run is focused from its first frame; then another window takes the focus.
+    game.Frames(1);
+    EXPECT_TRUE(shot->isFocus);
+    shot->OnApplicationFocus(false);
+    // Without focus the first file is written, then the routine waits.
     shot->TakeTheScreenshot();
     game.Frames(3);
     EXPECT_TRUE(std::filesystem::exists(dir.File("screenshot1.png")));
