@@ -36,9 +36,6 @@ constexpr std::array<Page, 3> kPages{{
      {2, 8, 2, 4, 4, 16, 32, 8, 2, 64, 128, 16, 4, 8, 2, 4}},
 }};
 
-// Which way each page's board invites a swipe (none on the last one).
-constexpr std::array<const char*, 3> kHints{"arrow_right", "arrow_right", ""};
-
 // A paging arrow: only an icon, so hiding its image hides the whole arrow.
 eng::Image& PageArrow(eng::GameObject* parent, const std::string& name, const std::string& icon, float x,
                       eng::Button*& button) {
@@ -70,14 +67,7 @@ TutoScreenParts BuildTutoScreen(eng::GameObject* canvas, MenuManager* mm) {
         eng::Text& t = style::Label(texts, "TutoText" + n, kPages[i].text, eng::Font::InterBold, 24.f,
                                     style::color::body, {0, 0}, {kCardSize.x - 60.f, 110.f});
         t.SetWrap(true);
-        auto* board = tileart::ExampleBoard(boards, "TutoBoard" + n, {0, 0}, kBoardSide, kPages[i].board);
-        if (kHints[i][0] != '\0') {
-            auto* badge = style::Place(eng::CreateObject("TutoSwipe" + n, board),
-                                       {kBoardSide * 0.5f - 6.f, -kBoardSide * 0.5f + 6.f}, {64.f, 64.f});
-            badge->Add<eng::Image>(eng::Sprite::Round(), style::color::buttonAccent);
-            style::Place(eng::CreateObject("TutoSwipeIcon" + n, badge), {0, 0}, {34.f, 34.f})
-                ->Add<eng::Image>(eng::Sprite::FromIcon(kHints[i]), style::color::buttonIcon);
-        }
+        tileart::ExampleBoard(boards, "TutoBoard" + n, {0, 0}, kBoardSide, kPages[i].board);
     }
 
     eng::Button* prev = nullptr;
