@@ -18,38 +18,17 @@
 #include "scene/BoardScene.h"
 #include "static/SaveManager.h"
 #include "static/StaticData.h"
+#include "support/ProcessState.h"
 #include "support/TestEngine.h"
 
 namespace boardtest {
 
-// Process-wide state back to its start-of-process defaults.
-inline void ResetStaticData() {
-    StaticData::_launch = true;
-    StaticData::_isFirstTime = false;
-    StaticData::_localdataLoaded = false;
-    StaticData::_loadSaved = true;
-    StaticData::_session = 0;
-    StaticData::_number_of_losses = 0;
-    StaticData::_rated = false;
-    StaticData::_hasSound = false;
-    StaticData::_hasMusic = false;
-    StaticData::_currentScore = 0;
-    StaticData::_bestScore = {};
-    StaticData::savedgrid = {};
-    StaticData::previousgrid.clear();
-    StaticData::numberOfCellColor = 0;
-    StaticData::themeChosen = 0;
-    StaticData::_gridType = 0;
-    StaticData::_gridLength = 0;
-    StaticData::no_best_score_anim = false;
-    StaticData::_current_scene.clear();
-}
 
 class BoardFixture : public ::testing::Test {
 protected:
     // Opens the board scene on a fresh engine (in-memory store unless dataDir is given).
     void Open(bool recordAudio = false, eng::EngineConfig config = test::HeadlessConfig()) {
-        ResetStaticData();
+        test::ResetProcessState();
         te.reset(); // one engine at a time
         te = std::make_unique<test::TestEngine>(std::move(config));
         if (recordAudio) te->engine.audio().Open(true, true);

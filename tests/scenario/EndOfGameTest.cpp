@@ -62,7 +62,7 @@ protected:
         te.reset();
         eng::MessageChannel::Clear();
         eng::JavaBridge::Install(nullptr);
-        boardtest::ResetStaticData();
+        test::ResetProcessState();
     }
 
     struct Store {
@@ -75,7 +75,7 @@ protected:
     // Starts the game on a store holding `store`, and enters the saved 4x4 board from the start
     // screen as the continue button does.
     void Open(const Store& store) {
-        boardtest::ResetStaticData();
+        test::ResetProcessState();
         te = std::make_unique<test::TestEngine>();
         te->engine.audio().Open(true, true);
         eng::Prefs::SetInt("gdprconsent", 1);

@@ -96,7 +96,7 @@ protected:
         eng::JavaBridge::Install(nullptr);
         PublisherPluginStandIn::RegisterWithCurrentBridge();
         PublisherPluginStandIn::ResetCounters();
-        boardtest::ResetStaticData();
+        test::ResetProcessState();
         const char* cache = std::getenv("XDG_CACHE_HOME");
         savedCache = cache ? std::optional<std::string>(cache) : std::nullopt;
     }
@@ -109,7 +109,7 @@ protected:
         eng::MessageChannel::Clear();
         eng::JavaBridge::Install(nullptr);
         eng::ShareSheet::Install(nullptr);
-        boardtest::ResetStaticData();
+        test::ResetProcessState();
     }
 
     // A later start of the game (records already there), optionally with a saved 4x4 board.

@@ -22,33 +22,12 @@
 #include "global/QuorManager.h"
 #include "scene/Scenes.h"
 #include "static/StaticData.h"
+#include "support/ProcessState.h"
 #include "support/TestEngine.h"
 #include "ui/MenuManager.h"
 
 namespace screens {
 
-// Every field of StaticData at its process-start value.
-inline void ResetProcessState() {
-    StaticData::_launch = true;
-    StaticData::_isFirstTime = false;
-    StaticData::_localdataLoaded = false;
-    StaticData::_loadSaved = true;
-    StaticData::_session = 0;
-    StaticData::_number_of_losses = 0;
-    StaticData::_rated = false;
-    StaticData::_hasSound = false;
-    StaticData::_hasMusic = false;
-    StaticData::_currentScore = 0;
-    StaticData::_bestScore = {};
-    StaticData::savedgrid = {};
-    StaticData::previousgrid.clear();
-    StaticData::numberOfCellColor = 0;
-    StaticData::themeChosen = 0;
-    StaticData::_gridType = 0;
-    StaticData::_gridLength = 0;
-    StaticData::no_best_score_anim = false;
-    StaticData::_current_scene.clear();
-}
 
 struct Options {
     std::string dataDir = "-"; // "-": an in-memory store, so a first start ever
@@ -78,7 +57,7 @@ class Game {
 public:
     // A fresh process that loads the "Board" scene and runs its first frame.
     explicit Game(const Options& o = {}) {
-        ResetProcessState();
+        test::ResetProcessState();
         if (o.laterStart) {
             StaticData::_localdataLoaded = true;
             StaticData::_hasSound = true;
@@ -94,7 +73,7 @@ public:
     }
     ~Game() {
         t.reset();
-        ResetProcessState();
+        test::ResetProcessState();
     }
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;

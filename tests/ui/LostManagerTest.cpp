@@ -13,6 +13,7 @@
 #include "global/AudioAssets.h"
 #include "scene/LostScreen.h"
 #include "static/StaticData.h"
+#include "support/ProcessState.h"
 #include "support/TestEngine.h"
 #include "ui/LostManager.h"
 #include "ui/MenuManager.h"
@@ -44,9 +45,7 @@ protected:
     }
     void TearDown() override {
         te.reset();
-        StaticData::_launch = true;
-        StaticData::_localdataLoaded = false;
-        StaticData::_hasSound = false;
+        test::ResetProcessState();
     }
     [[nodiscard]] int Plays(const std::string& clip) const {
         int n = 0;

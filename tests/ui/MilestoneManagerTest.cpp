@@ -9,6 +9,7 @@
 #include "engine/Text.h"
 #include "scene/MilestoneScreen.h"
 #include "static/StaticData.h"
+#include "support/ProcessState.h"
 #include "support/TestEngine.h"
 #include "ui/MenuManager.h"
 #include "ui/MilestoneManager.h"
@@ -29,8 +30,7 @@ protected:
     }
     void TearDown() override {
         te.reset();
-        StaticData::_launch = true;
-        StaticData::_localdataLoaded = false;
+        test::ResetProcessState();
     }
     [[nodiscard]] float NumberScale() const { return parts.manager->Number->rect().localScale().x; }
     [[nodiscard]] eng::Text& NumberText() const { return *parts.manager->Number->GetInChildren<eng::Text>(); }

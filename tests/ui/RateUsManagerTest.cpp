@@ -13,6 +13,7 @@
 #include "scene/Deployment.h"
 #include "scene/RatePopup.h"
 #include "static/StaticData.h"
+#include "support/ProcessState.h"
 #include "support/TestEngine.h"
 #include "ui/MenuManager.h"
 #include "ui/RateUsManager.h"
@@ -41,10 +42,7 @@ protected:
     }
     void TearDown() override {
         te.reset();
-        StaticData::_launch = true;
-        StaticData::_localdataLoaded = false;
-        StaticData::_rated = false;
-        StaticData::_number_of_losses = 0;
+        test::ResetProcessState();
     }
     [[nodiscard]] eng::Text& ButtonLabel() const { return *rate->RateButton->GetInChildren<eng::Text>(); }
     // Lets the pop-up's closing run to its end.
