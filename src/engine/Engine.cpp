@@ -513,30 +513,27 @@ void Engine::Impl::RunUpdates() {
     }
 }
 
-void Engine::Impl::DeliverPause(bool paused) {
-    if (paused == pauseDelivered) return;
-    pauseDelivered = paused;
+void Engine::Impl::ForEachAwakeComponent(void (*hook)(Component&, bool), bool value) {
+    // A hook may create objects (they get the next notice) or destroy some (skipped): walk by index.
     const size_t count = objects.size();
     for (size_t i = 0; i < count && i < objects.size(); ++i) {
         GameObject* o = objects[i].get();
         if (o->destroyed() || !o->activeInHierarchy()) continue;
         for (size_t k = 0; k < o->components().size(); ++k) {
             Component* c = o->components()[k].get();
-            if (c->awoken_ && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+            if (c->awoken_ && c->isActiveAndEnabled()) hook(*c, value);
         }
     }
 }
 
+void Engine::Impl::DeliverPause(bool paused) {
+    if (paused == pauseDelivered) return;
+    pauseDelivered = paused;
+    ForEachAwakeComponent([](Component& c, bool p) { c.OnApplicationPause(p); }, paused);
+}
+
 void Engine::Impl::DeliverFocus(bool focused) {
-    const size_t count = objects.size();
-    for (size_t i = 0; i < count && i < objects.size(); ++i) {
-        GameObject* o = objects[i].get();
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        for (size_t k = 0; k < o->components().size(); ++k) {
-            Component* c = o->components()[k].get();
-            if (c->awoken_ && c->isActiveAndEnabled()) c->OnApplicationFocus(focused);
-        }
-    }
+    ForEachAwakeComponent([](Component& c, bool f) { c.OnApplicationFocus(f); }, focused);
 }
 
 void Engine::Impl::DoSceneLoad(const std::string& name) {

@@ -102,6 +102,7 @@ struct Engine::Impl {
     [[nodiscard]] Component* HitTest(Vec2 canvas, GameObject** hitObject) const;
     void RunStarts();
     void RunUpdates();
+    void ForEachAwakeComponent(void (*hook)(Component&, bool), bool value);
     void DeliverPause(bool paused);
     void DeliverFocus(bool focused);
     void DoSceneLoad(const std::string& name);
