@@ -82,6 +82,7 @@ void Synth::Note(float start, float duration, float hz, const Voice& voice, floa
     // Chamberlin state-variable filter, run twice per sample for stability at higher cutoffs.
     const float damping = 0.1f + 1.4f * (1.f - std::clamp(voice.resonance, 0.f, 0.9f));
     float low = 0.f, band = 0.f;
+    float low2 = 0.f, band2 = 0.f;
     float phase1 = 0.f, phase2 = 0.37f, phase3 = 0.f;
 
     for (int i = first; i < last; ++i) {
@@ -124,7 +125,18 @@ void Synth::Note(float start, float duration, float hz, const Voice& voice, floa
                 const float high = s - low - damping * band;
                 band += k * high;
             }
-            s = voice.filter == Filter::LowPass ? low : band;
+            if (voice.filter == Filter::LowPass) {
+                s = low;
+            } else {
+                // One band-pass falls off by only 6 dB an octave, which leaves white noise hissing
+                // far above the band; a second stage on the first one's output makes it 12.
+                for (int pass = 0; pass < 2; ++pass) {
+                    low2 += k * band2;
+                    const float high = band - low2 - damping * band2;
+                    band2 += k * high;
+                }
+                s = band2;
+            }
         }
 
         const float out = s * level;

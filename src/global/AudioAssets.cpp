@@ -59,10 +59,11 @@ std::vector<std::int16_t> Move() {
     Synth::Voice swish;
     swish.wave = Wave::Noise;
     swish.envelope = {0.045f, 0.09f, 0.f, 0.02f};
+    // A narrow-ish band kept below 2.4 kHz: a sound heard at every move must not hiss.
     swish.filter = Filter::BandPass;
     swish.cutoff = 700.f;
-    swish.cutoffEnd = 2600.f;
-    swish.resonance = 0.35f;
+    swish.cutoffEnd = 2400.f;
+    swish.resonance = 0.5f;
     s.Note(0.f, 0.135f, 1.f, swish, 1.f);
     Synth::Voice thud;
     thud.envelope = {0.005f, 0.06f, 0.f, 0.03f};

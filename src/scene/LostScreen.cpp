@@ -25,8 +25,11 @@ constexpr float kButtonsY = -148.f;
 // Confetti: kind 2 throws small stars out in every direction and lets them sink while they shrink,
 // which reads as a celebration without hiding the score.
 constexpr int kBurstKind = 2;
-// The kind sizes its particles 15 to 30; a star of 1.6 units makes them read as confetti.
-constexpr float kSparkSide = 1.6f;
+// The kind throws its particles 125 to 250 units out, which is no further than the score block's own
+// edges: the emitter is enlarged so the confetti clears the block and showers over the whole card.
+constexpr float kEmitterSpread = 2.f;
+// The kind sizes its particles 15 to 30; with the spread, stars of this side read as confetti.
+constexpr float kSparkSide = 1.6f / kEmitterSpread;
 
 // Confetti colours, taken in turn by the particles as they are made.
 constexpr std::array<eng::Color, 5> kConfetti{style::Hex(0xE9855A), style::Hex(0xF2C14E), style::Hex(0x7FB685),
@@ -64,6 +67,7 @@ LostScreenParts BuildLostScreen(eng::GameObject* canvas, MenuManager* mm) {
     style::Panel(body, "LostCard", {0, 0}, kCardSize, style::Hex(0xFFFFFF), kCardRadius);
     // The burst starts behind the score block and showers over the card, under its words and controls.
     auto* emitterObject = style::Place(eng::CreateObject("ParticleEmitter", body), {0, kScoreY}, {1, 1});
+    emitterObject->rect().SetLocalScale({kEmitterSpread, kEmitterSpread, 1});
     auto& emitter = emitterObject->Add<ParticleEmitterCustom>();
     emitter.particleTemplate = ParticleTemplate();
     emitter.type = kBurstKind;

@@ -12,13 +12,14 @@
 
 namespace {
 
-constexpr eng::Vec2 kBodySize{400.f, 350.f};
-constexpr float kQuestionY = 100.f;
-constexpr float kStarsY = 4.f;
-constexpr float kThanksY = 48.f;
-constexpr float kStarSize = 58.f;
-constexpr float kStarStep = 68.f;
-constexpr float kButtonY = -106.f;
+// A little larger than the game-over card it usually opens over, so no edge of that card shows around it.
+constexpr eng::Vec2 kBodySize{460.f, 500.f};
+constexpr float kQuestionY = 140.f;
+constexpr float kStarsY = 20.f;
+constexpr float kThanksY = 60.f;
+constexpr float kStarSize = 68.f;
+constexpr float kStarStep = 80.f;
+constexpr float kButtonY = -140.f;
 constexpr float kButtonWidth = 180.f;
 
 // The rate button springs in a little past its size and settles.
@@ -67,10 +68,8 @@ RatePopupParts BuildRatePopup(eng::GameObject* canvas, MenuManager* mm) {
         auto* empty = style::Place(eng::CreateObject(name + "Empty", star), {0, 0}, {kStarSize + 2, kStarSize + 2});
         rate.no_star_img[static_cast<size_t>(k)] =
             &empty->Add<eng::Image>(eng::Sprite::FromIcon("star"), style::color::emptySquare);
-        star->Add<eng::Button>().OnClick([&rate, mm, k] {
-            if (mm) mm->PlaySound("toggle", 0.6f);
-            rate.UpdateStars(k);
-        });
+        // Choosing a star is silent: the pop-up's only sound is the rate button's "pop".
+        star->Add<eng::Button>().OnClick([&rate, k] { rate.UpdateStars(k); });
     }
 
     // The button and its shadow grow in together, so they share a container of the button's size.

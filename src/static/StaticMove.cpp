@@ -31,35 +31,42 @@ float Blend(const eng::Curve& curve, float u) {
 // tween whose target was destroyed stops there, before the memory goes.
 bool Gone(const eng::GameObject* target) { return target->destroyed(); }
 
-// Opacity tweens share one shape; Carrier reads and writes the alpha of one component type.
+// Opacity tweens share one shape; Carrier reads and writes the value of one component type that
+// holds the alpha (a colour, or a group's single opacity). The value is read once: red, green and
+// blue stay as they were at the first step, and only the alpha moves.
 // Time is normalised (t reaches 1 after s seconds) and advances before each blend, so the first
 // applied value is already one frame into the fade. A duration of 0 or less jumps to the end.
+float& AlphaOf(eng::Color& c) { return c.a; }
+float& AlphaOf(float& a) { return a; }
+
 template <class Carrier>
 eng::Routine Fade(eng::GameObject* target, bool appear, float a, float s, const char* what) {
     auto* carrier = target ? target->Get<typename Carrier::Component>() : nullptr;
     if (Missing(target, carrier, what)) co_return;
-    float alpha = Carrier::Get(*carrier);
+    auto c = Carrier::Get(*carrier);
+    float& alpha = AlphaOf(c);
     float t = 0;
     if (appear) {
         alpha = 0;
-        Carrier::Set(*carrier, alpha);
+        Carrier::Set(*carrier, c);
         target->SetActive(true);
     }
     while (s > 0 && t < 1) {
         t += eng::Time::deltaTime() / s;
         alpha += (a - alpha) * std::clamp(t, 0.f, 1.f);
-        Carrier::Set(*carrier, alpha);
+        Carrier::Set(*carrier, c);
         co_await eng::EndOfFrame();
         if (Gone(target)) co_return;
     }
-    Carrier::Set(*carrier, a);
+    alpha = a;
+    Carrier::Set(*carrier, c);
     if (!appear) Carrier::Finish(*carrier, *target);
 }
 
 template <class G> struct GraphicAlpha {
     using Component = G;
-    static float Get(const G& g) { return g.color().a; }
-    static void Set(G& g, float alpha) { g.SetColor(g.color().WithAlpha(alpha)); }
+    static eng::Color Get(const G& g) { return g.color(); }
+    static void Set(G& g, eng::Color c) { g.SetColor(c); }
     static void Finish(G&, eng::GameObject& target) { target.SetActive(false); }
 };
 

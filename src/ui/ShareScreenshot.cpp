@@ -1,5 +1,6 @@
 #include "ui/ShareScreenshot.h"
 
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -19,8 +20,9 @@ void ShareScreenshot::Awake() {
     // picture is taken, and it is shown once the screen is back.
     notice = eng::CreateObject("ShareNotice", &gameObject());
     notice->rect().SetAnchor({0.5f, 0.f});
-    notice->rect().SetAnchoredPosition({0.f, 70.f});
-    notice->rect().SetSizeDelta({470.f, 74.f});
+    notice->rect().SetAnchoredPosition({0.f, 62.f});
+    // Room for three lines: "Picture saved to" with the path may take two, the clipboard line one.
+    notice->rect().SetSizeDelta({470.f, 92.f});
     notice->Add<eng::Image>(eng::Sprite::Rounded(18.f), eng::Color{0.23f, 0.16f, 0.11f, 0.88f});
     auto* label = eng::CreateObject("ShareNoticeText", notice);
     label->rect().Stretch();
@@ -46,6 +48,25 @@ std::string ShareScreenshot::ShareMessage() {
 
 std::string ShareScreenshot::SharePath() {
     return eng::Platform::CacheFolder() + screenshotName;
+}
+
+std::string ShareScreenshot::NoticePath(const std::string& path) {
+    // Longer than this the path no longer fits two lines of the notice.
+    constexpr std::size_t longest = 48;
+    std::string shown = path;
+    const char* home = std::getenv("HOME");
+    std::string homeDir = home && home[0] == '/' ? home : "";
+    while (homeDir.size() > 1 && homeDir.back() == '/')
+        homeDir.pop_back();
+    if (homeDir.size() > 1 && shown.size() > homeDir.size() && shown.compare(0, homeDir.size(), homeDir) == 0 &&
+        shown[homeDir.size()] == '/')
+        shown = "~" + shown.substr(homeDir.size());
+    if (shown.size() <= longest) return shown;
+    // The tail says most: the folder the picture is in and its name. Cut at a '/', which never
+    // falls inside a UTF-8 sequence.
+    if (const std::size_t slash = shown.find('/', shown.size() - longest); slash != std::string::npos)
+        return "\u2026" + shown.substr(slash);
+    return "\u2026/" + std::string(screenshotName);
 }
 
 eng::Routine ShareScreenshot::TakeSSAndShareInAndroid() {
@@ -85,7 +106,7 @@ eng::Routine ShareScreenshot::shareScreenShotInIOs() {
 
 eng::Routine ShareScreenshot::ShowNotice(std::string where) {
     if (!notice) co_return;
-    if (noticeText) noticeText->SetText("Picture saved to " + where + "\nThe message is on the clipboard");
+    if (noticeText) noticeText->SetText("Picture saved to " + NoticePath(where) + "\nThe message is on the clipboard");
     notice->SetActive(true);
     co_await eng::Seconds(noticeDuration);
     notice->SetActive(false);

@@ -44,6 +44,8 @@ public:
     [[nodiscard]] static std::string ShareMessage();
     // Where the share picture is written before it goes to the sheet.
     [[nodiscard]] static std::string SharePath();
+    // A path short enough for the notice: the home folder as "~", a long one cut to its tail.
+    [[nodiscard]] static std::string NoticePath(const std::string& path);
 
 private:
     eng::Routine ShowNotice(std::string where);

@@ -49,6 +49,31 @@ double CrossingRate(const std::vector<std::int16_t>& pcm, double from, double to
     return n / (to - from);
 }
 
+// Share of the energy of the left channel that gets through a second-order high-pass at 8 kHz:
+// hiss, aliasing and harsh edges all end up there.
+double HighBandShare(const std::vector<std::int16_t>& pcm) {
+    const double w = 2 * 3.14159265358979 * 8000 / 44100, alpha = std::sin(w) / (2 * 0.7071), c = std::cos(w);
+    const double a0 = 1 + alpha, b0 = (1 + c) / 2 / a0, b1 = -(1 + c) / a0, b2 = b0, a1 = -2 * c / a0,
+                 a2 = (1 - alpha) / a0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0, high = 0, all = 0;
+    for (size_t i = 0; i < pcm.size(); i += 2) {
+        const double x = pcm[i];
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1, x1 = x, y2 = y1, y1 = y;
+        high += y * y;
+        all += x * x;
+    }
+    return all > 0 ? high / all : 0;
+}
+
+// Mean of one channel as a share of full scale.
+double Offset(const std::vector<std::int16_t>& pcm, size_t channel) {
+    double sum = 0;
+    for (size_t i = channel; i < pcm.size(); i += 2)
+        sum += pcm[i];
+    return pcm.empty() ? 0 : sum / (static_cast<double>(pcm.size()) / 2) / 32768.0;
+}
+
 void ExpectPleasantlyLoud(const eng::AudioClip& clip, double minRms) {
     const auto& pcm = clip.samples();
     ASSERT_EQ(pcm.size(), static_cast<size_t>(clip.frames()) * 2) << clip.name();
@@ -58,6 +83,9 @@ void ExpectPleasantlyLoud(const eng::AudioClip& clip, double minRms) {
     EXPECT_EQ(l.railHits, 0) << clip.name() << " clips";
     EXPECT_GT(l.rms, minRms) << clip.name() << " is mostly silence";
     EXPECT_LT(l.edge, 0.01 * 32767) << clip.name() << " starts or ends on a click";
+    EXPECT_LT(HighBandShare(pcm), 0.02) << clip.name() << " hisses";
+    EXPECT_LT(std::abs(Offset(pcm, 0)), 0.002) << clip.name() << " sits off centre";
+    EXPECT_LT(std::abs(Offset(pcm, 1)), 0.002) << clip.name() << " sits off centre";
 }
 
 TEST(AudioAssets, EffectsAreShortAudibleUnclippedAndDistinct) {

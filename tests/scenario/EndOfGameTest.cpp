@@ -282,9 +282,13 @@ TEST_F(EndOfGame, FourStarsOpenTheStorePageAndReturnMarksTheGameRatedForGood) {
     SwipeLeft();
     te->RunFor(1.0);
     ASSERT_TRUE(Shown("RateBody"));
+    const size_t soundsBefore = te->engine.audio().recording()->plays().size();
     ASSERT_TRUE(te->Click("Star3"));
     te->RunFor(0.2);
+    EXPECT_EQ(te->engine.audio().recording()->plays().size(), soundsBefore) << "choosing a star is silent";
+    const int popsBefore = Plays("pop");
     ASSERT_TRUE(te->Click("RateButton"));
+    EXPECT_EQ(Plays("pop"), popsBefore + 1);
     EXPECT_EQ(eng::Platform::LastRequestedURL(), Deployment::storePageUrl);
     EXPECT_FALSE(eng::Prefs::HasKey("rated"));
     te->RunFor(1.1);

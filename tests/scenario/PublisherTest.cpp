@@ -225,7 +225,8 @@ TEST_F(Publisher, SharingFromTheGameOverScreenWritesThePictureWithoutTheScreenAn
     EXPECT_TRUE(group->interactable());
     ASSERT_TRUE(Shown("ShareNotice"));
     const std::string saved = pictures.File("Tesk_score.png");
-    EXPECT_NE(eng::Find("ShareNoticeText")->Get<eng::Text>()->text().find(saved), std::string::npos);
+    EXPECT_NE(eng::Find("ShareNoticeText")->Get<eng::Text>()->text().find(ShareScreenshot::NoticePath(saved)),
+              std::string::npos);
 
     // The picture is the screen as it stands without the game-over screen, at the screen's size.
     eng::Find("LostContainer")->SetActive(false);

@@ -106,6 +106,20 @@ TEST_F(StaticMoveTest, FadeInActivatesFromAlphaZeroAndEndsExactlyAtItsAlpha) {
     EXPECT_TRUE(target->activeSelf());
 }
 
+TEST_F(StaticMoveTest, FadeBlendsFromTheAlphaReachedAndKeepsTheColourItStartedWith) {
+    eng::Image* image = target->Get<eng::Image>();
+    image->SetColor({0.2f, 0.4f, 0.6f, 1.f});
+    Start(StaticMove::ChangeUIObjectOpacity(target, false, 0.f, 0.3f));
+    const float t1 = (1.f / 30) / 0.3f, t2 = 2 * t1;
+    const float a1 = 1.f - t1;
+    EXPECT_NEAR(Alpha(target), a1, 1e-5f);
+    // Something else recolours the image mid-fade: the fade writes back the colour of its first step.
+    image->SetColor({1.f, 0.f, 0.f, 1.f});
+    app.Frames(1);
+    EXPECT_NEAR(Alpha(target), a1 - a1 * t2, 1e-5f);
+    EXPECT_EQ(image->color().WithAlpha(1.f), (eng::Color{0.2f, 0.4f, 0.6f, 1.f}));
+}
+
 TEST_F(StaticMoveTest, FadeOutOfAGroupEndsInactiveWithTheGroupBackAtFullOpacity) {
     Start(StaticMove::ChangeUIAlphaOpacity(target, false, 0.f, 0.2f));
     app.Frames(2);

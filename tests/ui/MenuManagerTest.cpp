@@ -144,6 +144,65 @@ TEST(MenuManager, BackKeyOnTheBoardSavesAndOpensStartAndOnStartOpensQuit) {
     EXPECT_TRUE(Game::Shown("QuitBody"));
 }
 
+// The back key over the game-over or the milestone screen leaves the board for the start screen ("board"
+// is still the scene in front): the start screen must lie over the covering screen and answer, and the
+// way back onto a board must be open.
+TEST(MenuManager, BackKeyOverTheGameOverOrMilestoneScreenBringsAStartScreenThatAnswers) {
+    struct Case {
+        const char* covering;
+        std::string board; // the saved 4x4 board that is continued
+        const char* playCaption;
+    };
+    const Case cases[] = {
+        // Full but for one square: a swipe to the left loses.
+        {"LostContainer", "2-4-2-4-4-2-4-2-2-4-2-64-0-8-16-32-1000", "PLAY"},
+        // A swipe to the left makes the first 256 of the game and goes on.
+        {"MilestoneScreen", "128-128-0-0-0-0-0-0-0-0-0-128-0-0-0-128-0", "CONTINUE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.covering);
+        Game g(screens::Later([&c] {
+            StaticData::savedgrid[0] = c.board;
+            StaticData::_bestScore[0] = 5000;
+        }));
+        g.PastTheLogo();
+        g.Click("PlayButton");
+        g.Run(0.6);
+        g.Key(eng::Key::Left);
+        g.Run(0.6);
+        ASSERT_TRUE(Game::Shown(c.covering));
+        ASSERT_EQ(StaticData::_current_scene, "board");
+
+        g.Key(eng::Key::Escape);
+        g.Run(0.5);
+        EXPECT_EQ(StaticData::_current_scene, "start");
+        ASSERT_TRUE(Game::Shown("StartContainer"));
+        EXPECT_FALSE(Game::Shown("MenuBG"));
+        EXPECT_FALSE(g.mm().is_animating);
+        EXPECT_FALSE(g.mm().BoardInFront());
+        EXPECT_EQ(Game::TextOf("PlayButton"), c.playCaption);
+
+        // Its controls take the touches, not the screen underneath.
+        g.Click("StartSettings");
+        g.Run(0.5);
+        ASSERT_TRUE(Game::Shown("SettingsContainer"));
+        g.Click("SettingsContinue");
+        g.Run(0.5);
+        EXPECT_FALSE(Game::Shown("SettingsContainer"));
+        g.Key(eng::Key::Escape);
+        EXPECT_TRUE(Game::Shown("QuitBody"));
+        g.Click("QuitCancel");
+        EXPECT_FALSE(Game::Shown("QuitBody"));
+
+        g.Click("PlayButton");
+        g.Run(0.6);
+        EXPECT_EQ(StaticData::_current_scene, "board");
+        EXPECT_FALSE(Game::Shown(c.covering));
+        EXPECT_FALSE(Game::Shown("StartContainer"));
+        EXPECT_TRUE(g.mm().BoardInFront());
+    }
+}
+
 TEST(MenuManager, QuitWithTheBoardInFrontSavesTheGameFirst) {
     Game g(screens::Later());
     g.PastTheLogo();

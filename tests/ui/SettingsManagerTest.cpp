@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/AudioSource.h"
 #include "engine/Image.h"
 #include "engine/Platform.h"
 #include "engine/Prefs.h"
+#include "global/MusicManager.h"
 #include "scenario/ScreensFixture.h"
 #include "scene/Deployment.h"
 #include "static/StaticData.h"
@@ -49,9 +51,12 @@ TEST(SettingsManager, SwitchesAndThemeAreStoredAtOnceAndSurviveARestart) {
         EXPECT_TRUE(eng::Prefs::HasKey("nosound"));
         EXPECT_EQ(eng::Prefs::GetInt("nosound", -1), 0);
         EXPECT_EQ(g.Plays("toggle"), 0); // switching sound off is silent
+        ASSERT_TRUE(MusicManager::instance && MusicManager::instance->AS);
+        EXPECT_TRUE(MusicManager::instance->AS->isPlaying());
         g.Click("ToggleMusic");
         EXPECT_FALSE(StaticData::_hasMusic);
         EXPECT_TRUE(eng::Prefs::HasKey("nomusic"));
+        EXPECT_FALSE(MusicManager::instance->AS->isPlaying()); // stopped at once
         g.Click("Theme3");
         EXPECT_EQ(eng::Prefs::GetInt("theme", -1), 3);
         EXPECT_EQ(Marks(), "00010");
@@ -71,8 +76,10 @@ TEST(SettingsManager, SwitchesAndThemeAreStoredAtOnceAndSurviveARestart) {
         EXPECT_FALSE(eng::Prefs::HasKey("nosound"));
         EXPECT_EQ(g.Plays("toggle", 1.f), 1);
         EXPECT_EQ(Settings().soundImg->sprite(), Settings().soundOn);
+        EXPECT_FALSE(MusicManager::instance->AS->isPlaying());
         g.Click("ToggleMusic");
         EXPECT_FALSE(eng::Prefs::HasKey("nomusic"));
+        EXPECT_TRUE(MusicManager::instance->AS->isPlaying()); // started at once
     }
 }
 

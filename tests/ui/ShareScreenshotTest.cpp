@@ -8,6 +8,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/CanvasGroup.h"
 #include "engine/DesktopShareSheet.h"
@@ -103,6 +105,29 @@ TEST(ShareText, MessageKeepsTheSpaceBeforeTheLineBreakAndEndsWithTheStoreLink) {
     EXPECT_STREQ(ShareScreenshot::screenshotName, "Tesk_score.png");
 }
 
+TEST(ShareText, NoticeShowsTheHomeFolderAsTildeAndCutsALongPathToItsTail) {
+    const char* before = std::getenv("HOME");
+    const std::string saved = before ? before : "";
+    setenv("HOME", "/home/alexandra.papadopoulou-konstantinidou/", 1);
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"/home/alexandra.papadopoulou-konstantinidou/Pictures/Tesk_score.png", "~/Pictures/Tesk_score.png"},
+        {"/home/alexandra.papadopoulou-konstantinidou2/Tesk_score.png", "\u2026/Tesk_score.png"},
+        {"/tmp/Tesk_score.png", "/tmp/Tesk_score.png"},
+        {"/mnt/shared-family-drive/photos/from-the-phone/screenshots/Tesk_score.png",
+         "\u2026/from-the-phone/screenshots/Tesk_score.png"},
+        {"/media/Ωμέγα-Ωμέγα-Ωμέγα-Ωμέγα-Ωμέγα-Ωμέγα/Tesk_score.png", "\u2026/Tesk_score.png"},
+    };
+    for (const auto& [path, shown] : cases) {
+        EXPECT_EQ(ShareScreenshot::NoticePath(path), shown) << path;
+        // Short enough for two lines of the notice.
+        EXPECT_LE(ShareScreenshot::NoticePath(path).size(), 51u) << path;
+    }
+    if (before)
+        setenv("HOME", saved.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+
 TEST_F(Share, PictureHasTheScreenSizeNoAlphaAndNotTheGameOverScreen) {
     for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1280, 720}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
@@ -156,7 +181,8 @@ TEST_F(Share, GameOverScreenComesBackAfterOneSecondWithANoticeOfWhereThePictureI
 
     eng::GameObject* notice = eng::Find("ShareNotice");
     ASSERT_NE(notice, nullptr);
-    EXPECT_NE(share->noticeText->text().find(picturesDir.File("Tesk_score.png")), std::string::npos)
+    EXPECT_NE(share->noticeText->text().find(ShareScreenshot::NoticePath(picturesDir.File("Tesk_score.png"))),
+              std::string::npos)
         << share->noticeText->text();
     game->RunFor(ShareScreenshot::noticeDuration + 0.1);
     EXPECT_EQ(eng::Find("ShareNotice"), nullptr);
