@@ -64,7 +64,10 @@ void GameManager::Start() {
 
 void GameManager::Update() {
     // A desktop window can be resized at any time: keep the board screen fitted to its height.
-    if (cs && cs->rect().Size().y != adaptedHeight_) ScaleContainers();
+    if (cs && cs->rect().Size().y != adaptedHeight_) {
+        const float s = ScaleContainers();
+        if (mm) mm->Rescale(s);
+    }
     if (!eng::Input::GetKeyDown(eng::Key::Escape)) return;
     if (mm && mm->StartScreenIsStarting()) return;
     if (StaticData::_current_scene == "board")

@@ -44,6 +44,21 @@ void MenuManager::Awake() {
     if (StaticData::_launch && !StartContainer) StaticData::_launch = false;
 }
 
+void MenuManager::Rescale(float scale) {
+    const float old = _scalePopUp;
+    if (scale == old) return;
+    _scalePopUp = scale;
+    auto fit = [old, scale](eng::GameObject* body) {
+        if (body && body->rect().localScale().x == old) body->rect().SetLocalScale({scale, scale, 1});
+    };
+    for (eng::GameObject* body : {WelcomeBody, TutoBody, RateBody, QuitBody}) fit(body);
+    if (stm) fit(stm->StartBody);
+    if (sm) fit(sm->SettingsBody);
+    if (lm) fit(lm->LostBody);
+    if (tm) fit(tm->TutoBody);
+    if (rm) fit(rm->RateBody);
+}
+
 void MenuManager::AdapteSize(float scale) {
     _scalePopUp = scale;
     for (eng::GameObject* o : {SettingsContainer, LostContainer, StartContainer})

@@ -58,6 +58,9 @@ public:
 
     // Starts up the screens with the scene's scale and opens the scene on the start screen or the board.
     void AdapteSize(float scale);
+    // The window was resized: every screen and pop-up body at the old scale takes the new one
+    // (bodies that are closed or in the middle of their animation are left to it).
+    void Rescale(float scale);
     // Brings the start screen to the front; source is "launch", "board" or "lost".
     void OpenStartScreen(const std::string& source);
     // Brings the settings screen to the front.
