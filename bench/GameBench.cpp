@@ -7,8 +7,11 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,20 @@
 #include "engine/Prefs.h"
 #include "scene/Scenes.h"
 #include "static/StaticData.h"
+
+// Every allocation of the process is counted, so a benchmark can report how many a frame makes.
+// (GCC cannot see that these operators pair malloc with free and warns about the inlined calls.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long> allocations{0};
+}
+void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -135,6 +152,35 @@ void BM_WholeMove(benchmark::State& state) {
     state.counters["ratio"] = Seconds(engineTime) / Seconds(bareTime);
 }
 BENCHMARK(BM_WholeMove)->Unit(benchmark::kMillisecond);
+
+// Steady state: frames with nothing to do on the board, then the frames of moves once their
+// routines have run a first time. Reports allocations per frame (the target is none when idle).
+void BM_AllocationsPerFrame(benchmark::State& state) {
+    auto engine = StartOnBoard();
+    if (!engine) {
+        state.SkipWithError("headless engine did not start");
+        return;
+    }
+    for (int i = 0; i < 60; ++i) engine->Frame();   // the board has settled
+    long idle = 0, moving = 0;
+    int idleFrames = 0, movingFrames = 0;
+    bool left = true;
+    for (auto _ : state) {
+        long before = allocations.load();
+        for (int i = 0; i < 30; ++i) engine->Frame();
+        idle += allocations.load() - before;
+        idleFrames += 30;
+        before = allocations.load();
+        engine->InjectKey(left ? eng::Key::Left : eng::Key::Right);
+        left = !left;
+        for (int i = 0; i < 9; ++i) engine->Frame();
+        moving += allocations.load() - before;
+        movingFrames += 9;
+    }
+    state.counters["idle_allocs_per_frame"] = static_cast<double>(idle) / idleFrames;
+    state.counters["move_allocs_per_frame"] = static_cast<double>(moving) / movingFrames;
+}
+BENCHMARK(BM_AllocationsPerFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
