@@ -208,6 +208,9 @@ void GameManager::NewGame() {
             record->UpdateColorAndText();
         }
     }
+    // A best score made on this board is stored only by a save that still knows it is new: make
+    // that save now, or the best would be lost with the flag.
+    if (newBestScore) SaveGame(false);
     score = 0;
     newBestScore = false;
     gamelost = false;
@@ -544,6 +547,9 @@ void GameManager::DisplayNewCell(int cell, int numb) {
 void GameManager::UpdateGame() {
     StaticData::_currentScore = score;
     UpdateScores();
+    // The player left for the start screen while this move played out: its save on leaving
+    // stored the board from before the move, and no later save comes unless they return.
+    if (!gamelost && StaticData::_current_scene != "board") SaveGame(false);
     UpdateUI();
     if (gamelost && mm) mm->OpenLostScreen(newBestScore);
 }

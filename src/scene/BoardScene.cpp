@@ -181,15 +181,23 @@ void BoardScene::BuildBoardScreen(BoardSceneParts& parts) {
 
     const float step = style::metric::buttonSize + style::metric::gap;
     const float lastX = kEdge - style::metric::buttonSize * 0.5f;
-    style::WideButton(ui, "BoardNewGame", "restart", "New Game", {-kEdge + 100.f, kControlsY}, 200.f).OnClick([&game] {
-        game.NewGame();
-    });
+    // The board's controls act only with the board in front: a screen over it that lets touches
+    // through for a moment (the game-over screen while its picture is shared) must not let them
+    // restart or leave the game underneath.
+    MenuManager* menu = parts.menu;
+    const auto inFront = [menu] { return !menu || menu->BoardInFront(); };
+    style::WideButton(ui, "BoardNewGame", "restart", "New Game", {-kEdge + 100.f, kControlsY}, 200.f)
+        .OnClick([&game, inFront] {
+            if (inFront()) game.NewGame();
+        });
     style::IconButton(ui, "BoardBackground", "background", {lastX - 2 * step, kControlsY}).OnClick([&game] {
         game.TestBG();
     });
-    style::IconButton(ui, "BoardHome", "home", {lastX - step, kControlsY}).OnClick([&game] { game.OpenStartScreen(); });
-    style::IconButton(ui, "BoardSettings", "settings", {lastX, kControlsY}).OnClick([&game] {
-        game.OpenSettingsScreen();
+    style::IconButton(ui, "BoardHome", "home", {lastX - step, kControlsY}).OnClick([&game, inFront] {
+        if (inFront()) game.OpenStartScreen();
+    });
+    style::IconButton(ui, "BoardSettings", "settings", {lastX, kControlsY}).OnClick([&game, inFront] {
+        if (inFront()) game.OpenSettingsScreen();
     });
     style::Label(ui, "BoardHint", "Swipe to slide every tile. Equal tiles merge.", eng::Font::InterRegular, 19.f,
                  style::color::body, {0, kHintY}, {2 * kEdge, 30.f});
