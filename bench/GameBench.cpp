@@ -17,7 +17,9 @@
 
 #include "engine/Assets.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/Prefs.h"
+#include "game/GameManager.h"
 #include "scene/Scenes.h"
 #include "static/StaticData.h"
 
@@ -50,8 +52,29 @@ eng::EngineConfig Headless() {
     return c;
 }
 
-// Opens the engine on the board (as after the first board entry), consent already given.
-std::unique_ptr<eng::Engine> StartOnBoard() {
+constexpr int kSides[] = {4, 5, 6, 8};
+
+// A board record string for board type `type`: a checkerboard of 2 and 4 (full, no move left) or,
+// when `sparse`, the same with every third square empty (moves in every direction).
+std::string BoardText(int type, bool sparse) {
+    const int side = kSides[type];
+    std::string s;
+    for (int i = 0; i < side * side; ++i) {
+        const int row = i / side, col = i % side;
+        const bool empty = sparse && i % 3 == 0;
+        s += empty ? "0" : ((row + col) % 2 ? "4" : "2");
+        s += '-';
+    }
+    return s + "0";
+}
+
+// Opens the engine on the board (as after the first board entry), consent already given; with
+// `board`, that record string is the saved board of `type` and is continued.
+std::unique_ptr<eng::Engine> StartOnBoard(int type = 0, const std::string& board = {}) {
+    StaticData::_gridType = type;
+    StaticData::savedgrid = {};
+    StaticData::savedgrid[static_cast<size_t>(type)] = board;
+    StaticData::_loadSaved = true;
     StaticData::_launch = false;
     StaticData::_localdataLoaded = false;
     auto engine = std::make_unique<eng::Engine>(Headless());
@@ -82,14 +105,15 @@ struct Bare {
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
     }
-    void Frame() {
+    void Frame(int side = 4) {
         SDL_SetRenderDrawColor(renderer, 250, 247, 242, 255);
         SDL_RenderClear(renderer);
-        for (int i = 0; i < 16; ++i) {
-            const SDL_Rect r{30 + (i % 4) * 122, 300 + (i / 4) * 122, 112, 112};
+        const int pitch = 488 / side, tile = pitch - 10;
+        for (int i = 0; i < side * side; ++i) {
+            const SDL_Rect r{30 + (i % side) * pitch, 300 + (i / side) * pitch, tile, tile};
             SDL_SetRenderDrawColor(renderer, 237, 227, 217, 255);
             SDL_RenderFillRect(renderer, &r);
-            const SDL_Rect t{r.x + 45, r.y + 35, 22, 42};
+            const SDL_Rect t{r.x + tile / 2 - 11, r.y + tile / 2 - 21, 22, 42};
             SDL_RenderCopy(renderer, text, nullptr, &t);
         }
         SDL_RenderPresent(renderer);
@@ -126,9 +150,12 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// One move: the key press, then the frames of the move cycle (0.3 s of game time covers it).
+// One move: the key press, then the frames of the move cycle (0.3 s of game time covers it), on
+// the board type given by the argument.
 void BM_WholeMove(benchmark::State& state) {
-    auto engine = StartOnBoard();
+    const int type = static_cast<int>(state.range(0));
+    const int side = kSides[type];
+    auto engine = StartOnBoard(type, BoardText(type, true));
     if (!engine) {
         state.SkipWithError("headless engine did not start");
         return;
@@ -144,14 +171,57 @@ void BM_WholeMove(benchmark::State& state) {
         for (int i = 0; i < kFrames; ++i) engine->Frame();
         engineTime += Clock::now() - t0;
         t0 = Clock::now();
-        for (int i = 0; i < kFrames; ++i) bare.Frame();
+        for (int i = 0; i < kFrames; ++i) bare.Frame(side);
         bareTime += Clock::now() - t0;
     }
     state.counters["engine_ms"] = 1000 * Seconds(engineTime) / static_cast<double>(state.iterations());
     state.counters["bare_ms"] = 1000 * Seconds(bareTime) / static_cast<double>(state.iterations());
     state.counters["ratio"] = Seconds(engineTime) / Seconds(bareTime);
 }
-BENCHMARK(BM_WholeMove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeMove)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(3);
+
+GameManager* Board() {
+    eng::GameObject* o = eng::FindWithTag("GameController");
+    return o ? o->Get<GameManager>() : nullptr;
+}
+
+// The move pass alone, per board type: the four directions tested on a board with room to move
+// (the pass on scratch copies the loss test uses; the board itself is left as it is).
+void BM_MovePass(benchmark::State& state) {
+    const int type = static_cast<int>(state.range(0));
+    auto engine = StartOnBoard(type, BoardText(type, true));
+    GameManager* gm = engine ? Board() : nullptr;
+    if (!gm) {
+        state.SkipWithError("no board");
+        return;
+    }
+    int move = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(gm->CheckThisMove(move));
+        move = (move + 1) % 4;
+    }
+    state.counters["moves_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MovePass)->DenseRange(0, 3);
+
+// The loss test on a full board with no equal neighbours: its worst case, all four directions.
+void BM_LossTest(benchmark::State& state) {
+    const int type = static_cast<int>(state.range(0));
+    auto engine = StartOnBoard(type, BoardText(type, false));
+    GameManager* gm = engine ? Board() : nullptr;
+    if (!gm) {
+        state.SkipWithError("no board");
+        return;
+    }
+    for (auto _ : state) {
+        gm->gamelost = false;
+        gm->CheckIfLost();
+        benchmark::DoNotOptimize(gm->gamelost);
+    }
+    if (!gm->gamelost) state.SkipWithError("the checkerboard should be lost");
+    state.counters["tests_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LossTest)->DenseRange(0, 3);
 
 // Steady state: frames with nothing to do on the board, then the frames of moves once their
 // routines have run a first time. Reports allocations per frame (the target is none when idle).
