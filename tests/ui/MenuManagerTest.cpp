@@ -9,11 +9,8 @@
 #include "engine/Prefs.h"
 #include "scenario/ScreensFixture.h"
 #include "static/StaticData.h"
-#if __has_include("global/PublisherPluginStandIn.h")
 #include "global/AdManager.h"
 #include "global/PublisherPluginStandIn.h"
-#define TESK_HAS_PLUGIN_STAND_IN 1
-#endif
 
 namespace {
 
@@ -98,9 +95,7 @@ TEST(MenuManager, ASecondTransitionTakesOverCleanly) {
 TEST(MenuManager, EnteringTheFirstBoardClearsLaunchAndRequestsTheStartInterstitialOnce) {
     Game g(screens::Later());
     g.PastTheLogo();
-#ifdef TESK_HAS_PLUGIN_STAND_IN
     const int before = PublisherPluginStandIn::interstitialRequests();
-#endif
     g.Click("PlayButton");
     g.Run(0.1);
     EXPECT_TRUE(StaticData::_launch);
@@ -110,11 +105,8 @@ TEST(MenuManager, EnteringTheFirstBoardClearsLaunchAndRequestsTheStartInterstiti
     EXPECT_FALSE(Game::Shown("StartContainer"));
     EXPECT_TRUE(Game::Shown("Cell"));
     EXPECT_FALSE(Game::Shown("MenuBG"));
-#ifdef TESK_HAS_PLUGIN_STAND_IN
-    if (AdManager::instance) {
-        EXPECT_EQ(PublisherPluginStandIn::interstitialRequests() - before, 1);
-    }
-#endif
+    ASSERT_NE(AdManager::instance, nullptr);
+    EXPECT_EQ(PublisherPluginStandIn::interstitialRequests() - before, 1);
 }
 
 TEST(MenuManager, BackKeyOnTheBoardSavesAndOpensStartAndOnStartOpensQuit) {
