@@ -12,11 +12,8 @@ constexpr float kCardRadius = 24.f;
 } // namespace
 
 QuitPopupParts BuildQuitPopup(eng::GameObject* canvas, MenuManager* mm) {
-    auto* background = style::Fill(eng::CreateObject("QuitBG", canvas));
-    background->Add<eng::Image>(eng::Sprite::Plain(), style::Hex(0x000000, 0.f), false);
-    auto* body = style::Place(eng::CreateObject("QuitBody", canvas), {0, 0}, kCardSize);
-    // The body is the card itself: the pop-up fades and scales it as one piece.
-    body->Add<eng::Image>(eng::Sprite::Rounded(kCardRadius), style::Hex(0xFFFFFF));
+    const auto [background, body] =
+        style::PopupCard(canvas, "QuitBG", "QuitBody", kCardSize, kCardRadius, style::Hex(0x000000, 0.f), false);
     style::Label(body, "QuitTitle", "Leave the game?", eng::Font::InterExtraBold, 40.f, style::color::title, {0, 88.f},
                  {kCardSize.x - 40.f, 56.f});
     style::Label(body, "QuitText", "Your boards are kept for next time.", eng::Font::InterBold, 22.f,

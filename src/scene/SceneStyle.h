@@ -116,4 +116,19 @@ inline eng::Button& WideButton(eng::GameObject* parent, const std::string& name,
     return b->Add<eng::Button>();
 }
 
+// A pop-up: a full-screen background (clear until the pop-up opens it) named bgName, and its card
+// named bodyName. The body is the card itself, so the pop-up fades and scales it as one piece.
+struct PopupObjects {
+    eng::GameObject* background = nullptr;
+    eng::GameObject* body = nullptr;
+};
+inline PopupObjects PopupCard(eng::GameObject* canvas, const std::string& bgName, const std::string& bodyName,
+                              eng::Vec2 size, float radius, eng::Color backgroundColor, bool backgroundCatches) {
+    auto* background = Fill(eng::CreateObject(bgName, canvas));
+    background->Add<eng::Image>(eng::Sprite::Plain(), backgroundColor, backgroundCatches);
+    auto* body = Place(eng::CreateObject(bodyName, canvas), {0, 0}, size);
+    body->Add<eng::Image>(eng::Sprite::Rounded(radius), Hex(0xFFFFFF));
+    return {background, body};
+}
+
 } // namespace style

@@ -50,11 +50,8 @@ eng::Image& PageArrow(eng::GameObject* parent, const std::string& name, const st
 TutoScreenParts BuildTutoScreen(eng::GameObject* canvas, MenuManager* mm) {
     TutoManager& tuto = eng::CreateObject("TutoManager", canvas)->Add<TutoManager>();
 
-    auto* background = style::Fill(eng::CreateObject("TutoBG", canvas));
-    background->Add<eng::Image>(eng::Sprite::Plain(), style::Hex(0x2B1F16, 0.f), true);
-    auto* body = style::Place(eng::CreateObject("TutoBody", canvas), {0, 0}, kCardSize);
-    // The body is the card itself: the pop-up fades and scales it as one piece.
-    body->Add<eng::Image>(eng::Sprite::Rounded(kCardRadius), style::Hex(0xFFFFFF));
+    const auto [background, body] =
+        style::PopupCard(canvas, "TutoBG", "TutoBody", kCardSize, kCardRadius, style::Hex(0x2B1F16, 0.f), true);
     style::Label(body, "TutoTitle", "How to play", eng::Font::InterExtraBold, 44.f, style::color::title, {0, kTitleY},
                  {kCardSize.x - 120.f, 60.f});
     style::IconButton(body, "TutoClose", "close", {kCardSize.x * 0.5f - 50.f, kTitleY}, style::color::button, 52.f)

@@ -13,11 +13,8 @@ constexpr float kCardRadius = 24.f;
 } // namespace
 
 WelcomePopupParts BuildWelcomePopup(eng::GameObject* canvas, MenuManager* mm) {
-    auto* background = style::Fill(eng::CreateObject("WelcomeBG", canvas));
-    background->Add<eng::Image>(eng::Sprite::Plain(), style::Hex(0x2B1F16, 0.f), true);
-    auto* body = style::Place(eng::CreateObject("WelcomeBody", canvas), {0, 0}, kCardSize);
-    // The body is the card itself: the pop-up fades and scales it as one piece.
-    body->Add<eng::Image>(eng::Sprite::Rounded(kCardRadius), style::Hex(0xFFFFFF));
+    const auto [background, body] =
+        style::PopupCard(canvas, "WelcomeBG", "WelcomeBody", kCardSize, kCardRadius, style::Hex(0x2B1F16, 0.f), true);
     tileart::Wordmark(body, "WelcomeWordmark", {0, 178.f}, 70.f);
     style::Label(body, "WelcomeTitle", "Welcome!", eng::Font::InterExtraBold, 48.f, style::color::title, {0, 80.f},
                  {kCardSize.x - 40.f, 64.f});

@@ -19,6 +19,15 @@
 
 namespace test {
 
+// The publisher's process-wide services as at process start: no bridge objects, the stand-in
+// registered with fresh counters, no message waiting.
+inline void ResetPublisherServices() {
+    eng::MessageChannel::Clear();
+    eng::JavaBridge::Install(nullptr);
+    PublisherPluginStandIn::RegisterWithCurrentBridge();
+    PublisherPluginStandIn::ResetCounters();
+}
+
 inline void BuildPublisherScene(bool withBridge = true) {
     eng::CreateObject("AdManager")->Add<AdManager>();
     if (!withBridge) return;
@@ -30,10 +39,7 @@ inline void BuildPublisherScene(bool withBridge = true) {
 class PublisherTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::MessageChannel::Clear();
-        eng::JavaBridge::Install(nullptr);
-        PublisherPluginStandIn::RegisterWithCurrentBridge();
-        PublisherPluginStandIn::ResetCounters();
+        ResetPublisherServices();
         auto usage = std::make_unique<eng::DesktopUsageStats>();
         stats = usage.get();
         eng::UsageStats::Install(std::move(usage));

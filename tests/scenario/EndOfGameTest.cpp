@@ -21,6 +21,7 @@
 #include "game/BoardFixture.h"
 #include "game/GameManager.h"
 #include "global/PublisherPluginStandIn.h"
+#include "global/PublisherTestScene.h"
 #include "scene/Deployment.h"
 #include "scene/Scenes.h"
 #include "static/StaticData.h"
@@ -53,10 +54,7 @@ int Count256(const std::string& record) {
 class EndOfGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::MessageChannel::Clear();
-        eng::JavaBridge::Install(nullptr);
-        PublisherPluginStandIn::RegisterWithCurrentBridge();
-        PublisherPluginStandIn::ResetCounters();
+        test::ResetPublisherServices();
     }
     void TearDown() override {
         te.reset();

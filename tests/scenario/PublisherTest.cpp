@@ -25,6 +25,7 @@
 #include "game/BoardFixture.h"
 #include "game/GameManager.h"
 #include "global/PublisherPluginStandIn.h"
+#include "global/PublisherTestScene.h"
 #include "global/QuorManager.h"
 #include "scene/Scenes.h"
 #include "static/StaticData.h"
@@ -92,10 +93,7 @@ TEST(PublisherScenario, FirstStartAsksForConsentInTheSystemLanguageAndAcceptingR
 class Publisher : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::MessageChannel::Clear();
-        eng::JavaBridge::Install(nullptr);
-        PublisherPluginStandIn::RegisterWithCurrentBridge();
-        PublisherPluginStandIn::ResetCounters();
+        test::ResetPublisherServices();
         test::ResetProcessState();
         const char* cache = std::getenv("XDG_CACHE_HOME");
         savedCache = cache ? std::optional<std::string>(cache) : std::nullopt;
