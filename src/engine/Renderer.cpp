@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -256,6 +257,46 @@ std::uint64_t TintClass(SDL_Color c) {
     return (static_cast<std::uint64_t>(white) << 48) | (static_cast<std::uint64_t>(c.a == 255) << 49);
 }
 
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+    return (h ^ v) * 0x100000001B3ull + (h >> 29);
+}
+
+std::uint64_t FloatBits(float f) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// Grows `acc` (empty when w <= 0) to hold `r`.
+void Grow(SDL_Rect& acc, const SDL_Rect& r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    if (acc.w <= 0 || acc.h <= 0) {
+        acc = r;
+        return;
+    }
+    SDL_Rect u{};
+    SDL_UnionRect(&acc, &r, &u);
+    acc = u;
+}
+
+// What one drawn image or text put on screen: equal signatures in two frames mean equal pixels.
+struct DrawItem {
+    const void* who = nullptr;
+    SDL_Rect bounds{};  // pixels it touches, before mask clipping
+    SDL_Rect clipped{}; // the same within the mask
+    std::uint32_t color = 0;
+    std::uint64_t content = 0; // sprite or text identity
+    std::array<float, 6> map{};
+    bool operator==(const DrawItem& o) const {
+        return who == o.who && SameRect(bounds, o.bounds) && SameRect(clipped, o.clipped) && color == o.color &&
+               content == o.content && std::memcmp(map.data(), o.map.data(), sizeof map) == 0;
+    }
+};
+
 bool IsSoftwareGl(std::string_view glRenderer) {
     for (std::string_view word : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR"})
         if (glRenderer.find(word) != std::string_view::npos) return true;
@@ -292,6 +333,19 @@ struct Renderer::Impl {
     std::vector<SDL_Vertex> verts;
     std::vector<int> indices;
     std::vector<SDL_Rect> clipStack;
+
+    // Dirty rectangles (software renderer only, whose target keeps the last frame). Each frame is
+    // first walked without drawing to list what it would draw; only where that list differs from the
+    // previous frame's is cleared and drawn again.
+    bool dirtyDrawing = false;
+    bool recording = false; // walking to list items, no SDL drawing calls
+    SDL_Rect itemBounds{};  // pixels touched by the item being listed
+    SDL_Rect frameClip{};   // the dirty region being drawn (w <= 0: the whole output)
+    std::vector<DrawItem> items, lastItems;
+    bool haveLast = false;
+    int lastW = 0, lastH = 0;
+    SDL_Color lastClear{};
+    float lastOffsetX = 0;
 
     ~Impl() { Close(); }
 
@@ -367,6 +421,8 @@ struct Renderer::Impl {
         const Affine toPx{ppu, 0, 0, -ppu, offsetX, static_cast<float>(h)};
         return {toPx * o.rect().LocalToCanvas()};
     }
+    // Pixels where this frame's items differ from the last frame's (w <= 0: none).
+    [[nodiscard]] SDL_Rect Changed() const;
     ShapeEntry* Disc(int diameter, SDL_Color tint);
     ShapeEntry* Shadow(int radius, int blur, SDL_Color tint);
     void Sweep();
@@ -376,8 +432,62 @@ struct Renderer::Impl {
     void Copy(SDL_Texture* tex, const SDL_Rect& src, int texW, int texH, const PixelMap& pm, const Box& b, SDL_Color c);
     void NineSlice(const ShapeEntry& s, const PixelMap& pm, const Box& b, float cornerX, float cornerY, SDL_Color c,
                    bool opaqueCentre);
+    // While listing: notes the pixels `r` covers and tells the caller not to draw.
+    bool Listing(const SDL_Rect& r) {
+        if (!recording) return false;
+        Grow(itemBounds, r);
+        return true;
+    }
+    // A copy to whole pixels. SDL's scaled blit moves the sampled texels when it clips (it cuts the
+    // source in proportion and rounds), so a stretch cut by a mask or the dirty region would differ
+    // from the same stretch drawn whole. Stretches one texel across (the nine-slice edges) are cut
+    // here instead, where cutting is exact (software renderer drawing dirty regions only).
+    void Blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst) {
+        if (dirtyDrawing && (src.w != dst.w || src.h != dst.h)) {
+            const SDL_Rect clip = !clipStack.empty() ? clipStack.back()
+                                  : frameClip.w > 0  ? frameClip
+                                                     : SDL_Rect{0, 0, w, h};
+            SDL_Rect d{};
+            if (!SDL_IntersectRect(&dst, &clip, &d)) return;
+            if (!SameRect(d, dst)) {
+                SDL_Rect cut = src;
+                bool exact = true;
+                auto axis = [&](int srcLen, int dstLen, int& pos, int& len, int offset, int newLen) {
+                    if (srcLen == dstLen) {
+                        pos += offset;
+                        len = newLen;
+                    } else if (srcLen != 1) {
+                        exact = false;
+                    }
+                };
+                axis(src.w, dst.w, cut.x, cut.w, d.x - dst.x, d.w);
+                axis(src.h, dst.h, cut.y, cut.h, d.y - dst.y, d.h);
+                if (exact) {
+                    SDL_RenderCopy(renderer, tex, &cut, &d);
+                    return;
+                }
+            }
+        }
+        SDL_RenderCopy(renderer, tex, &src, &dst);
+    }
     void Flush(SDL_Texture* tex) {
         if (verts.empty()) return;
+        if (recording) {
+            // Triangles touch at most the pixels their vertices' box spans, a pixel more for safety.
+            float x0 = verts[0].position.x, y0 = verts[0].position.y, x1 = x0, y1 = y0;
+            for (const SDL_Vertex& v : verts) {
+                x0 = std::min(x0, v.position.x);
+                y0 = std::min(y0, v.position.y);
+                x1 = std::max(x1, v.position.x);
+                y1 = std::max(y1, v.position.y);
+            }
+            const int ix = static_cast<int>(std::floor(x0)) - 1, iy = static_cast<int>(std::floor(y0)) - 1;
+            Grow(itemBounds,
+                 {ix, iy, static_cast<int>(std::ceil(x1)) + 1 - ix, static_cast<int>(std::ceil(y1)) + 1 - iy});
+            verts.clear();
+            indices.clear();
+            return;
+        }
         SDL_RenderGeometry(renderer, tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
                            static_cast<int>(indices.size()));
         verts.clear();
@@ -494,6 +604,12 @@ bool Renderer::Open(const EngineConfig& config) {
     im.verts.reserve(64);
     im.indices.reserve(96);
     im.clipStack.reserve(8);
+    // The GL back buffer is not kept after a present; a software target is.
+    const char* full = std::getenv("TESK_FULL_REDRAW");
+    im.dirtyDrawing = im.description.rfind("software", 0) == 0 && !(full && std::string_view(full) == "1");
+    im.items.reserve(256);
+    im.lastItems.reserve(256);
+    im.haveLast = false;
     return true;
 }
 
@@ -515,6 +631,15 @@ std::string Renderer::description() const {
 
 void Renderer::OnResize() {
     impl_->UpdateSize();
+    impl_->haveLast = false;
+}
+
+void Renderer::RedrawWhole() {
+    impl_->haveLast = false;
+}
+
+bool Renderer::dirtyDrawing() const {
+    return impl_->dirtyDrawing;
 }
 
 void Renderer::ToggleFullscreen() {
@@ -523,6 +648,7 @@ void Renderer::ToggleFullscreen() {
     if (SDL_SetWindowFullscreen(impl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         Log::Warn(std::string("renderer: SDL_SetWindowFullscreen failed: ") + SDL_GetError());
     impl_->UpdateSize();
+    impl_->haveLast = false;
 }
 
 // ---- drawing ----
@@ -536,9 +662,56 @@ void Renderer::Draw(const std::vector<GameObject*>& topLevel, Color clear, float
     im.offsetX = offsetX;
     im.clipStack.clear();
     SDL_RenderSetClipRect(im.renderer, nullptr);
-
     const SDL_Color cc{ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), 255};
-    if (offsetX > 0.5f) {
+
+    im.frameClip = {};
+    if (im.dirtyDrawing) {
+        im.lastItems.swap(im.items);
+        im.items.clear();
+        im.recording = true;
+        for (const GameObject* o : topLevel)
+            im.DrawObject(o, 1.f);
+        im.recording = false;
+        im.clipStack.clear();
+        const bool sameFrame = im.haveLast && im.lastW == im.w && im.lastH == im.h && im.lastOffsetX == offsetX &&
+                               im.lastClear.r == cc.r && im.lastClear.g == cc.g && im.lastClear.b == cc.b;
+        im.haveLast = true;
+        im.lastW = im.w;
+        im.lastH = im.h;
+        im.lastOffsetX = offsetX;
+        im.lastClear = cc;
+        if (sameFrame) {
+            const SDL_Rect changed = im.Changed();
+            if (changed.w <= 0 || changed.h <= 0) {
+                SDL_RenderPresent(im.renderer); // nothing moved: the target still holds this frame
+                if (im.frame % kSweepEvery == 0) im.Sweep();
+                return;
+            }
+            // Beyond about two thirds of the output a plain full frame costs the same.
+            if (static_cast<long>(changed.w) * changed.h * 3 < static_cast<long>(im.w) * im.h * 2) {
+                im.frameClip = changed;
+                SDL_RenderSetClipRect(im.renderer, &im.frameClip);
+            }
+        }
+    }
+
+    if (im.frameClip.w > 0) {
+        // The clear ignores the clip rectangle in SDL's software renderer: fill the region instead.
+        SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
+        if (offsetX > 0.5f)
+            SDL_SetRenderDrawColor(im.renderer, ToByte(clear.r * 0.9f), ToByte(clear.g * 0.9f), ToByte(clear.b * 0.9f),
+                                   255);
+        else
+            SDL_SetRenderDrawColor(im.renderer, cc.r, cc.g, cc.b, 255);
+        SDL_RenderFillRect(im.renderer, &im.frameClip);
+        SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_BLEND);
+        if (offsetX > 0.5f) {
+            SDL_SetRenderDrawColor(im.renderer, cc.r, cc.g, cc.b, 255);
+            const SDL_Rect middle{static_cast<int>(std::lround(offsetX)), 0,
+                                  static_cast<int>(std::lround(static_cast<float>(im.w) - 2 * offsetX)), im.h};
+            SDL_RenderFillRect(im.renderer, &middle);
+        }
+    } else if (offsetX > 0.5f) {
         // Side bands of a window wider than portrait: the background, a shade darker.
         SDL_SetRenderDrawColor(im.renderer, ToByte(clear.r * 0.9f), ToByte(clear.g * 0.9f), ToByte(clear.b * 0.9f),
                                255);
@@ -557,6 +730,32 @@ void Renderer::Draw(const std::vector<GameObject*>& topLevel, Color clear, float
     SDL_RenderSetClipRect(im.renderer, nullptr);
     SDL_RenderPresent(im.renderer);
     if (im.frame % kSweepEvery == 0) im.Sweep();
+}
+
+SDL_Rect Renderer::Impl::Changed() const {
+    SDL_Rect region{};
+    if (items.size() == lastItems.size()) {
+        // Same length: items that changed in place (moved, recoloured, reordered).
+        for (size_t i = 0; i < items.size(); ++i)
+            if (!(items[i] == lastItems[i])) {
+                Grow(region, items[i].clipped);
+                Grow(region, lastItems[i].clipped);
+            }
+        return region;
+    }
+    // Items came or went: everything between the common head and tail, old and new.
+    const size_t n = std::min(items.size(), lastItems.size());
+    size_t head = 0;
+    while (head < n && items[head] == lastItems[head])
+        ++head;
+    size_t tail = 0;
+    while (tail < n - head && items[items.size() - 1 - tail] == lastItems[lastItems.size() - 1 - tail])
+        ++tail;
+    for (size_t i = head; i < items.size() - tail; ++i)
+        Grow(region, items[i].clipped);
+    for (size_t i = head; i < lastItems.size() - tail; ++i)
+        Grow(region, lastItems[i].clipped);
+    return region;
 }
 
 void Renderer::Impl::DrawObject(const GameObject* o, float alpha) {
@@ -578,13 +777,45 @@ void Renderer::Impl::DrawObject(const GameObject* o, float alpha) {
 
     for (const auto& c : o->components()) {
         if (!c->enabled()) continue;
+        itemBounds = {};
+        Color drawn{};
+        std::uint64_t content = 0;
         if (const auto* img = dynamic_cast<const Image*>(c.get())) {
             const Color col = img->color();
-            if (col.a * alpha > 0.f) DrawImage(*img, pm, box, col.WithAlpha(col.a * alpha));
+            if (col.a * alpha <= 0.f) continue;
+            drawn = col.WithAlpha(col.a * alpha);
+            DrawImage(*img, pm, box, drawn);
+            if (recording) {
+                const Sprite& sp = img->sprite();
+                content = Mix(Mix(Mix(static_cast<std::uint64_t>(sp.kind), FloatBits(sp.radius)), FloatBits(sp.blur)),
+                              std::hash<std::string_view>{}(sp.icon));
+            }
         } else if (const auto* txt = dynamic_cast<const Text*>(c.get())) {
             const Color col = txt->color();
-            if (col.a * alpha > 0.f && !txt->text().empty()) DrawText(*txt, pm, box, col.WithAlpha(col.a * alpha));
+            if (col.a * alpha <= 0.f || txt->text().empty()) continue;
+            drawn = col.WithAlpha(col.a * alpha);
+            DrawText(*txt, pm, box, drawn);
+            if (recording)
+                content = Mix(
+                    Mix(Mix(Mix(std::hash<std::string_view>{}(txt->text()), static_cast<std::uint64_t>(txt->font())),
+                            FloatBits(txt->fontSize())),
+                        static_cast<std::uint64_t>(txt->hAlign()) * 4 + static_cast<std::uint64_t>(txt->vAlign())),
+                    txt->wrap() ? 1u : 0u);
+        } else {
+            continue;
         }
+        if (!recording || itemBounds.w <= 0 || itemBounds.h <= 0) continue;
+        DrawItem it;
+        it.who = c.get();
+        it.bounds = itemBounds;
+        const SDL_Rect within = clipStack.empty() ? SDL_Rect{0, 0, w, h} : clipStack.back();
+        if (!SDL_IntersectRect(&itemBounds, &within, &it.clipped)) continue; // not on screen
+        it.color = (static_cast<std::uint32_t>(ToByte(drawn.r)) << 24) |
+                   (static_cast<std::uint32_t>(ToByte(drawn.g)) << 16) |
+                   (static_cast<std::uint32_t>(ToByte(drawn.b)) << 8) | ToByte(drawn.a);
+        it.content = content;
+        it.map = {pm.m.a, pm.m.b, pm.m.c, pm.m.d, pm.m.tx, pm.m.ty};
+        items.push_back(it);
     }
     if (o->children().empty()) return;
 
@@ -601,18 +832,21 @@ void Renderer::Impl::DrawObject(const GameObject* o, float alpha) {
         SDL_Rect r{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)), 0, 0};
         r.w = static_cast<int>(std::lround(x1)) - r.x;
         r.h = static_cast<int>(std::lround(y1)) - r.y;
-        const SDL_Rect outer = clipStack.empty() ? SDL_Rect{0, 0, w, h} : clipStack.back();
+        // Listing sees the whole output; drawing stays inside the dirty region too.
+        const bool whole = recording || frameClip.w <= 0;
+        const SDL_Rect outer = !clipStack.empty() ? clipStack.back() : whole ? SDL_Rect{0, 0, w, h} : frameClip;
         SDL_Rect clip{};
         if (!SDL_IntersectRect(&r, &outer, &clip)) return; // fully clipped away
         clipStack.push_back(clip);
-        SDL_RenderSetClipRect(renderer, &clip);
+        if (!recording) SDL_RenderSetClipRect(renderer, &clip);
         for (const GameObject* ch : o->children())
             DrawObject(ch, alpha);
         clipStack.pop_back();
-        if (clipStack.empty())
-            SDL_RenderSetClipRect(renderer, nullptr);
-        else
+        if (recording) return;
+        if (!clipStack.empty())
             SDL_RenderSetClipRect(renderer, &clipStack.back());
+        else
+            SDL_RenderSetClipRect(renderer, whole ? nullptr : &frameClip);
     } else {
         for (const GameObject* ch : o->children())
             DrawObject(ch, alpha);
@@ -622,7 +856,7 @@ void Renderer::Impl::DrawObject(const GameObject* o, float alpha) {
 void Renderer::Impl::Fill(const PixelMap& pm, const Box& b, SDL_Color c) {
     if (pm.axisAligned()) {
         const SDL_Rect r = SnapRect(pm, b);
-        if (r.w <= 0 || r.h <= 0) return;
+        if (r.w <= 0 || r.h <= 0 || Listing(r)) return;
         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(renderer, &r);
         return;
@@ -639,10 +873,10 @@ void Renderer::Impl::Copy(SDL_Texture* tex, const SDL_Rect& src, int texW, int t
                           SDL_Color c) {
     if (pm.axisAligned()) {
         const SDL_Rect r = SnapRect(pm, b);
-        if (r.w <= 0 || r.h <= 0) return;
+        if (r.w <= 0 || r.h <= 0 || Listing(r)) return;
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
-        SDL_RenderCopy(renderer, tex, &src, &r);
+        Blit(tex, src, r);
         return;
     }
     // Vertex colours tint the texture here.
@@ -666,7 +900,7 @@ void Renderer::Impl::NineSlice(const ShapeEntry& s, const PixelMap& pm, const Bo
     if (pm.axisAligned()) {
         // Pixel-snapped pieces: corners 1:1, edges stretched from the middle texel row/column.
         const SDL_Rect r = SnapRect(pm, b);
-        if (r.w <= 0 || r.h <= 0) return;
+        if (r.w <= 0 || r.h <= 0 || Listing(r)) return;
         const int cx = std::min(static_cast<int>(std::lround(cornerX * pm.kx())), r.w / 2);
         const int cy = std::min(static_cast<int>(std::lround(cornerY * pm.ky())), r.h / 2);
         const int midW = r.w - 2 * cx, midH = r.h - 2 * cy;
@@ -679,7 +913,7 @@ void Renderer::Impl::NineSlice(const ShapeEntry& s, const PixelMap& pm, const Bo
         auto piece = [&](int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh) {
             if (dw <= 0 || dh <= 0) return;
             const SDL_Rect src{sx, sy, sw, sh}, dst{dx, dy, dw, dh};
-            SDL_RenderCopy(renderer, sw == dw && sh == dh ? s.texture : s.stretch, &src, &dst);
+            Blit(sw == dw && sh == dh ? s.texture : s.stretch, src, dst);
         };
         const int right = side - cs;
         piece(0, 0, cs, cs, r.x, r.y, cx, cy);
@@ -992,6 +1226,7 @@ void Renderer::Impl::DrawText(const Text& t, const PixelMap& pm, const Box& box,
         // Crisp: the texture lands 1:1 on whole pixels.
         const SDL_FPoint tl = pm.At(x0, y0 + lh);
         const SDL_Rect dst{static_cast<int>(std::lround(tl.x)), static_cast<int>(std::lround(tl.y)), e.w, e.h};
+        if (Listing(dst)) return;
         SDL_SetTextureColorMod(e.texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(e.texture, c.a);
         SDL_RenderCopy(renderer, e.texture, nullptr, &dst);

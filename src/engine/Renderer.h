@@ -39,6 +39,12 @@ public:
     // (the canvas spans the whole height; a window wider than portrait gets side bands of `clear`).
     void Draw(const std::vector<GameObject*>& topLevel, Color clear, float pixelsPerUnit, float offsetX);
 
+    // Software renderer: frames redraw only where the tree's drawing changed since the last one
+    // (unless TESK_FULL_REDRAW=1 at Open).
+    [[nodiscard]] bool dirtyDrawing() const;
+    // The next frame is drawn whole; later frames compare against it as usual.
+    void RedrawWhole();
+
     // Pixels of the last drawn frame, RGB, row 0 at the top.
     bool ReadPixels(std::vector<Rgba8>& out, int& w, int& h);
     // PNG of the last drawn frame, 24-bit, no alpha.

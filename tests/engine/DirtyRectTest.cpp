@@ -1,0 +1,178 @@
+// Redrawing only what changed must leave exactly the pixels a whole redraw gives: every step below
+// is drawn dirty, read back, drawn whole on the same renderer, read back and compared.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/CanvasGroup.h"
+#include "engine/Image.h"
+#include "engine/RectMask.h"
+#include "engine/Renderer.h"
+#include "engine/Text.h"
+#include "support/TestEngine.h"
+
+namespace {
+
+using eng::Color;
+using eng::GameObject;
+using eng::Rgba8;
+using eng::Sprite;
+using eng::Vec2;
+
+GameObject* Place(const char* name, Vec2 centre, Vec2 size, GameObject* parent = nullptr) {
+    GameObject* o = eng::CreateObject(name, parent);
+    if (!parent) o->rect().SetAnchor({0, 0});
+    o->rect().SetAnchoredPosition(centre);
+    o->rect().SetSize(size.x, size.y);
+    return o;
+}
+
+GameObject* Block(const char* name, Vec2 centre, Vec2 size, Sprite s, Color c, GameObject* parent = nullptr) {
+    GameObject* o = Place(name, centre, size, parent);
+    o->Add<eng::Image>(std::move(s), c);
+    return o;
+}
+
+GameObject* Label(const char* name, Vec2 centre, Vec2 size, const char* text, float fontSize, Color c,
+                  GameObject* parent = nullptr) {
+    GameObject* o = Place(name, centre, size, parent);
+    o->Add<eng::Text>(text, eng::Font::InterBold, fontSize, c);
+    return o;
+}
+
+class DirtyRectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!t.engine.renderer().dirtyDrawing()) GTEST_SKIP() << "dirty drawing is off (TESK_FULL_REDRAW=1)";
+        t.engine.SetClearColor({0.1f, 0.12f, 0.15f, 1});
+        t.Load([this] { Build(); });
+        t.Frames(1);
+    }
+
+    // Panels, shadow, icon, texts, a faded group of overlapping tiles, a mask and a tilted tile.
+    void Build() {
+        Block("Shadow", {300, 1390}, {320, 220}, Sprite::Shadow(30, 24), {0, 0, 0, 0.6f});
+        card = Block("Card", {300, 1410}, {320, 220}, Sprite::Rounded(30), {0.95f, 0.93f, 0.9f, 1});
+        cardText = Label("CardText", {0, 0}, {300, 120}, "Best 512", 56, {0.2f, 0.2f, 0.2f, 1}, card)->Get<eng::Text>();
+        icon = Block("Icon", {800, 1400}, {160, 160}, Sprite::FromIcon("play"), {0.3f, 0.9f, 0.4f, 1});
+        score = Label("Score", {540, 1720}, {700, 140}, "Score 12", 90, {1, 1, 1, 1})->Get<eng::Text>();
+
+        group = Place("Group", {540, 960}, {700, 400});
+        fade = &group->Add<eng::CanvasGroup>();
+        tileA = Block("A", {-90, 0}, {220, 220}, Sprite::Rounded(24), {0.9f, 0.3f, 0.2f, 1}, group);
+        Label("AText", {0, 0}, {220, 220}, "2", 100, {1, 1, 1, 1}, tileA);
+        tileB = Block("B", {90, 20}, {220, 220}, Sprite::Rounded(24), {0.2f, 0.4f, 0.9f, 1}, group);
+        Label("BText", {0, 0}, {220, 220}, "4", 100, {1, 1, 1, 1}, tileB);
+        Block("Dot", {0, -170}, {60, 60}, Sprite::Round(), {1, 1, 0, 0.7f}, group);
+
+        GameObject* mask = Place("Mask", {540, 420}, {420, 300});
+        mask->Add<eng::RectMask>();
+        Block("MaskBack", {0, 0}, {420, 300}, Sprite::Plain(), {0.3f, 0.3f, 0.35f, 1}, mask);
+        inside = Block("Inside", {0, 0}, {200, 200}, Sprite::Rounded(28), {1, 0.85f, 0.2f, 1}, mask);
+        Label("InsideText", {0, 0}, {200, 200}, "64", 90, {0.1f, 0.1f, 0.1f, 1}, inside);
+
+        tilted = Block("Tilted", {860, 700}, {220, 130}, Sprite::Rounded(22), {0.2f, 0.8f, 0.8f, 1});
+        tilted->rect().SetRotation(20);
+        Label("TiltedText", {0, 0}, {220, 130}, "Tilt", 60, {0, 0, 0, 1}, tilted);
+    }
+
+    // Draws the current tree dirty, then whole, and counts the pixels that differ.
+    void ExpectSameAsWhole(const std::string& step) {
+        eng::Renderer& r = t.engine.renderer();
+        eng::Engine::MarkDirty();
+        t.Frames(1);
+        ASSERT_TRUE(r.ReadPixels(dirty, w, h));
+        r.RedrawWhole();
+        eng::Engine::MarkDirty();
+        t.Frames(1);
+        ASSERT_TRUE(r.ReadPixels(whole, w, h));
+        ASSERT_EQ(dirty.size(), whole.size());
+        int differ = 0, firstX = -1, firstY = -1;
+        for (size_t i = 0; i < dirty.size(); ++i)
+            if (dirty[i] != whole[i]) {
+                if (differ++ == 0) {
+                    firstX = static_cast<int>(i) % w;
+                    firstY = static_cast<int>(i) / w;
+                }
+            }
+        EXPECT_EQ(differ, 0) << step << ": first at pixel (" << firstX << ", " << firstY << ")";
+    }
+
+    test::TestEngine t;
+    GameObject *card = nullptr, *icon = nullptr, *group = nullptr, *tileA = nullptr, *tileB = nullptr;
+    GameObject *inside = nullptr, *tilted = nullptr;
+    eng::Text *cardText = nullptr, *score = nullptr;
+    eng::CanvasGroup* fade = nullptr;
+    std::vector<Rgba8> dirty, whole;
+    int w = 0, h = 0;
+};
+
+TEST_F(DirtyRectTest, EveryKindOfChangeDrawsAsAWholeRedrawWould) {
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    auto move = [](GameObject* o, Vec2 by) { o->rect().SetAnchoredPosition(o->rect().anchoredPosition() + by); };
+    const std::vector<Step> steps{
+        {"nothing changed", [] {}},
+        {"move a card with a shadow beside it",
+         [&] {
+             move(card, {37, -13});
+         }},
+        {"move it back over its shadow",
+         [&] {
+             move(card, {-37, 13});
+         }},
+        {"recolour a tile",
+         [&] {
+             tileB->Get<eng::Image>()->SetColor({0.6f, 0.2f, 0.7f, 1});
+         }},
+        {"change a text", [&] { score->SetText("Score 1024"); }},
+        {"shorten a text", [&] { score->SetText("7"); }},
+        {"change a child text", [&] { cardText->SetText("Best 2048"); }},
+        {"fade a group", [&] { fade->SetAlpha(0.5f); }},
+        {"fade it out", [&] { fade->SetAlpha(0.f); }},
+        {"bring it back", [&] { fade->SetAlpha(1.f); }},
+        {"deactivate a tile", [&] { tileA->SetActive(false); }},
+        {"reactivate it", [&] { tileA->SetActive(true); }},
+        {"reorder overlapping siblings", [&] { tileA->SetSiblingIndex(1); }},
+        {"rotate", [&] { tilted->rect().SetRotation(35); }},
+        {"rotate and move",
+         [&] {
+             tilted->rect().SetRotation(-10);
+             move(tilted, {-60, 90});
+         }},
+        {"move partly out of the mask",
+         [&] {
+             move(inside, {170, 60});
+         }},
+        {"move wholly out of the mask",
+         [&] {
+             move(inside, {400, 0});
+         }},
+        {"move back into the mask",
+         [&] {
+             move(inside, {-570, -60});
+         }},
+        {"scale an icon", [&] { icon->rect().SetUniformScale(1.3f); }},
+        {"two changes far apart",
+         [&] {
+             move(icon, {-20, 0});
+             move(inside, {0, -30});
+         }},
+        {"change the clear colour",
+         [&] {
+             t.engine.SetClearColor({0.2f, 0.1f, 0.1f, 1});
+         }},
+        {"destroy a tile", [&] { eng::Destroy(tileB); }},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        ExpectSameAsWhole(s.what);
+    }
+}
+
+} // namespace
