@@ -55,7 +55,11 @@ struct EngineBoard {
         }
         roots.push_back(board);
     }
-    void Frame() { engine->renderer().Draw(roots, {0.98f, 0.97f, 0.95f, 1}, 1.f, 0.f); }
+    // A whole frame every time: with nothing changed the renderer would only present.
+    void Frame() {
+        engine->renderer().RedrawWhole();
+        engine->renderer().Draw(roots, {0.98f, 0.97f, 0.95f, 1}, 1.f, 0.f);
+    }
 
     std::unique_ptr<eng::Engine> engine;
     std::vector<eng::GameObject*> roots;
