@@ -123,18 +123,8 @@ eng::Routine StaticMove::ChangeObjectOpacity(eng::GameObject* target, bool appea
 
 eng::Routine StaticMove::MoveUIObjectFromAToB(eng::GameObject* target, eng::Vec2 targetPos, eng::Curve ac,
                                               float s) {
-    if (Missing(target, target, "rectangle")) co_return;
-    eng::RectTransform& rect = target->rect();
-    const eng::Vec2 initPos = rect.anchoredPosition();
-    const eng::Vec2 path = targetPos - initPos;
-    float t = 0;
-    while (s > 0 && t <= s) {
-        rect.SetAnchoredPosition(initPos + path * Blend(ac, t / s));
-        t += eng::Time::deltaTime();
-        co_await eng::EndOfFrame();
-        if (Gone(target)) co_return;
-    }
-    rect.SetAnchoredPosition(targetPos);
+    // One curve for both axes is the two-curve move with the same curve twice.
+    return MoveUIObjectFromAToBWithTwoCurves(target, targetPos, ac, ac, s);
 }
 
 eng::Routine StaticMove::MoveUIObjectFromAToBWithTwoCurves(eng::GameObject* target, eng::Vec2 targetPos,

@@ -12,6 +12,7 @@
 #include "engine/RectMask.h"
 #include "engine/Renderer.h"
 #include "engine/Text.h"
+#include "support/Shapes.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -21,27 +22,9 @@ using eng::GameObject;
 using eng::Rgba8;
 using eng::Sprite;
 using eng::Vec2;
-
-GameObject* Place(const char* name, Vec2 centre, Vec2 size, GameObject* parent = nullptr) {
-    GameObject* o = eng::CreateObject(name, parent);
-    if (!parent) o->rect().SetAnchor({0, 0});
-    o->rect().SetAnchoredPosition(centre);
-    o->rect().SetSize(size.x, size.y);
-    return o;
-}
-
-GameObject* Block(const char* name, Vec2 centre, Vec2 size, Sprite s, Color c, GameObject* parent = nullptr) {
-    GameObject* o = Place(name, centre, size, parent);
-    o->Add<eng::Image>(std::move(s), c);
-    return o;
-}
-
-GameObject* Label(const char* name, Vec2 centre, Vec2 size, const char* text, float fontSize, Color c,
-                  GameObject* parent = nullptr) {
-    GameObject* o = Place(name, centre, size, parent);
-    o->Add<eng::Text>(text, eng::Font::InterBold, fontSize, c);
-    return o;
-}
+using test::Block;
+using test::Label;
+using test::Place;
 
 class DirtyRectTest : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include "engine/RectMask.h"
 #include "engine/Renderer.h"
 #include "engine/Text.h"
+#include "support/Shapes.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -23,27 +24,13 @@ using eng::GameObject;
 using eng::Rgba8;
 using eng::Sprite;
 using eng::Vec2;
+using test::Block;
+using test::Place;
 
 constexpr Color kRed{1, 0, 0, 1};
 constexpr Color kGreen{0, 1, 0, 1};
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Rgba8 kBlack{0, 0, 0, 255};
-
-// An object whose rectangle is centred on `centre` (canvas units) when top level, or offset by
-// `centre` from its parent's centre.
-GameObject* Place(const char* name, Vec2 centre, Vec2 size, GameObject* parent = nullptr) {
-    GameObject* o = eng::CreateObject(name, parent);
-    if (!parent) o->rect().SetAnchor({0, 0});
-    o->rect().SetAnchoredPosition(centre);
-    o->rect().SetSize(size.x, size.y);
-    return o;
-}
-
-GameObject* Block(const char* name, Vec2 centre, Vec2 size, Sprite s, Color c, GameObject* parent = nullptr) {
-    GameObject* o = Place(name, centre, size, parent);
-    o->Add<eng::Image>(std::move(s), c);
-    return o;
-}
 
 class RendererTest : public ::testing::Test {
 protected:
