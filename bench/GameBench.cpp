@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Assets.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Prefs.h"
+#include "engine/render/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Prefs.h"
 #include "game/GameManager.h"
 #include "scene/Scenes.h"
 #include "static/StaticData.h"

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Assets.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Renderer.h"
-#include "engine/Text.h"
+#include "engine/render/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/widgets/Text.h"
 
 namespace {
 

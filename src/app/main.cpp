@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "engine/Engine.h"
-#include "engine/Platform.h"
-#include "engine/Script.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/Script.h"
 #include "scene/Scenes.h"
 
 int main(int argc, char** argv) {

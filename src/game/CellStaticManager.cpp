@@ -1,9 +1,9 @@
 #include "game/CellStaticManager.h"
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Text.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 #include "game/CellToMoveManager.h"
 #include "game/GameManager.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace eng {
 class Image;

@@ -4,12 +4,12 @@
 #include <limits>
 #include <utility>
 
-#include "engine/ColorText.h"
-#include "engine/Engine.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Text.h"
+#include "engine/widgets/ColorText.h"
+#include "engine/core/Engine.h"
+#include "engine/widgets/Image.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/widgets/Text.h"
 #include "game/CellStaticManager.h"
 #include "game/CellToMoveManager.h"
 #include "game/GridManager.h"
@@ -17,7 +17,7 @@
 #include "static/StaticData.h"
 #include "static/StaticMove.h"
 #include "static/ThemeManager.h"
-#include "ui/MenuManager.h"
+#include "game/ScreenFlow.h"
 
 namespace {
 

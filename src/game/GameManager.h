@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Curve.h"
-#include "engine/GameObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/Curve.h"
+#include "engine/core/GameObject.h"
 
 namespace eng {
 class Image;
 class Text;
 } // namespace eng
 
-class MenuManager;
+class ScreenFlow;
 class GridManager;
 class CellToMoveManager;
 class CellStaticManager;
@@ -26,7 +26,7 @@ class GameManager : public eng::Component {
 public:
     // Scene settings.
     eng::GameObject* cs = nullptr; // the root canvas; its height sets the screen scale
-    MenuManager* mm = nullptr;
+    ScreenFlow* mm = nullptr; // the screens around the board
     GridManager* gm = nullptr;
     eng::GameObject* BoardContainer = nullptr;
     eng::GameObject* UIContainer = nullptr;

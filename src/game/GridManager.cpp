@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "static/StaticData.h"
 
 std::int32_t GridManager::LengthOfType(std::int32_t gridType) {

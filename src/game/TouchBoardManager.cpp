@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "game/GameManager.h"
-#include "ui/MenuManager.h"
+#include "game/ScreenFlow.h"
 
 void TouchBoardManager::OnPointerDown(const eng::PointerEvent& e) {
     firstPos = e.position;

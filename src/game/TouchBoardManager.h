@@ -3,8 +3,8 @@
 // soon as the finger has travelled more than 60 pixels along one axis. On the desktop the arrow
 // keys and WASD do the same while the board is in front.
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 class GameManager;
 

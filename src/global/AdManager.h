@@ -2,7 +2,7 @@
 // The interstitial front the screens call: forwards both kinds of request to the publisher bridge.
 // One instance lives for the whole process; later copies remove themselves.
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class AdManager : public eng::Component {
 public:

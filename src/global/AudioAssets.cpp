@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/AudioSource.h"
-#include "engine/GameObject.h"
-#include "engine/Synth.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/audio/Synth.h"
 #include "global/MusicManager.h"
 #include "global/SoundManager.h"
 

@@ -1,16 +1,16 @@
 #include "global/PublisherPluginStandIn.h"
 
-#include "engine/Component.h"
-#include "engine/DesktopJavaBridge.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/JavaBridge.h"
-#include "engine/Log.h"
-#include "engine/MessageChannel.h"
-#include "engine/Platform.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/platform/DesktopJavaBridge.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/JavaBridge.h"
+#include "engine/core/Log.h"
+#include "engine/core/MessageChannel.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/Routine.h"
 #include "global/QuorManager.h"
-#include "scene/Deployment.h"
+#include "config/Deployment.h"
 
 namespace {
 

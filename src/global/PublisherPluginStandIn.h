@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/JavaObject.h"
+#include "engine/platform/JavaObject.h"
 
 namespace eng {
 class DesktopJavaBridge;

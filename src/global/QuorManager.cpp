@@ -5,15 +5,15 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Button.h"
-#include "engine/Font.h"
-#include "engine/JavaBridge.h"
-#include "engine/Log.h"
-#include "engine/Platform.h"
-#include "engine/Prefs.h"
-#include "engine/Text.h"
-#include "engine/UsageStats.h"
-#include "scene/Deployment.h"
+#include "engine/widgets/Button.h"
+#include "engine/render/Font.h"
+#include "engine/platform/JavaBridge.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Prefs.h"
+#include "engine/widgets/Text.h"
+#include "engine/platform/UsageStats.h"
+#include "config/Deployment.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/JavaObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/JavaObject.h"
 #include "global/ConsentTexts.h"
 
 class QuorManager : public eng::Component {

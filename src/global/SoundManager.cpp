@@ -1,9 +1,9 @@
 #include "global/SoundManager.h"
 
-#include "engine/Audio.h"
-#include "engine/AudioSource.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "static/StaticData.h"
 
 SoundManager::~SoundManager() {

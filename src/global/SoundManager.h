@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/AudioClip.h"
-#include "engine/Component.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
 
 namespace eng {
 class AudioSource;

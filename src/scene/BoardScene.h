@@ -5,7 +5,7 @@
 // then the screens that lie over it, and the screen-change cover last, on top of everything.
 // A later screen gets a builder of its own, called from Build() in its place.
 
-#include "engine/Curve.h"
+#include "engine/core/Curve.h"
 
 namespace eng {
 class GameObject;

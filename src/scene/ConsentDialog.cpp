@@ -1,9 +1,9 @@
 #include "scene/ConsentDialog.h"
 
-#include "engine/Button.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Text.h"
+#include "engine/widgets/Button.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 #include "scene/SceneStyle.h"
 
 namespace {

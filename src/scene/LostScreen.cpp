@@ -3,11 +3,11 @@
 #include <array>
 #include <memory>
 
-#include "engine/CanvasGroup.h"
-#include "engine/Curve.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Text.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/core/Curve.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 #include "scene/SceneStyle.h"
 #include "ui/LostManager.h"
 #include "ui/ParticleEmitterCustom.h"

@@ -1,8 +1,8 @@
 #include "scene/QuitPopup.h"
 
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Text.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 #include "scene/SceneStyle.h"
 #include "ui/MenuManager.h"
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/Curve.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Text.h"
+#include "engine/core/Curve.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 #include "scene/SceneStyle.h"
 #include "ui/MenuManager.h"
 #include "ui/RateUsManager.h"

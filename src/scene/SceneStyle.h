@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Button.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Math.h"
-#include "engine/Sprite.h"
-#include "engine/Text.h"
+#include "engine/widgets/Button.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/core/Math.h"
+#include "engine/widgets/Sprite.h"
+#include "engine/widgets/Text.h"
 
 namespace style {
 

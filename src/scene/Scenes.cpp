@@ -1,6 +1,6 @@
 #include "scene/Scenes.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "scene/BoardScene.h"
 
 void RegisterScenes(eng::Engine& engine) {

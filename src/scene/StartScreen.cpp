@@ -3,12 +3,12 @@
 #include <array>
 #include <string>
 
-#include "engine/CanvasGroup.h"
-#include "engine/Curve.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/RectMask.h"
-#include "engine/Text.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/core/Curve.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/RectMask.h"
+#include "engine/widgets/Text.h"
 #include "scene/SceneStyle.h"
 #include "scene/TileArt.h"
 #include "ui/StartManager.h"

@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "engine/ColorText.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Text.h"
+#include "engine/widgets/ColorText.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 #include "scene/SceneStyle.h"
 #include "static/ThemeManager.h"
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace eng {
 class GameObject;

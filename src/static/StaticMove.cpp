@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/CanvasGroup.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/RectTransform.h"
-#include "engine/Text.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
+#include "engine/widgets/Text.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 // its last step sets the exact end value. Curves are taken by value: the routine outlives the call.
 // An empty curve (none set in the scene) runs linearly.
 
-#include "engine/Curve.h"
-#include "engine/Math.h"
-#include "engine/Routine.h"
+#include "engine/core/Curve.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
 
 namespace eng {
 class GameObject;

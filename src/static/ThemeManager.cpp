@@ -1,7 +1,7 @@
 #include "static/ThemeManager.h"
 
-#include "engine/ColorText.h"
-#include "engine/Math.h"
+#include "engine/widgets/ColorText.h"
+#include "engine/core/Math.h"
 #include "static/StaticData.h"
 
 static_assert(ThemeManager::numberOfCellColor == std::tuple_size_v<decltype(StaticData::colorCell)>);

@@ -9,8 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Curve.h"
+#include "engine/core/Component.h"
+#include "engine/core/Curve.h"
+#include "game/ScreenFlow.h"
 
 namespace eng {
 class GameObject;
@@ -25,7 +26,7 @@ class RateUsManager;
 class MilestoneManager;
 class SoundManager;
 
-class MenuManager : public eng::Component {
+class MenuManager : public eng::Component, public ScreenFlow {
 public:
     GameManager* gm = nullptr;
     SettingsManager* sm = nullptr;
@@ -57,20 +58,20 @@ public:
     void Awake() override;
 
     // Starts up the screens with the scene's scale and opens the scene on the start screen or the board.
-    void AdapteSize(float scale);
+    void AdapteSize(float scale) override;
     // The window was resized: every screen and pop-up body at the old scale takes the new one
     // (bodies that are closed or in the middle of their animation are left to it).
-    void Rescale(float scale);
+    void Rescale(float scale) override;
     // Brings the start screen to the front; source is "launch", "board" or "lost".
-    void OpenStartScreen(const std::string& source);
+    void OpenStartScreen(const std::string& source) override;
     // Brings the settings screen to the front.
-    void OpenSettingsScreen();
+    void OpenSettingsScreen() override;
     // Removes the settings screen.
     void CloseSettingsSreen();
     // Shows the game-over screen over the board; best: the game ended with a new best score.
-    void OpenLostScreen(bool best);
+    void OpenLostScreen(bool best) override;
     // Shows the milestone screen for the board's biggest tile.
-    void OpenMilestoneScreen();
+    void OpenMilestoneScreen() override;
     // Enters the board by reloading the scene; load continues the saved board of the chosen type. Refused
     // while a pop-up animates.
     void LoadBoard(bool load);
@@ -78,7 +79,7 @@ public:
     // when there is no ad front. force has no effect.
     void ShowInterstitial(bool start, bool force);
     // Plays a named effect through the sound service.
-    void PlaySound(const std::string& sound, float volume);
+    void PlaySound(const std::string& sound, float volume) override;
     // Quits the application; the pause hook runs first, so a board in front is saved.
     void QuitGame();
 
@@ -98,7 +99,7 @@ public:
     // Closes the rate-us pop-up; rated (or the 60th loss) settles the question for good.
     void CloseRatePopUp(bool rated);
     // Shows the quit confirmation at once (not animated, never refused).
-    void OpenQuitPopUp();
+    void OpenQuitPopUp() override;
     // Hides the quit confirmation and lets touches through its background again.
     void CloseQuitPopUp();
     // Clears is_animating once a pop-up animation has run its course.
@@ -112,9 +113,9 @@ public:
     eng::Routine WaitBeforeLoadingBoard();
 
     // The start screen is playing its opening animation (the back key waits for it).
-    [[nodiscard]] bool StartScreenIsStarting() const;
+    [[nodiscard]] bool StartScreenIsStarting() const override;
     // The board is in front with no screen or pop-up over it (direction keys act only then).
-    [[nodiscard]] bool BoardInFront() const;
+    [[nodiscard]] bool BoardInFront() const override;
 
     static constexpr float transitionDelay = 0.2f;
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/GameObject.h"
-#include "engine/Text.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Text.h"
 #include "static/StaticMove.h"
 #include "ui/MenuManager.h"
 

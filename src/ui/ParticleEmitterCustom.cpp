@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/RectTransform.h"
+#include "engine/core/Engine.h"
+#include "engine/widgets/Image.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/RectTransform.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Platform.h"
-#include "engine/Text.h"
-#include "scene/Deployment.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/widgets/Text.h"
+#include "config/Deployment.h"
 #include "static/StaticMove.h"
 #include "ui/MenuManager.h"
 

@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "engine/Component.h"
-#include "engine/Curve.h"
+#include "engine/core/Component.h"
+#include "engine/core/Curve.h"
 
 namespace eng {
 class GameObject;

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Platform.h"
-#include "engine/Prefs.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Prefs.h"
 #include "game/GameManager.h"
 #include "global/MusicManager.h"
-#include "scene/Deployment.h"
+#include "config/Deployment.h"
 #include "static/StaticData.h"
 #include "ui/MenuManager.h"
 

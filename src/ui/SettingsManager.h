@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "engine/Component.h"
-#include "engine/Sprite.h"
+#include "engine/core/Component.h"
+#include "engine/widgets/Sprite.h"
 
 namespace eng {
 class GameObject;

@@ -7,9 +7,9 @@
 #include <array>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Curve.h"
-#include "engine/Sprite.h"
+#include "engine/core/Component.h"
+#include "engine/core/Curve.h"
+#include "engine/widgets/Sprite.h"
 
 namespace eng {
 class GameObject;

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "engine/Capture.h"
-#include "engine/Log.h"
-#include "engine/Platform.h"
+#include "engine/platform/Capture.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 
 void TakeScreenshot::TakeTheScreenshot() {
     if (isProcessing) return;

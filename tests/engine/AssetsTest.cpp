@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Assets.h"
+#include "engine/render/Assets.h"
 
 namespace {
 

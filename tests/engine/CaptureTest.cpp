@@ -1,4 +1,4 @@
-#include "engine/Capture.h"
+#include "engine/platform/Capture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,4 +1,4 @@
-#include "engine/ColorText.h"
+#include "engine/widgets/ColorText.h"
 
 #include <gtest/gtest.h>
 

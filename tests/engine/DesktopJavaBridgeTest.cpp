@@ -1,4 +1,4 @@
-#include "engine/DesktopJavaBridge.h"
+#include "engine/platform/DesktopJavaBridge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/DesktopShareSheet.h"
+#include "engine/platform/DesktopShareSheet.h"
 
 #include <gtest/gtest.h>
 

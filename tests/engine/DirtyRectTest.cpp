@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/CanvasGroup.h"
-#include "engine/Image.h"
-#include "engine/RectMask.h"
-#include "engine/Renderer.h"
-#include "engine/Text.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/RectMask.h"
+#include "engine/render/Renderer.h"
+#include "engine/widgets/Text.h"
 #include "support/Shapes.h"
 #include "support/TestEngine.h"
 

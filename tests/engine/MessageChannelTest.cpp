@@ -1,11 +1,11 @@
-#include "engine/MessageChannel.h"
+#include "engine/core/MessageChannel.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "support/TestEngine.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "engine/BuildInfo.h"
+#include "engine/platform/BuildInfo.h"
 #include "support/RunTesk.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/Prefs.h"
+#include "engine/platform/Prefs.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,8 +1,8 @@
-#include "engine/RectTransform.h"
+#include "engine/core/RectTransform.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "support/TestEngine.h"
 
 namespace {

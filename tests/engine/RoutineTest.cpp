@@ -1,12 +1,12 @@
-#include "engine/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "support/TestEngine.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The synthesiser behind the game's sounds.
 
-#include "engine/Synth.h"
+#include "engine/audio/Synth.h"
 
 #include <gtest/gtest.h>
 

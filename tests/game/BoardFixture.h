@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Audio.h"
-#include "engine/GameObject.h"
-#include "engine/Prefs.h"
-#include "engine/Random.h"
-#include "engine/RecordingAudioBackend.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Prefs.h"
+#include "engine/core/Random.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "game/CellStaticManager.h"
 #include "game/CellToMoveManager.h"
 #include "game/GameManager.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Text.h"
+#include "engine/widgets/Text.h"
 #include "game/BoardFixture.h"
 #include "game/CellToMoveManager.h"
 #include "game/GridManager.h"

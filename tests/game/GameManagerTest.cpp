@@ -289,11 +289,11 @@ TEST(Score, FontSizeShrinksWithTheNumberOfDigits) {
 // ---------------------------------------------------------------------------------------------
 // The board controller in the real scene.
 
-#include "engine/ColorText.h"
-#include "engine/Engine.h"
-#include "engine/Image.h"
-#include "engine/Prefs.h"
-#include "engine/Text.h"
+#include "engine/widgets/ColorText.h"
+#include "engine/core/Engine.h"
+#include "engine/widgets/Image.h"
+#include "engine/platform/Prefs.h"
+#include "engine/widgets/Text.h"
 #include "game/BoardFixture.h"
 #include "game/GridManager.h"
 #include "static/ThemeManager.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "game/BoardFixture.h"
 #include "game/TouchBoardManager.h"
 

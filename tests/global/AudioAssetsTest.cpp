@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <set>
 
-#include "engine/AudioSource.h"
-#include "engine/GameObject.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
 #include "global/MusicManager.h"
 #include "global/SoundManager.h"
 #include "static/StaticData.h"

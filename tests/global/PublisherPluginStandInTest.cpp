@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Platform.h"
+#include "engine/core/Component.h"
+#include "engine/platform/Platform.h"
 
-#include "engine/DesktopJavaBridge.h"
+#include "engine/platform/DesktopJavaBridge.h"
 #include "global/PublisherTestScene.h"
-#include "scene/Deployment.h"
+#include "config/Deployment.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/DesktopJavaBridge.h"
-#include "engine/DesktopUsageStats.h"
-#include "engine/GameObject.h"
-#include "engine/JavaBridge.h"
-#include "engine/MessageChannel.h"
-#include "engine/UsageStats.h"
+#include "engine/platform/DesktopJavaBridge.h"
+#include "engine/platform/DesktopUsageStats.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/JavaBridge.h"
+#include "engine/core/MessageChannel.h"
+#include "engine/platform/UsageStats.h"
 #include "global/AdManager.h"
 #include "global/PublisherPluginStandIn.h"
 #include "global/QuorManager.h"

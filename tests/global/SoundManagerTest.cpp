@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Audio.h"
-#include "engine/AudioSource.h"
-#include "engine/GameObject.h"
-#include "engine/RecordingAudioBackend.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "global/AudioAssets.h"
 #include "static/StaticData.h"
 #include "support/TestEngine.h"

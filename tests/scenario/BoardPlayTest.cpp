@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Prefs.h"
+#include "engine/platform/Prefs.h"
 #include "support/RunTesk.h"
 
 using testsupport::ReadFile;

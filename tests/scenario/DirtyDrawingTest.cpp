@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ScreensFixture.h"
-#include "engine/Renderer.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/Prefs.h"
+#include "engine/platform/Prefs.h"
 #include "support/RunTesk.h"
 
 using testsupport::ReadFile;

@@ -8,21 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "engine/Audio.h"
-#include "engine/CanvasGroup.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/JavaBridge.h"
-#include "engine/MessageChannel.h"
-#include "engine/Platform.h"
-#include "engine/Prefs.h"
-#include "engine/RecordingAudioBackend.h"
-#include "engine/Text.h"
+#include "engine/audio/Audio.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/platform/JavaBridge.h"
+#include "engine/core/MessageChannel.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Prefs.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/widgets/Text.h"
 #include "game/BoardFixture.h"
 #include "game/GameManager.h"
 #include "global/PublisherPluginStandIn.h"
 #include "global/PublisherTestScene.h"
-#include "scene/Deployment.h"
+#include "config/Deployment.h"
 #include "scene/Scenes.h"
 #include "static/StaticData.h"
 #include "support/TestEngine.h"
@@ -102,7 +102,7 @@ protected:
         eng::GameObject* controller = eng::FindWithTag("GameController");
         ASSERT_NE(controller, nullptr);
         gm = controller->Get<GameManager>();
-        mm = gm->mm;
+        mm = dynamic_cast<MenuManager*>(gm->mm);
         ASSERT_NE(mm, nullptr);
         ASSERT_NE(mm->lm, nullptr);
     }

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Button.h"
-#include "engine/EngineImpl.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Prefs.h"
-#include "engine/Text.h"
+#include "engine/widgets/Button.h"
+#include "engine/core/EngineImpl.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/platform/Prefs.h"
+#include "engine/widgets/Text.h"
 #include "game/BoardFixture.h"
 #include "game/CellToMoveManager.h"
 #include "game/GameManager.h"

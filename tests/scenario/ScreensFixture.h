@@ -11,14 +11,14 @@
 #include <string>
 #include <utility>
 
-#include "engine/Audio.h"
-#include "engine/Button.h"
-#include "engine/CanvasGroup.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Prefs.h"
-#include "engine/RecordingAudioBackend.h"
-#include "engine/Text.h"
+#include "engine/audio/Audio.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/platform/Prefs.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/widgets/Text.h"
 #include "global/QuorManager.h"
 #include "scene/Scenes.h"
 #include "static/StaticData.h"

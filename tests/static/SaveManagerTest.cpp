@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Platform.h"
-#include "engine/Prefs.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Prefs.h"
 #include "static/StaticData.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <functional>
 #include <string>
 
-#include "engine/CanvasGroup.h"
-#include "engine/Curve.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/RectTransform.h"
-#include "engine/Text.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/core/Curve.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/core/RectTransform.h"
+#include "engine/widgets/Text.h"
 #include "support/TestEngine.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "engine/ColorText.h"
+#include "engine/widgets/ColorText.h"
 #include "static/StaticData.h"
 
 namespace {

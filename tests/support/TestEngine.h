@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 
 namespace test {
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/Audio.h"
-#include "engine/CanvasGroup.h"
-#include "engine/GameObject.h"
-#include "engine/RecordingAudioBackend.h"
-#include "engine/Text.h"
+#include "engine/audio/Audio.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/core/GameObject.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/widgets/Text.h"
 #include "global/AudioAssets.h"
 #include "scene/LostScreen.h"
 #include "static/StaticData.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/Prefs.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Prefs.h"
 #include "scenario/ScreensFixture.h"
 #include "static/StaticData.h"
 #include "global/AdManager.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/GameObject.h"
-#include "engine/Text.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Text.h"
 #include "scene/MilestoneScreen.h"
 #include "static/StaticData.h"
 #include "support/ProcessState.h"

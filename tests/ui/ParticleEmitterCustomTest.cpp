@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/RectTransform.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/core/RectTransform.h"
 #include "support/TestEngine.h"
 
 namespace {

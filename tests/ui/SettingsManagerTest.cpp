@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/AudioSource.h"
-#include "engine/Image.h"
-#include "engine/Platform.h"
-#include "engine/Prefs.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/widgets/Image.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Prefs.h"
 #include "global/MusicManager.h"
 #include "scenario/ScreensFixture.h"
-#include "scene/Deployment.h"
+#include "config/Deployment.h"
 #include "static/StaticData.h"
 #include "support/RunTesk.h"
 #include "ui/SettingsManager.h"

@@ -11,14 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "engine/CanvasGroup.h"
-#include "engine/DesktopShareSheet.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Platform.h"
-#include "engine/ShareSheet.h"
-#include "engine/Text.h"
-#include "scene/Deployment.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/platform/DesktopShareSheet.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/ShareSheet.h"
+#include "engine/widgets/Text.h"
+#include "config/Deployment.h"
 #include "support/RunTesk.h"
 #include "support/TestEngine.h"
 #include "ui/LostManager.h"

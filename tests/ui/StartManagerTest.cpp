@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Button.h"
+#include "engine/widgets/Button.h"
 #include "scenario/ScreensFixture.h"
 #include "static/StaticData.h"
 #include "ui/StartManager.h"

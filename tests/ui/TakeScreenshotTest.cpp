@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "engine/GameObject.h"
-#include "engine/Image.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
 #include "support/RunTesk.h"
 #include "support/TestEngine.h"
 #include "ui/TakeScreenshot.h"

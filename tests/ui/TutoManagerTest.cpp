@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Image.h"
+#include "engine/widgets/Image.h"
 #include "scenario/ScreensFixture.h"
 #include "ui/TutoManager.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/Prefs.h"
+#include "engine/platform/Prefs.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

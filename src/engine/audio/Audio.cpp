@@ -1,0 +1,59 @@
+#include "engine/audio/Audio.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Log.h"
+#include "engine/audio/MixerAudioBackend.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/audio/SilentAudioBackend.h"
+
+namespace eng {
+
+Audio::Audio() = default;
+
+Audio::~Audio() {
+    Close();
+}
+
+bool Audio::Open(bool headless, bool useRecording) {
+    Close();
+    const char* env = std::getenv("TESK_AUDIO");
+    const std::string_view forced = env ? env : "";
+    if (useRecording || forced == "recording") {
+        auto rec = std::make_shared<RecordingAudioBackend>();
+        recording_ = rec.get();
+        backend_ = std::move(rec);
+    } else if (headless || forced == "silent") {
+        backend_ = std::make_shared<SilentAudioBackend>();
+    } else if (auto mixer = MixerAudioBackend::Open()) {
+        backend_ = std::move(mixer);
+    } else {
+        Log::Warn("audio: playing without sound");
+        backend_ = std::make_shared<SilentAudioBackend>();
+    }
+    if (forced != "" && forced != "recording" && forced != "silent")
+        Log::Warn("audio: TESK_AUDIO='" + std::string(forced) + "' is not 'recording' or 'silent'; ignored");
+    return true;
+}
+
+void Audio::Close() {
+    // Sources keep only a weak hold on the backend, so dropping it here ends every channel.
+    backend_.reset();
+    recording_ = nullptr;
+}
+
+void Audio::Update() {
+    if (backend_) backend_->Update();
+}
+
+void Audio::Prepare(const AudioClipPtr& clip) const {
+    if (clip && backend_ && backend_->needsSamples()) clip->RenderInBackground();
+}
+
+const char* Audio::backendName() const {
+    return backend_ ? backend_->name() : "closed";
+}
+
+} // namespace eng

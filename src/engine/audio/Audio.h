@@ -1,0 +1,50 @@
+#pragma once
+// The audio device the engine owns (Engine::audio()). It picks a backend when opened: SDL2_mixer
+// for a normal run, silence for --headless, a recording backend for tests (TESK_AUDIO=recording,
+// or Open(..., true)). Audio sources find the backend here; until Open (and after Close) there is
+// none and sources play nothing.
+
+#include <memory>
+
+#include "engine/audio/AudioClip.h"
+
+namespace eng {
+
+class AudioBackend;
+class RecordingAudioBackend;
+
+class Audio {
+public:
+    Audio();
+    ~Audio();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    // Opens the backend (closing any open one). Always succeeds: a device that cannot be opened
+    // leaves the silent backend in place with a log line. TESK_AUDIO=recording or =silent in the
+    // environment overrides the choice.
+    bool Open(bool headless, bool useRecording = false);
+    // Stops everything and lets the device go.
+    void Close();
+    // Once per frame: starts music whose samples were still being made when it was asked to play.
+    void Update();
+    // Starts making a clip's samples on a worker thread when this device will need them, so its
+    // first play does not wait (nothing happens on the silent and recording backends).
+    void Prepare(const AudioClipPtr& clip) const;
+
+    [[nodiscard]] bool isOpen() const { return backend_ != nullptr; }
+    // The backend in use, or nullptr when closed.
+    [[nodiscard]] AudioBackend* backend() const { return backend_.get(); }
+    // The same, shared, so a source can tell when its channel's backend has gone.
+    [[nodiscard]] const std::shared_ptr<AudioBackend>& sharedBackend() const { return backend_; }
+    // The recording backend when that is the one in use (tests), else nullptr.
+    [[nodiscard]] RecordingAudioBackend* recording() const { return recording_; }
+    // "mixer", "silent", "recording" or "closed".
+    [[nodiscard]] const char* backendName() const;
+
+private:
+    std::shared_ptr<AudioBackend> backend_;
+    RecordingAudioBackend* recording_ = nullptr;
+};
+
+} // namespace eng

@@ -1,0 +1,177 @@
+#include "engine/audio/MixerAudioBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+
+// Short clips are made on the spot when they first play (a few milliseconds); longer ones go to a
+// worker thread so that starting the music never holds up a frame.
+constexpr float kRenderInlineSeconds = 2.f;
+
+bool OpenMixer() {
+    return Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, AudioClip::kChannels, 1024) == 0;
+}
+
+void PutLe(std::vector<Uint8>& out, Uint32 v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<Uint8>(v >> (8 * i)));
+}
+
+// A RIFF/WAVE image of the clip, for a device whose format differs from ours: SDL_mixer
+// converts it on loading.
+std::vector<Uint8> WavImage(const std::vector<std::int16_t>& samples) {
+    const auto dataBytes = static_cast<Uint32>(samples.size() * sizeof(std::int16_t));
+    constexpr Uint32 rate = AudioClip::kSampleRate;
+    constexpr Uint32 channels = AudioClip::kChannels;
+    std::vector<Uint8> wav;
+    wav.reserve(44 + dataBytes);
+    for (char c : std::string("RIFF"))
+        wav.push_back(static_cast<Uint8>(c));
+    PutLe(wav, 36 + dataBytes, 4);
+    for (char c : std::string("WAVEfmt "))
+        wav.push_back(static_cast<Uint8>(c));
+    PutLe(wav, 16, 4);
+    PutLe(wav, 1, 2); // PCM
+    PutLe(wav, channels, 2);
+    PutLe(wav, rate, 4);
+    PutLe(wav, rate * channels * 2, 4);
+    PutLe(wav, channels * 2, 2);
+    PutLe(wav, 16, 2);
+    for (char c : std::string("data"))
+        wav.push_back(static_cast<Uint8>(c));
+    PutLe(wav, dataBytes, 4);
+    for (std::int16_t s : samples)
+        PutLe(wav, static_cast<Uint16>(s), 2);
+    return wav;
+}
+
+} // namespace
+
+std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
+    bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && OpenMixer();
+    if (!opened) {
+        // No sound card (ALSA has nothing to open): SDL's dummy driver still runs the mixer in
+        // real time, so sources and their lengths behave as they would with sound.
+        Log::Warn(std::string("audio: no sound device (") + SDL_GetError() + "), using SDL's dummy driver");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && OpenMixer();
+        if (!opened) {
+            Log::Warn(std::string("audio: dummy driver failed too (") + SDL_GetError() + ")");
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return nullptr;
+        }
+    }
+    std::unique_ptr<MixerAudioBackend> backend(new MixerAudioBackend());
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    backend->rawMatchesDevice_ =
+        frequency == AudioClip::kSampleRate && format == AUDIO_S16SYS && channels == AudioClip::kChannels;
+    backend->channels_ = Mix_AllocateChannels(-1);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    Log::Info(std::string("audio: SDL2_mixer on '") + (driver ? driver : "?") + "', " + std::to_string(frequency) +
+              " Hz, " + std::to_string(channels) + " channels");
+    return backend;
+}
+
+MixerAudioBackend::~MixerAudioBackend() {
+    Mix_HaltChannel(-1);
+    for (auto& [key, c] : chunks_)
+        if (c.chunk) Mix_FreeChunk(c.chunk);
+    chunks_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void MixerAudioBackend::EnsureChannels(int count) {
+    if (count > channels_) channels_ = Mix_AllocateChannels(count);
+    if (count > static_cast<int>(waiting_.size())) waiting_.resize(static_cast<size_t>(count));
+}
+
+Mix_Chunk* MixerAudioBackend::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {
+    if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.chunk;
+    const std::vector<std::int16_t>& samples = clip->samples();
+    Mix_Chunk* chunk = nullptr;
+    if (!samples.empty()) {
+        if (rawMatchesDevice_) {
+            // The mixer only reads the buffer; the clip, kept alive by the cache, owns it.
+            auto* bytes = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(samples.data()));
+            chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+        } else {
+            const std::vector<Uint8> wav = WavImage(samples);
+            chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+        }
+        if (!chunk) Log::Warn("audio: clip '" + clip->name() + "' cannot be played: " + Mix_GetError());
+    }
+    // Remembered even when it failed, so a bad clip costs one warning, not one per play.
+    chunks_.emplace(clip.get(), Chunk{clip, chunk});
+    return chunk;
+}
+
+void MixerAudioBackend::Start(int channel, const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {
+    Mix_Chunk* chunk = ChunkFor(clip);
+    if (!chunk) {
+        Mix_HaltChannel(channel);
+        return;
+    }
+    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0)
+        Log::Warn("audio: clip '" + clip->name() + "' did not start: " + Mix_GetError());
+}
+
+void MixerAudioBackend::Play(int channel, const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {
+    if (channel < 0 || !clip) return;
+    EnsureChannels(channel + 1);
+    auto& wait = waiting_[static_cast<size_t>(channel)];
+    wait.clip = nullptr;
+    if (!clip->ready() && clip->length() > kRenderInlineSeconds) {
+        // What played there stops now, as it would for any play; the clip follows when made.
+        Mix_HaltChannel(channel);
+        clip->RenderInBackground();
+        wait = Waiting{clip, volume, loop};
+        return;
+    }
+    Start(channel, clip, volume, loop);
+}
+
+void MixerAudioBackend::Stop(int channel) {
+    if (channel < 0 || channel >= channels_) return;
+    if (channel < static_cast<int>(waiting_.size())) waiting_[static_cast<size_t>(channel)].clip = nullptr;
+    Mix_HaltChannel(channel);
+}
+
+void MixerAudioBackend::SetVolume(int channel, float volume) {
+    if (channel < 0 || channel >= channels_) return;
+    if (channel < static_cast<int>(waiting_.size())) waiting_[static_cast<size_t>(channel)].volume = volume;
+    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+}
+
+bool MixerAudioBackend::IsPlaying(int channel) const {
+    if (channel < 0 || channel >= channels_) return false;
+    if (channel < static_cast<int>(waiting_.size()) && waiting_[static_cast<size_t>(channel)].clip) return true;
+    return Mix_Playing(channel) != 0;
+}
+
+void MixerAudioBackend::Update() {
+    for (size_t ch = 0; ch < waiting_.size(); ++ch) {
+        Waiting& w = waiting_[ch];
+        if (!w.clip || !w.clip->ready()) continue;
+        const Waiting go = std::move(w);
+        w.clip = nullptr;
+        Start(static_cast<int>(ch), go.clip, go.volume, go.loop);
+    }
+}
+
+} // namespace eng

@@ -1,0 +1,55 @@
+#pragma once
+// The real device: SDL2_mixer, one mixer channel per audio source. A clip becomes a mixer chunk
+// the first time it plays; a long clip whose samples are not made yet is rendered on a worker
+// thread and starts as soon as it is ready (Update checks), so the music never stalls a frame.
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+
+struct Mix_Chunk;
+
+namespace eng {
+
+class MixerAudioBackend : public AudioBackend {
+public:
+    // Opens the device (falling back to SDL's "dummy" driver when there is no sound card);
+    // nullptr with a logged reason when neither opens.
+    [[nodiscard]] static std::unique_ptr<MixerAudioBackend> Open();
+    ~MixerAudioBackend() override;
+
+    [[nodiscard]] const char* name() const override { return "mixer"; }
+    [[nodiscard]] bool needsSamples() const override { return true; }
+    void Play(int channel, const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) override;
+    void Stop(int channel) override;
+    void SetVolume(int channel, float volume) override;
+    [[nodiscard]] bool IsPlaying(int channel) const override;
+    // Starts the plays that were waiting for their samples.
+    void Update() override;
+
+protected:
+    void EnsureChannels(int count) override;
+
+private:
+    MixerAudioBackend() = default;
+    struct Chunk {
+        std::shared_ptr<const AudioClip> clip; // keeps the samples a raw chunk points into
+        Mix_Chunk* chunk = nullptr;
+    };
+    struct Waiting {
+        std::shared_ptr<const AudioClip> clip;
+        float volume = 0;
+        bool loop = false;
+    };
+    [[nodiscard]] Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip);
+    void Start(int channel, const std::shared_ptr<const AudioClip>& clip, float volume, bool loop);
+
+    std::unordered_map<const AudioClip*, Chunk> chunks_;
+    std::vector<Waiting> waiting_; // per channel; clip is null when nothing waits
+    int channels_ = 0;
+    bool rawMatchesDevice_ = false; // device is 44100 Hz, 16-bit, stereo: samples go in as they are
+};
+
+} // namespace eng

@@ -1,0 +1,187 @@
+#include "engine/audio/Synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/audio/AudioClip.h"
+
+namespace eng {
+
+namespace {
+
+constexpr float kTwoPi = 2.f * std::numbers::pi_v<float>;
+
+// Rounds off the jump of a saw or square edge inside one sample, so high notes do not alias
+// into a hiss.
+float PolyBlep(float t, float dt) {
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.f;
+    }
+    if (t > 1.f - dt) {
+        t = (t - 1.f) / dt;
+        return t * t + t + t + 1.f;
+    }
+    return 0.f;
+}
+
+// Advances a phase in [0, 1) by dt.
+void Advance(float& phase, float dt) {
+    phase += dt;
+    if (phase >= 1.f) phase -= std::floor(phase);
+}
+
+} // namespace
+
+Synth::Synth(float seconds, std::uint32_t seed)
+    : left_(static_cast<size_t>(AudioClip::FramesFor(seconds)), 0.f),
+      right_(static_cast<size_t>(AudioClip::FramesFor(seconds)), 0.f), noise_(seed ? seed : 1) {}
+
+float Synth::Hz(float midiNote) {
+    return 440.f * std::exp2((midiNote - 69.f) / 12.f);
+}
+
+float Synth::Level(const Envelope& e, float t, float held) {
+    auto whileHeld = [&e](float x) {
+        if (x < e.attack) return x / e.attack;
+        x -= e.attack;
+        if (x < e.decay) return 1.f - (1.f - e.sustain) * (x / e.decay);
+        return e.sustain;
+    };
+    if (t < 0.f) return 0.f;
+    if (t < held) return whileHeld(t);
+    const float r = t - held;
+    if (r >= e.release) return 0.f;
+    // A squared fall sounds like a natural die-away rather than a fade.
+    const float k = 1.f - r / e.release;
+    return whileHeld(held) * k * k;
+}
+
+float Synth::NextNoise() {
+    // xorshift32: cheap, repeatable, good enough for a swish.
+    noise_ ^= noise_ << 13;
+    noise_ ^= noise_ >> 17;
+    noise_ ^= noise_ << 5;
+    return static_cast<float>(noise_) / 2147483648.f - 1.f;
+}
+
+void Synth::Note(float start, float duration, float hz, const Voice& voice, float gain, float pan, float hzEnd) {
+    if (!(hz > 0.f) || !(gain > 0.f) || duration < 0.f) return;
+    constexpr float sr = static_cast<float>(AudioClip::kSampleRate);
+    const int first = static_cast<int>(std::lround(std::max(0.f, start) * sr));
+    const int count = static_cast<int>(std::lround((duration + voice.envelope.release) * sr));
+    const int last = std::min(frames(), first + count);
+
+    const float glide = hzEnd > 0.f ? std::log2(hzEnd / hz) : 0.f;
+    const float sweep = voice.cutoffEnd > 0.f && voice.cutoff > 0.f ? std::log2(voice.cutoffEnd / voice.cutoff) : 0.f;
+    const float detuneRatio = std::exp2(voice.detune / 1200.f);
+    const float angle = (std::clamp(pan, -1.f, 1.f) + 1.f) * std::numbers::pi_v<float> / 4.f;
+    const float panL = std::cos(angle) * gain;
+    const float panR = std::sin(angle) * gain;
+    // Chamberlin state-variable filter, run twice per sample for stability at higher cutoffs.
+    const float damping = 0.1f + 1.4f * (1.f - std::clamp(voice.resonance, 0.f, 0.9f));
+    float low = 0.f, band = 0.f;
+    float low2 = 0.f, band2 = 0.f;
+    float phase1 = 0.f, phase2 = 0.37f, phase3 = 0.f;
+
+    for (int i = first; i < last; ++i) {
+        const float t = static_cast<float>(i - first) / sr;
+        const float level = Level(voice.envelope, t, duration);
+        const float held = duration > 0.f ? std::min(t / duration, 1.f) : 1.f;
+        float f = glide != 0.f ? hz * std::exp2(held * glide) : hz;
+        if (voice.vibratoCents > 0.f)
+            f *= std::exp2(voice.vibratoCents / 1200.f * std::sin(kTwoPi * voice.vibratoHz * t));
+        const float dt = std::min(f / sr, 0.45f);
+
+        auto oscillator = [&](float& phase, float step) {
+            float s = 0.f;
+            switch (voice.wave) {
+            case Wave::Sine: s = std::sin(kTwoPi * phase); break;
+            case Wave::Triangle: s = 1.f - 4.f * std::abs(std::fmod(phase + 0.25f, 1.f) - 0.5f); break;
+            case Wave::Saw: s = 2.f * phase - 1.f - PolyBlep(phase, step); break;
+            case Wave::Square:
+                s = (phase < 0.5f ? 1.f : -1.f) + PolyBlep(phase, step) - PolyBlep(std::fmod(phase + 0.5f, 1.f), step);
+                break;
+            case Wave::Noise: s = NextNoise(); break;
+            }
+            Advance(phase, step);
+            return s;
+        };
+
+        float s = oscillator(phase1, dt);
+        if (voice.detune != 0.f) s = 0.5f * (s + oscillator(phase2, std::min(dt * detuneRatio, 0.45f)));
+        if (voice.octaveUp > 0.f) {
+            s += voice.octaveUp * std::sin(kTwoPi * phase3);
+            Advance(phase3, std::min(2.f * dt, 0.45f));
+        }
+
+        if (voice.filter != Filter::None) {
+            const float fc =
+                std::clamp(sweep != 0.f ? voice.cutoff * std::exp2(held * sweep) : voice.cutoff, 20.f, 6000.f);
+            const float k = 2.f * std::sin(std::numbers::pi_v<float> * fc / (2.f * sr));
+            for (int pass = 0; pass < 2; ++pass) {
+                low += k * band;
+                const float high = s - low - damping * band;
+                band += k * high;
+            }
+            if (voice.filter == Filter::LowPass) {
+                s = low;
+            } else {
+                // One band-pass falls off by only 6 dB an octave, which leaves white noise hissing
+                // far above the band; a second stage on the first one's output makes it 12.
+                for (int pass = 0; pass < 2; ++pass) {
+                    low2 += k * band2;
+                    const float high = band - low2 - damping * band2;
+                    band2 += k * high;
+                }
+                s = band2;
+            }
+        }
+
+        const float out = s * level;
+        left_[static_cast<size_t>(i)] += out * panL;
+        right_[static_cast<size_t>(i)] += out * panR;
+    }
+}
+
+void Synth::Echo(float delay, float feedback, float wet) {
+    const int d = static_cast<int>(std::lround(delay * static_cast<float>(AudioClip::kSampleRate)));
+    const int n = frames();
+    if (d <= 0 || d >= n || wet <= 0.f) return;
+    feedback = std::clamp(feedback, 0.f, 0.95f);
+    std::vector<float> echoL(static_cast<size_t>(n), 0.f), echoR(static_cast<size_t>(n), 0.f);
+    for (int i = d; i < n; ++i) {
+        const auto j = static_cast<size_t>(i - d);
+        const float dry = 0.5f * (left_[j] + right_[j]);
+        echoL[static_cast<size_t>(i)] = dry + feedback * echoR[j];
+        echoR[static_cast<size_t>(i)] = feedback * echoL[j];
+    }
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+        left_[i] += wet * echoL[i];
+        right_[i] += wet * echoR[i];
+    }
+}
+
+std::vector<std::int16_t> Synth::ToPcm(float peak) const {
+    const int n = frames();
+    std::vector<std::int16_t> pcm(static_cast<size_t>(n) * 2, 0);
+    float loudest = 0.f;
+    for (int i = 0; i < n; ++i) {
+        const auto k = static_cast<size_t>(i);
+        loudest = std::max({loudest, std::abs(left_[k]), std::abs(right_[k])});
+    }
+    if (!(loudest > 1e-9f) || !std::isfinite(loudest)) return pcm;
+    const float scale = std::clamp(peak, 0.f, 1.f) * 32767.f / loudest;
+    const int fade = std::min(n, AudioClip::kSampleRate / 100);
+    for (int i = 0; i < n; ++i) {
+        const auto k = static_cast<size_t>(i);
+        const float tail = i >= n - fade ? static_cast<float>(n - 1 - i) / static_cast<float>(fade) : 1.f;
+        const float g = scale * tail;
+        pcm[2 * k] = static_cast<std::int16_t>(std::clamp(std::lround(left_[k] * g), -32767L, 32767L));
+        pcm[2 * k + 1] = static_cast<std::int16_t>(std::clamp(std::lround(right_[k] * g), -32767L, 32767L));
+    }
+    return pcm;
+}
+
+} // namespace eng

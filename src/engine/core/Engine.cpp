@@ -1,0 +1,590 @@
+#include "engine/core/Engine.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "engine/audio/Audio.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/core/EngineImpl.h"
+#include "engine/widgets/Graphic.h"
+#include "engine/core/Log.h"
+#include "engine/core/MessageChannel.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Prefs.h"
+#include "engine/core/Random.h"
+#include "engine/widgets/RectMask.h"
+#include "engine/render/Renderer.h"
+#include "engine/widgets/Text.h"
+
+namespace eng {
+
+namespace {
+Engine* current = nullptr;
+bool dirty = true;
+constexpr float kCanvasWidth = 1080.f;
+// Longest frame time the game sees, so a stall (a dragged window, a debugger) does not jump
+// every animation to its end.
+constexpr float kMaxDeltaTime = 0.25f;
+} // namespace
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)), impl_(std::make_unique<Impl>(*this)) {
+    current = this;
+    width_ = config_.width;
+    height_ = config_.height;
+    deltaTime_ = 1.f / static_cast<float>(std::max(1, config_.targetFps));
+    impl_->renderer = std::make_unique<Renderer>();
+    impl_->audio = std::make_unique<Audio>();
+}
+
+Engine::~Engine() {
+    // Coroutine frames first (they may refer to components), then the objects, then devices.
+    for (auto& r : impl_->routines)
+        if (r->handle) r->handle.destroy();
+    impl_->routines.clear();
+    impl_->startQueue.clear();
+    MessageChannel::Clear();
+    impl_->roots.clear();
+    impl_->objects.clear();
+    impl_->audio->Close();
+    impl_->renderer.reset();
+    Prefs::Close();
+    if (current == this) current = nullptr;
+    SDL_Quit();
+}
+
+Engine& Engine::Current() { return *current; }
+bool Engine::HasCurrent() { return current != nullptr; }
+
+bool Engine::Init() {
+    if (config_.headless) {
+        // No display and no sound device: the offscreen renderer needs no video subsystem.
+        if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            Log::Error(std::string("SDL_Init failed: ") + SDL_GetError());
+            return false;
+        }
+    } else if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        Log::Error(std::string("SDL_Init(video) failed: ") + SDL_GetError());
+        return false;
+    }
+    if (!impl_->renderer->Open(config_)) return false;
+    width_ = impl_->renderer->width();
+    height_ = impl_->renderer->height();
+    if (!impl_->audio->Open(config_.headless)) Log::Warn("audio: no device, the game runs silent");
+
+    // The data folder and the store.
+    std::string folder = config_.dataDir;
+    if (folder == "-" || folder == ":memory:") {
+        folder.clear();
+    } else if (folder.empty()) {
+        if (char* p = SDL_GetPrefPath("Tesk", "Tesk")) {
+            folder = p;
+            SDL_free(p);
+        } else {
+            Log::Warn(std::string("no data folder (") + SDL_GetError() + "): nothing will be kept after this run");
+        }
+    }
+    Platform::SetDataFolder(folder);
+    Prefs::Open(folder);
+
+    if (config_.seed) Random::Seed(*config_.seed);
+    impl_->realClockLast = SDL_GetPerformanceCounter();
+    return true;
+}
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { impl_->scenes[name] = std::move(builder); }
+
+void Engine::LoadScene(const std::string& name) { impl_->pendingScene = name; }
+
+void Engine::LoadFirstScene() { impl_->DoSceneLoad(config_.firstScene); }
+
+void Engine::LoadSceneNow(const std::string& name) { impl_->DoSceneLoad(name); }
+
+int Engine::Run() {
+    LoadFirstScene();
+    while (Frame()) {
+    }
+    return impl_->exitCode;
+}
+
+void Engine::SetTargetFrameRate(int fps) { config_.targetFps = std::clamp(fps, 1, 240); }
+
+// ---- the canvas ----
+
+namespace {
+// Width of the portrait area in pixels: the whole window, unless it is wider than tall, when a
+// phone-shaped column is kept in the middle.
+float ViewportWidth(int w, int h) {
+    if (w <= h) return static_cast<float>(w);
+    return std::min(static_cast<float>(w), static_cast<float>(h) * 9.f / 16.f);
+}
+} // namespace
+
+Vec2 Engine::CanvasSize() const {
+    const float vw = ViewportWidth(width_, height_);
+    return {kCanvasWidth, kCanvasWidth * static_cast<float>(height_) / std::max(1.f, vw)};
+}
+
+float Engine::PixelsPerUnit() const { return ViewportWidth(width_, height_) / kCanvasWidth; }
+
+Vec2 Engine::CanvasToWindow(Vec2 c) const {
+    const float ppu = PixelsPerUnit();
+    const float offsetX = (static_cast<float>(width_) - ViewportWidth(width_, height_)) * 0.5f;
+    return {offsetX + c.x * ppu, static_cast<float>(height_) - c.y * ppu};
+}
+
+Vec2 Engine::WindowToCanvas(Vec2 w) const {
+    const float ppu = PixelsPerUnit();
+    const float offsetX = (static_cast<float>(width_) - ViewportWidth(width_, height_)) * 0.5f;
+    return {(w.x - offsetX) / ppu, (static_cast<float>(height_) - w.y) / ppu};
+}
+
+// ---- input ----
+
+int Engine::touchCount() const { return impl_->touchActive || impl_->touchEndedThisFrame ? 1 : 0; }
+
+Touch Engine::GetTouch(int i) const {
+    if (i != 0 || touchCount() == 0) return {};
+    return impl_->touch;
+}
+
+bool Engine::GetKeyDown(Key k) const { return impl_->keyDown[static_cast<size_t>(k)]; }
+
+void Engine::InjectPointerDown(Vec2 p) { impl_->pendingPointer.push_back({PointerInput::Kind::Down, p}); }
+void Engine::InjectPointerMove(Vec2 p) { impl_->pendingPointer.push_back({PointerInput::Kind::Move, p}); }
+void Engine::InjectPointerUp(Vec2 p) { impl_->pendingPointer.push_back({PointerInput::Kind::Up, p}); }
+void Engine::InjectKey(Key k) { impl_->pendingKeys.push_back(k); }
+
+void Engine::RequestQuit(int exitCode) {
+    if (quitRequested_) return;
+    quitRequested_ = true;
+    impl_->exitCode = exitCode;
+    // The game in progress must reach the store before the process goes.
+    impl_->DeliverPause(true);
+}
+
+void Engine::SetClearColor(Color c) {
+    if (c == clearColor_) return;
+    clearColor_ = c;
+    MarkDirty();
+}
+
+void Engine::MarkDirty() { dirty = true; }
+
+Renderer& Engine::renderer() { return *impl_->renderer; }
+Audio& Engine::audio() { return *impl_->audio; }
+
+bool Engine::SaveScreenshot(const std::string& path) {
+    if (dirty || framesDrawn_ == 0) {
+        impl_->renderer->Draw(impl_->roots, clearColor_, PixelsPerUnit(),
+                              (static_cast<float>(width_) - ViewportWidth(width_, height_)) * 0.5f);
+        ++framesDrawn_;
+        dirty = false;
+    }
+    return impl_->renderer->SavePng(path);
+}
+
+namespace {
+void DumpObject(const GameObject* o, int depth, std::ostringstream& out) {
+    if (!o->activeSelf() || o->destroyed()) return;
+    out << std::string(static_cast<size_t>(depth) * 2, ' ') << o->name();
+    if (const auto* t = o->Get<Text>(); t && t->enabled()) out << " text=\"" << t->text() << '"';
+    if (const auto* g = o->Get<CanvasGroup>()) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(g->alpha()));
+        out << " alpha=" << buf;
+    }
+    const Vec3 s = o->rect().localScale();
+    if (s.x != 1.f || s.y != 1.f) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(s.x));
+        out << " scale=" << buf;
+        if (s.y != s.x) {
+            std::snprintf(buf, sizeof buf, ",%.2f", static_cast<double>(s.y));
+            out << buf;
+        }
+    }
+    out << '\n';
+    for (const GameObject* c : o->children()) DumpObject(c, depth + 1, out);
+}
+} // namespace
+
+std::string Engine::DumpScene() const {
+    std::ostringstream out;
+    for (const GameObject* r : impl_->roots) DumpObject(r, 0, out);
+    return out.str();
+}
+
+// ---- the frame ----
+
+bool Engine::Frame() {
+    auto& im = *impl_;
+    // The clock advances by the last frame's duration; routines compare against this frame.
+    ++frame_;
+    time_ += deltaTime_;
+
+    // 1. Platform events (window, keys, mouse, fingers) and injected input.
+    im.PollPlatformEvents();
+    MessageChannel::Deliver();   // messages from the platform's plugins, on this thread
+    // 2. Input state for this frame: touch phases, keys that went down, pointer events.
+    im.ApplyInput();
+    // 3. Start hooks due (woken components that have not started yet).
+    im.RunStarts();
+    // 4. Per-frame hooks.
+    im.RunUpdates();
+    im.audio->Update();
+    // 5. Routines waiting for the next frame, for seconds or for a condition.
+    im.RunRoutines(WaitKind::NextFrame);
+    // 6. Drawing, only when something visible changed since the last drawn frame.
+    if (dirty) {
+        dirty = false;
+        im.renderer->Draw(im.roots, clearColor_, PixelsPerUnit(),
+                          (static_cast<float>(width_) - ViewportWidth(width_, height_)) * 0.5f);
+        ++framesDrawn_;
+    }
+    // 7. Routines waiting for the end of the frame.
+    im.RunRoutines(WaitKind::EndOfFrame);
+    // 8. Deferred destroys, then a requested scene load.
+    im.FreeDestroyed();
+    if (!im.pendingScene.empty() && !quitRequested_) {
+        const std::string name = std::exchange(im.pendingScene, {});
+        im.DoSceneLoad(name);
+    }
+    // 9. Sleep to the frame boundary and measure the frame for the next one.
+    const float target = 1.f / static_cast<float>(std::max(1, config_.targetFps));
+    if (config_.headless) {
+        deltaTime_ = target;   // the test clock: fixed steps, never sleeps
+    } else {
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        const auto elapsed = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - im.realClockLast) / freq; };
+        const double left = target - elapsed();
+        if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+        while (elapsed() < target) {
+        }
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        deltaTime_ = std::min(kMaxDeltaTime, static_cast<float>(static_cast<double>(now - im.realClockLast) / freq));
+        im.realClockLast = now;
+    }
+    return !quitRequested_;
+}
+
+void Engine::Impl::PollPlatformEvents() {
+    if (engine.config().headless) {
+        // No window to gain focus: a headless run counts as focused from its first frame.
+        if (!focusAnnounced) {
+            focusAnnounced = true;
+            DeliverFocus(true);
+        }
+        return;
+    }
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+        case SDL_QUIT: engine.RequestQuit(0); break;
+        case SDL_WINDOWEVENT:
+            switch (ev.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                renderer->OnResize();
+                engine.width_ = renderer->width();
+                engine.height_ = renderer->height();
+                Engine::MarkDirty();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED: Engine::MarkDirty(); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: DeliverFocus(true); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: DeliverFocus(false); break;
+            case SDL_WINDOWEVENT_MINIMIZED: DeliverPause(true); break;
+            case SDL_WINDOWEVENT_RESTORED: DeliverPause(false); break;
+            default: break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND: DeliverPause(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: DeliverPause(false); break;
+        case SDL_KEYDOWN: {
+            if (ev.key.repeat) break;
+            const SDL_Keycode k = ev.key.keysym.sym;
+            const bool ctrl = (ev.key.keysym.mod & KMOD_CTRL) != 0;
+            if (ctrl && k == SDLK_q) {
+                engine.RequestQuit(0);
+                break;
+            }
+            switch (k) {
+            case SDLK_ESCAPE:
+            case SDLK_AC_BACK: pendingKeys.push_back(Key::Escape); break;
+            case SDLK_LEFT: pendingKeys.push_back(Key::Left); break;
+            case SDLK_RIGHT: pendingKeys.push_back(Key::Right); break;
+            case SDLK_UP: pendingKeys.push_back(Key::Up); break;
+            case SDLK_DOWN: pendingKeys.push_back(Key::Down); break;
+            case SDLK_w: pendingKeys.push_back(Key::W); break;
+            case SDLK_a: pendingKeys.push_back(Key::A); break;
+            case SDLK_s: pendingKeys.push_back(Key::S); break;
+            case SDLK_d: pendingKeys.push_back(Key::D); break;
+            case SDLK_q: pendingKeys.push_back(Key::Q); break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER: pendingKeys.push_back(Key::Enter); break;
+            case SDLK_SPACE: pendingKeys.push_back(Key::Space); break;
+            case SDLK_F11:
+                renderer->ToggleFullscreen();
+                engine.width_ = renderer->width();
+                engine.height_ = renderer->height();
+                Engine::MarkDirty();
+                break;
+            default: break;
+            }
+            break;
+        }
+        // Mouse made from a finger is dropped: the finger events below carry it.
+        case SDL_MOUSEBUTTONDOWN:
+            if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
+                pendingPointer.push_back({PointerInput::Kind::Down, {float(ev.button.x), float(ev.button.y)}});
+            break;
+        case SDL_MOUSEMOTION:
+            if (ev.motion.which != SDL_TOUCH_MOUSEID && (ev.motion.state & SDL_BUTTON_LMASK))
+                pendingPointer.push_back({PointerInput::Kind::Move, {float(ev.motion.x), float(ev.motion.y)}});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
+                pendingPointer.push_back({PointerInput::Kind::Up, {float(ev.button.x), float(ev.button.y)}});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (ev.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            const Vec2 p{ev.tfinger.x * float(engine.width_), ev.tfinger.y * float(engine.height_)};
+            const auto kind = ev.type == SDL_FINGERDOWN   ? PointerInput::Kind::Down
+                              : ev.type == SDL_FINGERUP ? PointerInput::Kind::Up
+                                                        : PointerInput::Kind::Move;
+            pendingPointer.push_back({kind, p});
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+void Engine::Impl::ApplyInput() {
+    keyDown.fill(false);
+    for (Key k : pendingKeys) keyDown[static_cast<size_t>(k)] = true;
+    pendingKeys.clear();
+
+    // Touch 0 phases: an ended touch is seen for one frame, then goes.
+    if (touchEndedThisFrame) {
+        touchEndedThisFrame = false;
+        touchActive = false;
+    }
+    const Vec2 before = lastTouchWindowPx;
+    bool began = false;
+    bool moved = false;
+    bool deferRest = false;
+    std::swap(pendingPointer, laterPointer);
+    pendingPointer.clear();
+    for (const PointerInput& p : laterPointer) {
+        // After a release (or a release in the frame of its press) the rest waits a frame, so
+        // every press and release is seen by the game on a frame of its own.
+        if (deferRest) {
+            pendingPointer.push_back(p);
+            continue;
+        }
+        switch (p.kind) {
+        case PointerInput::Kind::Down:
+            if (touchActive) break;
+            touchActive = true;
+            began = true;
+            lastTouchWindowPx = p.windowPx;
+            DeliverPointer(p);
+            break;
+        case PointerInput::Kind::Move:
+            if (!touchActive) break;
+            moved = moved || !(p.windowPx == lastTouchWindowPx);
+            lastTouchWindowPx = p.windowPx;
+            break;
+        case PointerInput::Kind::Up:
+            if (!touchActive) break;
+            deferRest = true;
+            if (began) {
+                pendingPointer.push_back(p);
+                break;
+            }
+            lastTouchWindowPx = p.windowPx;
+            touchEndedThisFrame = true;
+            DeliverPointer(p);
+            break;
+        }
+    }
+    laterPointer.clear();
+
+    if (touchActive) {
+        const float h = static_cast<float>(engine.height_);
+        touch.fingerId = 0;
+        touch.position = {lastTouchWindowPx.x, h - lastTouchWindowPx.y};
+        touch.deltaPosition = began ? Vec2{} : Vec2{lastTouchWindowPx.x - before.x, before.y - lastTouchWindowPx.y};
+        touch.phase = began                 ? TouchPhase::Began
+                      : touchEndedThisFrame ? TouchPhase::Ended
+                      : moved               ? TouchPhase::Moved
+                                            : TouchPhase::Stationary;
+    }
+}
+
+namespace {
+// Whether the point (canvas units) is inside the object's rectangle, rotation and scale included.
+bool Contains(const GameObject& o, Vec2 canvas) {
+    bool ok = false;
+    const Affine inv = o.rect().LocalToCanvas().Inverse(&ok);
+    if (!ok) return false;
+    const Vec2 local = inv.Apply(canvas);
+    const Vec2 min = o.rect().LocalMin();
+    const Vec2 size = o.rect().Size();
+    return local.x >= min.x && local.y >= min.y && local.x <= min.x + size.x && local.y <= min.y + size.y;
+}
+
+// Topmost touch-catching object under the point, in draw order (later = above).
+void HitWalk(GameObject* o, Vec2 canvas, GameObject*& best) {
+    if (!o->activeSelf() || o->destroyed()) return;
+    if (const auto* g = o->Get<CanvasGroup>(); g && g->enabled() && (!g->interactable() || !g->blocksRaycasts()))
+        return;
+    if (const auto* m = o->Get<RectMask>(); m && m->enabled() && !Contains(*o, canvas)) return;
+    if (const auto* gr = o->Get<Graphic>(); gr && gr->enabled() && gr->raycastTarget() && Contains(*o, canvas))
+        best = o;
+    for (GameObject* c : o->children()) HitWalk(c, canvas, best);
+}
+} // namespace
+
+Component* Engine::Impl::HitTest(Vec2 canvas, GameObject** hitObject) const {
+    GameObject* best = nullptr;
+    for (GameObject* r : roots) HitWalk(r, canvas, best);
+    if (hitObject) *hitObject = best;
+    for (GameObject* o = best; o; o = o->parent())
+        for (auto& c : o->components())
+            if (c->enabled() && c->WantsPointer()) return c.get();
+    return nullptr;
+}
+
+void Engine::Impl::DeliverPointer(const PointerInput& p) {
+    const Vec2 canvas = engine.WindowToCanvas(p.windowPx);
+    PointerEvent e;
+    e.position = {p.windowPx.x, static_cast<float>(engine.height_) - p.windowPx.y};
+    if (p.kind == PointerInput::Kind::Down) {
+        GameObject* hit = nullptr;
+        pressTarget = HitTest(canvas, &hit);
+        pressObject = pressTarget ? &pressTarget->gameObject() : nullptr;
+        if (pressTarget) pressTarget->OnPointerDown(e);
+        return;
+    }
+    Component* target = std::exchange(pressTarget, nullptr);
+    GameObject* obj = std::exchange(pressObject, nullptr);
+    if (!target || !obj || obj->destroyed()) return;
+    GameObject* hit = nullptr;
+    (void)HitTest(canvas, &hit);
+    for (GameObject* o = hit; o; o = o->parent())
+        if (o == obj) e.overPressedObject = true;
+    target->OnPointerUp(e);
+}
+
+void Engine::Impl::RunStarts() {
+    if (startQueue.empty()) return;
+    // Starts may wake more components (which then start next frame): work on a copy.
+    scratchComponents.assign(startQueue.begin(), startQueue.end());
+    startQueue.clear();
+    for (Component* c : scratchComponents) {
+        if (c->destroyed_) continue;
+        if (!c->isActiveAndEnabled()) {
+            startQueue.push_back(c);   // starts when it is first active and enabled
+            continue;
+        }
+        if (c->started_) continue;
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void Engine::Impl::RunUpdates() {
+    // Objects created during the hooks wait for the next frame; walk by index.
+    const size_t count = objects.size();
+    for (size_t i = 0; i < count && i < objects.size(); ++i) {
+        GameObject* o = objects[i].get();
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        const size_t n = o->components().size();
+        for (size_t k = 0; k < n && k < o->components().size(); ++k) {
+            Component* c = o->components()[k].get();
+            if (c->started_ && c->isActiveAndEnabled()) c->Update();
+        }
+    }
+}
+
+void Engine::Impl::ForEachAwakeComponent(void (*hook)(Component&, bool), bool value) {
+    // A hook may create objects (they get the next notice) or destroy some (skipped): walk by index.
+    const size_t count = objects.size();
+    for (size_t i = 0; i < count && i < objects.size(); ++i) {
+        GameObject* o = objects[i].get();
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        for (size_t k = 0; k < o->components().size(); ++k) {
+            Component* c = o->components()[k].get();
+            if (c->awoken_ && c->isActiveAndEnabled()) hook(*c, value);
+        }
+    }
+}
+
+void Engine::Impl::DeliverPause(bool paused) {
+    if (paused == pauseDelivered) return;
+    pauseDelivered = paused;
+    ForEachAwakeComponent([](Component& c, bool p) { c.OnApplicationPause(p); }, paused);
+}
+
+void Engine::Impl::DeliverFocus(bool focused) {
+    ForEachAwakeComponent([](Component& c, bool f) { c.OnApplicationFocus(f); }, focused);
+}
+
+void Engine::Impl::DoSceneLoad(const std::string& name) {
+    const auto it = scenes.find(name);
+    if (it == scenes.end()) {
+        Log::Error("no scene named '" + name + "'");
+        return;
+    }
+    // Everything not kept goes now (its routines stop), then the builder creates the new scene.
+    for (GameObject* r : std::vector<GameObject*>(roots))
+        if (!r->keptAcrossLoads() && !r->destroyed()) MarkDestroyed(r);
+    FreeDestroyed();
+    pressTarget = nullptr;
+    pressObject = nullptr;
+    engine.currentScene_ = name;
+
+    const size_t firstNew = objects.size();
+    ++deferWakes;
+    it->second();
+    --deferWakes;
+    // Wakes in creation order, once every object of the scene exists.
+    for (size_t i = firstNew; i < objects.size(); ++i) {
+        GameObject* o = objects[i].get();
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        for (size_t k = 0; k < o->components().size(); ++k) {
+            if (!o->activeInHierarchy()) break;
+            WakeComponent(o->components()[k].get());
+        }
+    }
+    Engine::MarkDirty();
+}
+
+// ---- facades ----
+
+namespace Time {
+float deltaTime() { return Engine::Current().deltaTime(); }
+double time() { return Engine::Current().time(); }
+} // namespace Time
+
+namespace Input {
+int touchCount() { return Engine::Current().touchCount(); }
+Touch GetTouch(int i) { return Engine::Current().GetTouch(i); }
+bool GetKeyDown(Key k) { return Engine::Current().GetKeyDown(k); }
+} // namespace Input
+
+namespace Scenes {
+void Load(const std::string& name) { Engine::Current().LoadScene(name); }
+} // namespace Scenes
+
+namespace Application {
+void SetTargetFrameRate(int fps) { Engine::Current().SetTargetFrameRate(fps); }
+} // namespace Application
+
+} // namespace eng

@@ -1,0 +1,162 @@
+#pragma once
+// The engine: owns the objects, the frame cycle, input, the renderer and the scene registry.
+// Game code reaches it through the small facades below (Time, Input, Scenes, Screen), which
+// stand for "the platform".
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+struct SDL_Window;
+
+namespace eng {
+
+class GameObject;
+class Component;
+class Renderer;
+class Audio;
+class Script;
+
+struct EngineConfig {
+    bool headless = false;      // no window, no sound device, test clock, no sleeping
+    int width = 540;            // window size in pixels
+    int height = 960;
+    bool fullscreen = false;
+    std::optional<std::uint32_t> seed;
+    std::string dataDir;        // empty: SDL's per-user preference folder; "-" or ":memory:": in memory
+    std::string scriptPath;     // run this script (see Script.h)
+    std::string firstScene = "Board";
+    int targetFps = 30;
+};
+
+enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;        // screen pixels, origin lower left, y up
+    Vec2 deltaPosition;   // movement since the last frame, pixels
+    TouchPhase phase = TouchPhase::Began;
+};
+
+enum class Key : std::uint8_t { Escape, Left, Right, Up, Down, W, A, S, D, Q, Enter, Space, F11, Count };
+
+// A scene builder creates every object of a scene, in the order their wakes must run.
+using SceneBuilder = std::function<void()>;
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Opens video (or the offscreen renderer), audio and the store. False with a logged reason.
+    bool Init();
+    // Loads config.firstScene and runs frames until quit; returns the process exit code.
+    int Run();
+    // One whole frame, in the order of the frame cycle. Returns false once quitting.
+    bool Frame();
+    // Loads the first scene immediately (for tests that drive frames by hand).
+    void LoadFirstScene();
+    // Loads a registered scene immediately: objects, then wakes; starts run in the next frame.
+    void LoadSceneNow(const std::string& name);
+
+    [[nodiscard]] static Engine& Current();
+    [[nodiscard]] static bool HasCurrent();
+    [[nodiscard]] const EngineConfig& config() const { return config_; }
+
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    // Deferred to the end of the frame.
+    void LoadScene(const std::string& name);
+    [[nodiscard]] const std::string& currentSceneName() const { return currentScene_; }
+
+    // Root canvas: 1080 units wide, height = 1080 * window height / window width.
+    [[nodiscard]] Vec2 CanvasSize() const;
+    [[nodiscard]] float PixelsPerUnit() const;
+    [[nodiscard]] int WindowWidth() const { return width_; }
+    [[nodiscard]] int WindowHeight() const { return height_; }
+    // Canvas units (origin lower left, y up) to window pixels (origin upper left, y down) and back.
+    [[nodiscard]] Vec2 CanvasToWindow(Vec2 canvas) const;
+    [[nodiscard]] Vec2 WindowToCanvas(Vec2 window) const;
+
+    // Time.
+    [[nodiscard]] float deltaTime() const { return deltaTime_; }
+    [[nodiscard]] double time() const { return time_; }
+    [[nodiscard]] std::uint64_t frameCount() const { return frame_; }
+    void SetTargetFrameRate(int fps);
+
+    // Input, as seen by this frame.
+    [[nodiscard]] int touchCount() const;
+    [[nodiscard]] Touch GetTouch(int i) const;
+    [[nodiscard]] bool GetKeyDown(Key k) const;
+
+    // Injected input, as if it came from the platform; applied at the next frame's event step.
+    // Positions are window pixels (origin upper left, y down).
+    void InjectPointerDown(Vec2 windowPx);
+    void InjectPointerMove(Vec2 windowPx);
+    void InjectPointerUp(Vec2 windowPx);
+    void InjectKey(Key k);
+
+    // Quitting: the pause hook is delivered (pause = true) first, then Run returns after this frame.
+    void RequestQuit(int exitCode = 0);
+    [[nodiscard]] bool quitting() const { return quitRequested_; }
+
+    // Camera background.
+    void SetClearColor(Color c);
+    [[nodiscard]] Color clearColor() const { return clearColor_; }
+
+    // Visual changes bump this; a frame with no change since the last drawn one is not drawn.
+    static void MarkDirty();
+    // Draws now if anything is pending (the script's "shot" uses it) and saves a PNG.
+    bool SaveScreenshot(const std::string& path);
+    // The scene as text: one line per active object, indented by depth.
+    [[nodiscard]] std::string DumpScene() const;
+
+    [[nodiscard]] Renderer& renderer();
+    [[nodiscard]] Audio& audio();
+    [[nodiscard]] int framesDrawn() const { return framesDrawn_; }
+
+    // Internal: used by GameObject/Component.
+    struct Impl;
+    [[nodiscard]] Impl& impl() { return *impl_; }
+
+private:
+    EngineConfig config_;
+    std::unique_ptr<Impl> impl_;
+    std::string currentScene_;
+    int width_ = 540;
+    int height_ = 960;
+    float deltaTime_ = 1.f / 30.f;
+    double time_ = 0;
+    std::uint64_t frame_ = 0;
+    bool quitRequested_ = false;
+    Color clearColor_{0.98f, 0.97f, 0.95f, 1.f};
+    int framesDrawn_ = 0;
+};
+
+// Facades for game code.
+namespace Time {
+[[nodiscard]] float deltaTime();
+[[nodiscard]] double time();
+} // namespace Time
+
+namespace Input {
+[[nodiscard]] int touchCount();
+[[nodiscard]] Touch GetTouch(int i);
+[[nodiscard]] bool GetKeyDown(Key k);
+} // namespace Input
+
+namespace Scenes {
+void Load(const std::string& name);
+} // namespace Scenes
+
+namespace Application {
+void SetTargetFrameRate(int fps);
+} // namespace Application
+
+} // namespace eng

@@ -1,0 +1,111 @@
+#pragma once
+// The engine's private state, shared by Engine.cpp, GameObject.cpp and Component.cpp only.
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Renderer.h"
+#include "engine/core/Routine.h"
+
+namespace eng {
+
+// One started routine. The entry owns the coroutine frame.
+struct RoutineEntry {
+    std::uint64_t id = 0;
+    Component* owner = nullptr;
+    Routine::Handle handle{};
+    bool running = false;        // inside a resume right now (stopping must wait for its next wait)
+    bool stopRequested = false;
+};
+
+// Input as it arrives from the platform (or a script), applied at the next frame's event step.
+struct PointerInput {
+    enum class Kind : std::uint8_t { Down, Move, Up };
+    Kind kind = Kind::Down;
+    Vec2 windowPx;
+};
+
+struct Engine::Impl {
+    explicit Impl(Engine& e) : engine(e) {}
+
+    Engine& engine;
+
+    // Every live object in creation order (owned here), and the top-level ones in sibling order.
+    std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<GameObject*> roots;
+    std::uint64_t nextCreationIndex = 1;
+    bool anyDestroyed = false;
+
+    // Wakes are held back while a scene builder or a template runs, then run in creation order.
+    int deferWakes = 0;
+    std::vector<Component*> startQueue;
+
+    std::vector<std::unique_ptr<RoutineEntry>> routines;
+    std::uint64_t nextRoutineId = 1;
+
+    std::map<std::string, SceneBuilder> scenes;
+    std::string pendingScene;
+
+    // Input.
+    std::vector<PointerInput> pendingPointer;
+    std::vector<PointerInput> laterPointer;   // a release that arrived in the frame of its press
+    std::vector<Key> pendingKeys;
+    std::array<bool, static_cast<size_t>(Key::Count)> keyDown{};
+    bool touchActive = false;
+    bool touchEndedThisFrame = false;
+    Touch touch{};
+    Vec2 lastTouchWindowPx{};
+    Component* pressTarget = nullptr;
+    GameObject* pressObject = nullptr;
+
+    bool pauseDelivered = false;
+    bool focusAnnounced = false;
+    int exitCode = 0;
+
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<Audio> audio;
+    std::uint64_t realClockLast = 0;
+
+    // Scratch lists reused every frame so a steady frame allocates nothing.
+    std::vector<Component*> scratchComponents;
+    std::vector<std::uint64_t> scratchRoutines;
+
+    // Object bookkeeping.
+    GameObject* Create(std::string name, GameObject* parent);
+    void WakeTree(GameObject* root);
+    void WakeComponent(Component* c);
+    void StopRoutinesOf(Component* c);
+    void StopRoutinesInTree(GameObject* root);
+    void MarkDestroyed(GameObject* root);
+    void FreeDestroyed();
+    [[nodiscard]] bool IsKept(const GameObject* o) const;
+
+    // Routines.
+    RoutineHandle Start(Component* owner, Routine r);
+    void Resume(RoutineEntry& e);
+    void Stop(std::uint64_t id);
+    void RunRoutines(WaitKind kind);
+
+    // Frame steps.
+    void PollPlatformEvents();
+    void ApplyInput();
+    void DeliverPointer(const PointerInput& p);
+    [[nodiscard]] Component* HitTest(Vec2 canvas, GameObject** hitObject) const;
+    void RunStarts();
+    void RunUpdates();
+    void ForEachAwakeComponent(void (*hook)(Component&, bool), bool value);
+    void DeliverPause(bool paused);
+    void DeliverFocus(bool focused);
+    void DoSceneLoad(const std::string& name);
+};
+
+} // namespace eng

@@ -1,0 +1,240 @@
+#include "engine/core/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+
+constexpr float kSwipePixels = 200.f;
+constexpr int kSwipeFrames = 4;
+
+std::vector<std::string> SplitWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+std::optional<Key> KeyByName(const std::string& name) {
+    static const std::pair<const char*, Key> keys[] = {
+        {"escape", Key::Escape}, {"back", Key::Escape}, {"left", Key::Left}, {"right", Key::Right},
+        {"up", Key::Up},         {"down", Key::Down},   {"w", Key::W},       {"a", Key::A},
+        {"s", Key::S},           {"d", Key::D},         {"q", Key::Q},       {"enter", Key::Enter},
+        {"space", Key::Space},   {"f11", Key::F11},
+    };
+    for (auto& [n, k] : keys)
+        if (name == n) return k;
+    return std::nullopt;
+}
+
+// Window-pixel direction of a swipe: left, right, up, down (window y grows downward).
+Vec2 SwipeStep(int direction) {
+    constexpr float step = kSwipePixels / kSwipeFrames;
+    switch (direction) {
+    case 0: return {-step, 0};
+    case 1: return {step, 0};
+    case 2: return {0, -step};
+    default: return {0, step};
+    }
+}
+
+} // namespace
+
+std::optional<Script> Script::Parse(const std::string& source, const std::string& fileName, std::string& error) {
+    Script script;
+    script.fileName_ = fileName;
+    std::istringstream in(source);
+    int lineNo = 0;
+    for (std::string raw; std::getline(in, raw);) {
+        ++lineNo;
+        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        const auto w = SplitWords(raw);
+        if (w.empty()) continue;
+        const auto fail = [&](const std::string& why) {
+            error = fileName + ":" + std::to_string(lineNo) + ": " + why;
+            return std::nullopt;
+        };
+        Command c;
+        c.line = lineNo;
+        const std::string& verb = w[0];
+        const size_t args = w.size() - 1;
+        if (verb == "wait") {
+            c.verb = Verb::Wait;
+            if (args != 1 || !ParseFloat(w[1], c.number) || c.number < 0)
+                return fail("wait needs one non-negative number of seconds");
+        } else if (verb == "click") {
+            c.verb = Verb::Click;
+            if (args != 1) return fail("click needs one object name");
+            c.text = w[1];
+        } else if (verb == "tap") {
+            c.verb = Verb::Tap;
+            if (args != 2 || !ParseFloat(w[1], c.x) || !ParseFloat(w[2], c.y))
+                return fail("tap needs two numbers: X Y in canvas units from the top left");
+        } else if (verb == "swipe") {
+            c.verb = Verb::Swipe;
+            static const char* dirs[] = {"left", "right", "up", "down"};
+            int d = -1;
+            for (int i = 0; i < 4; ++i)
+                if (args >= 1 && w[1] == dirs[i]) d = i;
+            if (d < 0 || args > 2) return fail("swipe needs left, right, up or down, and optionally an object name");
+            c.direction = d;
+            c.text = args == 2 ? w[2] : "BoardTouchArea";
+        } else if (verb == "key") {
+            c.verb = Verb::Key;
+            const auto k = args == 1 ? KeyByName(w[1]) : std::nullopt;
+            if (!k) return fail("key needs one of escape, left, right, up, down, w, a, s, d, q, enter, space, f11");
+            c.key = *k;
+        } else if (verb == "shot") {
+            c.verb = Verb::Shot;
+            if (args != 1) return fail("shot needs one file name");
+            c.text = w[1];
+        } else if (verb == "dump") {
+            c.verb = Verb::Dump;
+            if (args != 1) return fail("dump needs one file name");
+            c.text = w[1];
+        } else if (verb == "quit") {
+            c.verb = Verb::Quit;
+            if (args != 0) return fail("quit takes no arguments");
+        } else {
+            return fail("unknown command '" + verb + "'");
+        }
+        script.commands_.push_back(std::move(c));
+    }
+    return script;
+}
+
+std::optional<Script> Script::Load(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot read the script file";
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return Parse(ss.str(), path, error);
+}
+
+bool Script::Fail(const Command& c, const std::string& reason) {
+    error_ = fileName_ + ":" + std::to_string(c.line) + ": " + reason;
+    return false;
+}
+
+// Begins a command; returns false on failure. Commands that finish at once clear busy_.
+bool Script::StartCommand(Engine& engine, const Command& c) {
+    busy_ = true;
+    step_ = 0;
+    switch (c.verb) {
+    case Verb::Wait:
+        waitUntil_ = engine.time() + c.number;
+        return true;
+    case Verb::Click:
+    case Verb::Swipe: {
+        GameObject* obj = Find(c.text);
+        if (!obj) return Fail(c, "no active object named '" + c.text + "'");
+        origin_ = engine.CanvasToWindow(obj->rect().CanvasCenter());
+        engine.InjectPointerDown(origin_);
+        return true;
+    }
+    case Verb::Tap: {
+        // Script taps count y down from the top, like a screenshot; the canvas counts y up.
+        origin_ = engine.CanvasToWindow({c.x, engine.CanvasSize().y - c.y});
+        engine.InjectPointerDown(origin_);
+        return true;
+    }
+    case Verb::Key:
+        engine.InjectKey(c.key);
+        return true;
+    case Verb::Shot:
+        busy_ = false;
+        if (!engine.SaveScreenshot(c.text)) return Fail(c, "cannot write the screenshot '" + c.text + "'");
+        return true;
+    case Verb::Dump: {
+        busy_ = false;
+        std::ofstream out(c.text, std::ios::binary | std::ios::trunc);
+        out << engine.DumpScene();
+        if (!out) return Fail(c, "cannot write the dump '" + c.text + "'");
+        return true;
+    }
+    case Verb::Quit:
+        engine.RequestQuit(0);
+        return true;
+    }
+    return true;
+}
+
+Script::Status Script::Tick(Engine& engine) {
+    while (true) {
+        if (!busy_) {
+            if (next_ >= commands_.size()) {
+                // Running off the end quits as the player would.
+                engine.RequestQuit(0);
+                return Status::Finished;
+            }
+            if (!StartCommand(engine, commands_[next_])) return Status::Failed;
+            if (!busy_) {
+                ++next_;
+                continue;
+            }
+            return Status::Running;   // the frame now processes what was injected
+        }
+        const Command& c = commands_[next_];
+        ++step_;
+        bool done = false;
+        switch (c.verb) {
+        case Verb::Wait: done = engine.time() + 1e-6 >= waitUntil_; break;
+        case Verb::Click:
+        case Verb::Tap:
+            engine.InjectPointerUp(origin_);
+            busy_ = false;
+            ++next_;
+            return Status::Running;   // let the frame see the release before going on
+        case Verb::Swipe:
+            if (step_ <= kSwipeFrames) {
+                const Vec2 d = SwipeStep(c.direction);
+                engine.InjectPointerMove(origin_ + d * static_cast<float>(step_));
+                return Status::Running;
+            }
+            engine.InjectPointerUp(origin_ + SwipeStep(c.direction) * static_cast<float>(kSwipeFrames));
+            busy_ = false;
+            ++next_;
+            return Status::Running;
+        case Verb::Key: done = true; break;
+        case Verb::Quit: return Status::Finished;
+        case Verb::Shot:
+        case Verb::Dump: done = true; break;
+        }
+        if (!done) return Status::Running;
+        busy_ = false;
+        ++next_;
+    }
+}
+
+int Script::RunToEnd(Engine& engine) {
+    engine.LoadFirstScene();
+    while (true) {
+        const Status st = Tick(engine);
+        if (st == Status::Failed) {
+            std::fprintf(stderr, "tesk: script error: %s\n", error_.c_str());
+            return 2;
+        }
+        if (!engine.Frame()) break;
+        if (st == Status::Finished && engine.quitting()) break;
+    }
+    return 0;
+}
+
+} // namespace eng

@@ -1,0 +1,32 @@
+#pragma once
+// The fonts and icons embedded in the binary at build time (see cmake/Assets.cmake).
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/Font.h"
+
+namespace eng {
+
+// Bytes of an embedded font file.
+[[nodiscard]] std::span<const unsigned char> FontData(Font font);
+// PNG bytes of an icon by its file stem ("star", "home" ...); empty when there is no such icon.
+[[nodiscard]] std::span<const unsigned char> IconPng(std::string_view name);
+// Names of every embedded icon, sorted.
+[[nodiscard]] std::vector<std::string_view> IconNames();
+
+namespace detail {
+// One embedded file; filled in by the generated AssetData.cpp.
+struct EmbeddedBlob {
+    const char* name;
+    const unsigned char* begin;
+    const unsigned char* end;
+};
+extern const EmbeddedBlob kEmbeddedFonts[];
+extern const EmbeddedBlob kEmbeddedIcons[];
+extern const int kEmbeddedIconCount;
+extern const char* const kEmbeddedStamp;
+} // namespace detail
+
+} // namespace eng

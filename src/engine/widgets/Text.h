@@ -1,0 +1,48 @@
+#pragma once
+// UTF-8 text laid out in its rectangle, rasterised at its final pixel size.
+
+#include <string>
+
+#include "engine/render/Font.h"
+#include "engine/widgets/Graphic.h"
+
+namespace eng {
+
+enum class HAlign : std::uint8_t { Left, Center, Right };
+enum class VAlign : std::uint8_t { Top, Middle, Bottom };
+
+class Text : public Graphic {
+public:
+    Text() = default;
+    Text(std::string s, Font f, float size, Color c = {}, HAlign h = HAlign::Center, VAlign v = VAlign::Middle)
+        : text_(std::move(s)), font_(f), fontSize_(size), hAlign_(h), vAlign_(v) {
+        SetColor(c);
+    }
+
+    [[nodiscard]] const std::string& text() const { return text_; }
+    void SetText(std::string s);
+    [[nodiscard]] Font font() const { return font_; }
+    void SetFont(Font f);
+    // Font size in canvas units (the height of a line, as the designer would set it).
+    [[nodiscard]] float fontSize() const { return fontSize_; }
+    void SetFontSize(float s);
+    [[nodiscard]] HAlign hAlign() const { return hAlign_; }
+    [[nodiscard]] VAlign vAlign() const { return vAlign_; }
+    void SetAlignment(HAlign h, VAlign v);
+    // Wrap lines at the rectangle's width (long bodies).
+    [[nodiscard]] bool wrap() const { return wrap_; }
+    void SetWrap(bool w);
+    // Bumped whenever what the text rasterises to changes (the renderer's cache key).
+    [[nodiscard]] std::uint32_t version() const { return version_; }
+
+private:
+    std::string text_;
+    Font font_ = Font::InterBold;
+    float fontSize_ = 40;
+    HAlign hAlign_ = HAlign::Center;
+    VAlign vAlign_ = VAlign::Middle;
+    bool wrap_ = false;
+    std::uint32_t version_ = 1;
+};
+
+} // namespace eng
