@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Prefs.h"
+#include "engine/render/Assets.h"
 #include "game/GameManager.h"
 #include "scene/Scenes.h"
 #include "static/StaticData.h"
@@ -34,8 +34,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -124,7 +128,9 @@ struct Bare {
     SDL_Texture* text = nullptr;
 };
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 void BM_StartupToFirstFrame(benchmark::State& state) {
     Clock::duration engineTime{}, bareTime{};
@@ -168,10 +174,12 @@ void BM_WholeMove(benchmark::State& state) {
         auto t0 = Clock::now();
         engine->InjectKey(left ? eng::Key::Left : eng::Key::Right);
         left = !left;
-        for (int i = 0; i < kFrames; ++i) engine->Frame();
+        for (int i = 0; i < kFrames; ++i)
+            engine->Frame();
         engineTime += Clock::now() - t0;
         t0 = Clock::now();
-        for (int i = 0; i < kFrames; ++i) bare.Frame(side);
+        for (int i = 0; i < kFrames; ++i)
+            bare.Frame(side);
         bareTime += Clock::now() - t0;
     }
     state.counters["engine_ms"] = 1000 * Seconds(engineTime) / static_cast<double>(state.iterations());
@@ -200,7 +208,8 @@ void BM_MovePass(benchmark::State& state) {
         benchmark::DoNotOptimize(gm->CheckThisMove(move));
         move = (move + 1) % 4;
     }
-    state.counters["moves_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["moves_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MovePass)->DenseRange(0, 3);
 
@@ -219,7 +228,8 @@ void BM_LossTest(benchmark::State& state) {
         benchmark::DoNotOptimize(gm->gamelost);
     }
     if (!gm->gamelost) state.SkipWithError("the checkerboard should be lost");
-    state.counters["tests_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["tests_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LossTest)->DenseRange(0, 3);
 
@@ -231,19 +241,22 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
         state.SkipWithError("headless engine did not start");
         return;
     }
-    for (int i = 0; i < 60; ++i) engine->Frame();   // the board has settled
+    for (int i = 0; i < 60; ++i)
+        engine->Frame(); // the board has settled
     long idle = 0, moving = 0;
     int idleFrames = 0, movingFrames = 0;
     bool left = true;
     for (auto _ : state) {
         long before = allocations.load();
-        for (int i = 0; i < 30; ++i) engine->Frame();
+        for (int i = 0; i < 30; ++i)
+            engine->Frame();
         idle += allocations.load() - before;
         idleFrames += 30;
         before = allocations.load();
         engine->InjectKey(left ? eng::Key::Left : eng::Key::Right);
         left = !left;
-        for (int i = 0; i < 9; ++i) engine->Frame();
+        for (int i = 0; i < 9; ++i)
+            engine->Frame();
         moving += allocations.load() - before;
         movingFrames += 9;
     }

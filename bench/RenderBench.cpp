@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/Image.h"
+#include "engine/render/Assets.h"
 #include "engine/render/Renderer.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 
 namespace {

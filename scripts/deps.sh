@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-inter fonts-liberation2 fonts-dejavu-core
-  librsvg2-bin
+  librsvg2-bin clang-format-14
 )
 
 missing=()

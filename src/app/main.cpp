@@ -6,8 +6,8 @@
 
 #include "app/CommandLine.h"
 #include "engine/core/Engine.h"
-#include "engine/platform/Platform.h"
 #include "engine/core/Script.h"
+#include "engine/platform/Platform.h"
 #include "scene/Scenes.h"
 
 int main(int argc, char** argv) {

@@ -4,20 +4,20 @@
 #include <limits>
 #include <utility>
 
-#include "engine/widgets/ColorText.h"
 #include "engine/core/Engine.h"
-#include "engine/widgets/Image.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/widgets/ColorText.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "game/CellStaticManager.h"
 #include "game/CellToMoveManager.h"
 #include "game/GridManager.h"
+#include "game/ScreenFlow.h"
 #include "static/SaveManager.h"
 #include "static/StaticData.h"
 #include "static/StaticMove.h"
 #include "static/ThemeManager.h"
-#include "game/ScreenFlow.h"
 
 namespace {
 

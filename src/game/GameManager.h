@@ -26,7 +26,7 @@ class GameManager : public eng::Component {
 public:
     // Scene settings.
     eng::GameObject* cs = nullptr; // the root canvas; its height sets the screen scale
-    ScreenFlow* mm = nullptr; // the screens around the board
+    ScreenFlow* mm = nullptr;      // the screens around the board
     GridManager* gm = nullptr;
     eng::GameObject* BoardContainer = nullptr;
     eng::GameObject* UIContainer = nullptr;

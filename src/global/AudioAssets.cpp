@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/GameObject.h"
 #include "engine/audio/Synth.h"
+#include "engine/core/GameObject.h"
 #include "global/MusicManager.h"
 #include "global/SoundManager.h"
 

@@ -1,16 +1,16 @@
 #include "global/PublisherPluginStandIn.h"
 
+#include "config/Deployment.h"
 #include "engine/core/Component.h"
-#include "engine/platform/DesktopJavaBridge.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/platform/JavaBridge.h"
 #include "engine/core/Log.h"
 #include "engine/core/MessageChannel.h"
-#include "engine/platform/Platform.h"
 #include "engine/core/Routine.h"
+#include "engine/platform/DesktopJavaBridge.h"
+#include "engine/platform/JavaBridge.h"
+#include "engine/platform/Platform.h"
 #include "global/QuorManager.h"
-#include "config/Deployment.h"
 
 namespace {
 

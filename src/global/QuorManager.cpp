@@ -5,15 +5,15 @@
 #include <utility>
 #include <vector>
 
-#include "engine/widgets/Button.h"
-#include "engine/render/Font.h"
-#include "engine/platform/JavaBridge.h"
+#include "config/Deployment.h"
 #include "engine/core/Log.h"
+#include "engine/platform/JavaBridge.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
-#include "engine/widgets/Text.h"
 #include "engine/platform/UsageStats.h"
-#include "config/Deployment.h"
+#include "engine/render/Font.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Text.h"
 
 namespace {
 

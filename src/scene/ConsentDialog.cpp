@@ -1,7 +1,7 @@
 #include "scene/ConsentDialog.h"
 
-#include "engine/widgets/Button.h"
 #include "engine/core/GameObject.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "scene/SceneStyle.h"

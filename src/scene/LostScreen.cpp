@@ -3,9 +3,9 @@
 #include <array>
 #include <memory>
 
-#include "engine/widgets/CanvasGroup.h"
 #include "engine/core/Curve.h"
 #include "engine/core/GameObject.h"
+#include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "scene/SceneStyle.h"

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/widgets/Button.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/Image.h"
 #include "engine/core/Math.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/Sprite.h"
 #include "engine/widgets/Text.h"
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "engine/widgets/CanvasGroup.h"
 #include "engine/core/Curve.h"
 #include "engine/core/GameObject.h"
+#include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectMask.h"
 #include "engine/widgets/Text.h"

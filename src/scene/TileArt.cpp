@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "engine/widgets/ColorText.h"
 #include "engine/core/GameObject.h"
+#include "engine/widgets/ColorText.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "scene/SceneStyle.h"

@@ -7,8 +7,8 @@
 #include <exception>
 #include <limits>
 #include <optional>
-#include <system_error>
 #include <string>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -85,15 +85,21 @@ std::int32_t SaturatingIncrement(std::int32_t v) {
 }
 
 // Board types outside 0..3 would index past every per-type array.
-int ValidGridType(std::int32_t g) { return g >= 0 && g < kGridTypes ? g : 0; }
+int ValidGridType(std::int32_t g) {
+    return g >= 0 && g < kGridTypes ? g : 0;
+}
 
-Json ParseDefault(std::string_view text) { return Json::parse(text, nullptr, false); }
+Json ParseDefault(std::string_view text) {
+    return Json::parse(text, nullptr, false);
+}
 
 void Store(const std::string& key, const Json& record) {
     eng::Prefs::SetString(key, record.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-bool IsUsableSession(const Json& record) { return record.is_object(); }
+bool IsUsableSession(const Json& record) {
+    return record.is_object();
+}
 
 // The current shape needs "b" and "l" to be objects; everything else of the wrong type just reads
 // as absent. The older shape (no "v") is converted member by member, so any object will do.
@@ -141,12 +147,16 @@ Json ConvertOlderHistory(const Json& old) {
     // The board text goes over unchanged. A record that already holds per-type objects (the current
     // shape with "v" lost) keeps them whole rather than dropping every board but none.
     if (const Json* l = Member(old, "l")) {
-        if (l->is_object()) record["l"] = *l;
-        else record["l"]["0"] = *l;
+        if (l->is_object())
+            record["l"] = *l;
+        else
+            record["l"]["0"] = *l;
     }
     if (const Json* b = Member(old, "b")) {
-        if (b->is_object()) record["b"] = *b;
-        else if (const auto best = ReadInt(*b)) record["b"]["0"] = *best;
+        if (b->is_object())
+            record["b"] = *b;
+        else if (const auto best = ReadInt(*b))
+            record["b"]["0"] = *best;
     }
     return record;
 }

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/widgets/CanvasGroup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/Image.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 
 namespace {
@@ -16,8 +16,7 @@ namespace {
 // A tween on an object that lacks what it animates is a scene mistake; say so and do nothing.
 bool Missing(const eng::GameObject* target, const void* carrier, const char* what) {
     if (target && carrier) return false;
-    eng::Log::Warn(std::string("tween: ") + (target ? target->name() : std::string("(no object)")) + " has no " +
-                   what);
+    eng::Log::Warn(std::string("tween: ") + (target ? target->name() : std::string("(no object)")) + " has no " + what);
     return true;
 }
 
@@ -29,18 +28,23 @@ float Blend(const eng::Curve& curve, float u) {
 
 // Objects go at the end of the frame they are destroyed in, after the end-of-frame routines; a
 // tween whose target was destroyed stops there, before the memory goes.
-bool Gone(const eng::GameObject* target) { return target->destroyed(); }
+bool Gone(const eng::GameObject* target) {
+    return target->destroyed();
+}
 
 // Opacity tweens share one shape; Carrier reads and writes the value of one component type that
 // holds the alpha (a colour, or a group's single opacity). The value is read once: red, green and
 // blue stay as they were at the first step, and only the alpha moves.
 // Time is normalised (t reaches 1 after s seconds) and advances before each blend, so the first
 // applied value is already one frame into the fade. A duration of 0 or less jumps to the end.
-float& AlphaOf(eng::Color& c) { return c.a; }
-float& AlphaOf(float& a) { return a; }
+float& AlphaOf(eng::Color& c) {
+    return c.a;
+}
+float& AlphaOf(float& a) {
+    return a;
+}
 
-template <class Carrier>
-eng::Routine Fade(eng::GameObject* target, bool appear, float a, float s, const char* what) {
+template <class Carrier> eng::Routine Fade(eng::GameObject* target, bool appear, float a, float s, const char* what) {
     auto* carrier = target ? target->Get<typename Carrier::Component>() : nullptr;
     if (Missing(target, carrier, what)) co_return;
     auto c = Carrier::Get(*carrier);
@@ -87,7 +91,9 @@ struct GroupAlpha {
 // value is the curve at 0 and there are always at least two steps. A duration of 0 or less jumps to
 // the end value.
 
-eng::Vec2 WorldPosition(const eng::GameObject& obj) { return obj.rect().LocalToCanvas().Apply({0, 0}); }
+eng::Vec2 WorldPosition(const eng::GameObject& obj) {
+    return obj.rect().LocalToCanvas().Apply({0, 0});
+}
 
 // Shifts the anchored position so that the pivot lands on a canvas point, whatever the parents'
 // scale and rotation. A parent scaled to 0 cannot be undone; the position stays as it is.
@@ -121,22 +127,20 @@ eng::Routine StaticMove::ChangeObjectOpacity(eng::GameObject* target, bool appea
     return Fade<GraphicAlpha<eng::Image>>(target, appear, a, s, "sprite");
 }
 
-eng::Routine StaticMove::MoveUIObjectFromAToB(eng::GameObject* target, eng::Vec2 targetPos, eng::Curve ac,
-                                              float s) {
+eng::Routine StaticMove::MoveUIObjectFromAToB(eng::GameObject* target, eng::Vec2 targetPos, eng::Curve ac, float s) {
     // One curve for both axes is the two-curve move with the same curve twice.
     return MoveUIObjectFromAToBWithTwoCurves(target, targetPos, ac, ac, s);
 }
 
-eng::Routine StaticMove::MoveUIObjectFromAToBWithTwoCurves(eng::GameObject* target, eng::Vec2 targetPos,
-                                                           eng::Curve acX, eng::Curve acY, float s) {
+eng::Routine StaticMove::MoveUIObjectFromAToBWithTwoCurves(eng::GameObject* target, eng::Vec2 targetPos, eng::Curve acX,
+                                                           eng::Curve acY, float s) {
     if (Missing(target, target, "rectangle")) co_return;
     eng::RectTransform& rect = target->rect();
     const eng::Vec2 initPos = rect.anchoredPosition();
     const eng::Vec2 path = targetPos - initPos;
     float t = 0;
     while (s > 0 && t <= s) {
-        rect.SetAnchoredPosition(
-            {initPos.x + path.x * Blend(acX, t / s), initPos.y + path.y * Blend(acY, t / s)});
+        rect.SetAnchoredPosition({initPos.x + path.x * Blend(acX, t / s), initPos.y + path.y * Blend(acY, t / s)});
         t += eng::Time::deltaTime();
         co_await eng::EndOfFrame();
         if (Gone(target)) co_return;

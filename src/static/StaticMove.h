@@ -29,8 +29,8 @@ public:
     // Moves the anchored position of the target's rectangle to targetPos.
     static eng::Routine MoveUIObjectFromAToB(eng::GameObject* target, eng::Vec2 targetPos, eng::Curve ac, float s);
     // Moves the anchored position to targetPos, x eased by acX and y by acY.
-    static eng::Routine MoveUIObjectFromAToBWithTwoCurves(eng::GameObject* target, eng::Vec2 targetPos,
-                                                          eng::Curve acX, eng::Curve acY, float s);
+    static eng::Routine MoveUIObjectFromAToBWithTwoCurves(eng::GameObject* target, eng::Vec2 targetPos, eng::Curve acX,
+                                                          eng::Curve acY, float s);
     // Scales the target's rectangle uniformly to target_scale; deactivate switches it off at the end.
     static eng::Routine ChangeUIObjectScale(eng::GameObject* target, float target_scale, eng::Curve ac, float s,
                                             bool deactivate);

@@ -1,7 +1,7 @@
 #include "static/ThemeManager.h"
 
-#include "engine/widgets/ColorText.h"
 #include "engine/core/Math.h"
+#include "engine/widgets/ColorText.h"
 #include "static/StaticData.h"
 
 static_assert(ThemeManager::numberOfCellColor == std::tuple_size_v<decltype(StaticData::colorCell)>);
@@ -10,23 +10,20 @@ static_assert(ThemeManager::numberOfTextColor == std::tuple_size_v<decltype(Stat
 namespace {
 
 // The tables are checked by the tests; white only guards against a typo slipping through.
-eng::Color ToColor(std::string_view text) { return eng::ParseColorText(text).value_or(eng::Color{}); }
+eng::Color ToColor(std::string_view text) {
+    return eng::ParseColorText(text).value_or(eng::Color{});
+}
 
 } // namespace
 
 const std::array<std::string_view, 30>& ThemeManager::ThemeTable(std::int32_t theme) {
     // Brown is 2 and purple 3, whatever the order of the tables above.
     switch (theme) {
-    case 1:
-        return blueTheme;
-    case 2:
-        return brownTheme;
-    case 3:
-        return purpleTheme;
-    case 4:
-        return greenTheme;
-    default:
-        return classicTheme;
+    case 1: return blueTheme;
+    case 2: return brownTheme;
+    case 3: return purpleTheme;
+    case 4: return greenTheme;
+    default: return classicTheme;
     }
 }
 

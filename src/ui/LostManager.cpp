@@ -1,9 +1,9 @@
 #include "ui/LostManager.h"
 
-#include "engine/widgets/CanvasGroup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Text.h"
 #include "static/StaticData.h"
 #include "ui/MenuManager.h"

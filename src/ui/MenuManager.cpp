@@ -1,11 +1,11 @@
 #include "ui/MenuManager.h"
 
-#include "engine/widgets/CanvasGroup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/Image.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/Image.h"
 #include "game/GameManager.h"
 #include "global/AdManager.h"
 #include "global/SoundManager.h"
@@ -51,7 +51,8 @@ void MenuManager::Rescale(float scale) {
     auto fit = [old, scale](eng::GameObject* body) {
         if (body && body->rect().localScale().x == old) body->rect().SetLocalScale({scale, scale, 1});
     };
-    for (eng::GameObject* body : {WelcomeBody, TutoBody, RateBody, QuitBody}) fit(body);
+    for (eng::GameObject* body : {WelcomeBody, TutoBody, RateBody, QuitBody})
+        fit(body);
     if (stm) fit(stm->StartBody);
     if (sm) fit(sm->SettingsBody);
     if (lm) fit(lm->LostBody);

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "engine/widgets/Image.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/RectTransform.h"
+#include "engine/widgets/Image.h"
 
 namespace {
 
@@ -75,7 +75,9 @@ ParticleParams ParamsFor(int type, int i) {
 
 } // namespace
 
-void ParticleEmitterCustom::Awake() { index = gameObject().siblingIndex(); }
+void ParticleEmitterCustom::Awake() {
+    index = gameObject().siblingIndex();
+}
 
 eng::GameObject* ParticleEmitterCustom::CreateParticle() {
     if (!particleTemplate) {
@@ -111,7 +113,8 @@ void ParticleEmitterCustom::ActivatePreparedParticles() {
 }
 
 void ParticleEmitterCustom::StarsBurstEmitter(int burstType, int particlePerBurst) {
-    for (int k = 0; k < particlePerBurst; ++k) SpawnParticle(burstType, false, nullptr, 0);
+    for (int k = 0; k < particlePerBurst; ++k)
+        SpawnParticle(burstType, false, nullptr, 0);
 }
 
 void ParticleEmitterCustom::SpawnParticle(int burstType, bool prepared, eng::GameObject* preparedParticle, int i) {
@@ -131,9 +134,9 @@ void ParticleEmitterCustom::SpawnParticle(int burstType, bool prepared, eng::Gam
         preparedFlights_[static_cast<size_t>(i)] = flight;
 }
 
-eng::Routine ParticleEmitterCustom::ParticleRoutine(eng::GameObject* particle, float lifetime, float speed,
-                                                    float scale, float angle, eng::Vec2 decalage, bool shrink,
-                                                    bool grow, bool slowdown, bool gravity, bool vanish) {
+eng::Routine ParticleEmitterCustom::ParticleRoutine(eng::GameObject* particle, float lifetime, float speed, float scale,
+                                                    float angle, eng::Vec2 decalage, bool shrink, bool grow,
+                                                    bool slowdown, bool gravity, bool vanish) {
     eng::RectTransform& rect = particle->rect();
     rect.SetAnchoredPosition({0, 0});
     rect.SetRotation(angle);

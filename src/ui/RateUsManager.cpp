@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "config/Deployment.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/Image.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
-#include "config/Deployment.h"
 #include "static/StaticMove.h"
 #include "ui/MenuManager.h"
 

@@ -2,14 +2,14 @@
 
 #include <string>
 
+#include "config/Deployment.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/Image.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
+#include "engine/widgets/Image.h"
 #include "game/GameManager.h"
 #include "global/MusicManager.h"
-#include "config/Deployment.h"
 #include "static/StaticData.h"
 #include "ui/MenuManager.h"
 

@@ -4,14 +4,14 @@
 #include <optional>
 #include <utility>
 
-#include "engine/platform/Capture.h"
+#include "config/Deployment.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/Image.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Capture.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ShareSheet.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
-#include "config/Deployment.h"
 #include "ui/LostManager.h"
 
 void ShareScreenshot::Awake() {

@@ -1,8 +1,8 @@
 #include "ui/StartManager.h"
 
-#include "engine/widgets/Button.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectMask.h"
 #include "engine/widgets/Text.h"

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "engine/platform/Capture.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Capture.h"
 #include "engine/platform/Platform.h"
 
 void TakeScreenshot::TakeTheScreenshot() {

@@ -16,7 +16,8 @@ TEST(Curve, HitsItsKeysAndClampsOutsideTheirRange) {
 TEST(Curve, HermiteTangentsShapeTheSegment) {
     // Straight line when the tangents equal the slope.
     const eng::Curve line{{0, 0, 1, 1}, {1, 1, 1, 1}};
-    for (float t : {0.1f, 0.3f, 0.7f}) EXPECT_NEAR(line.Evaluate(t), t, 1e-5);
+    for (float t : {0.1f, 0.3f, 0.7f})
+        EXPECT_NEAR(line.Evaluate(t), t, 1e-5);
     EXPECT_NEAR(eng::Curve::EaseInOut().Evaluate(0.5f), 0.5f, 1e-5);
     EXPECT_LT(eng::Curve::EaseInOut().Evaluate(0.1f), 0.1f) << "slow start";
     EXPECT_FLOAT_EQ(eng::Curve{}.Evaluate(0.5f), 0) << "an empty curve is flat";

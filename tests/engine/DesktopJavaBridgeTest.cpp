@@ -11,13 +11,13 @@ namespace {
 
 // A stand-in that writes down every call it gets, as "method(arg,arg)".
 class Recorder : public eng::JavaObject {
-  public:
+public:
     Recorder(std::vector<std::string>& calls, const eng::JavaArgs& constructorArgs)
         : eng::JavaObject("com.example.Recorder"), calls(calls) {
         calls.push_back("new" + Describe(constructorArgs));
     }
 
-  protected:
+protected:
     bool Invoke(const std::string& method, const eng::JavaArgs& args) override {
         if (method == "Throw") throw std::runtime_error("boom");
         if (method != "ShowInterstitial" && method != "Configure") return false;
@@ -25,7 +25,7 @@ class Recorder : public eng::JavaObject {
         return true;
     }
 
-  private:
+private:
     static std::string Describe(const eng::JavaArgs& args) {
         std::string out = "(";
         for (const eng::JavaValue& v : args) {
@@ -46,17 +46,15 @@ TEST(DesktopJavaBridge, UnknownClassesAndMethodsFailWithALogLine) {
     EXPECT_EQ(bridge.CallStaticString("com.example.publisher.QuorManager", "getLocale"), std::nullopt);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("class com.example.publisher.QuorManager is not known"), std::string::npos) << log;
-    EXPECT_NE(log.find("no static method com.example.publisher.QuorManager.getLocale"), std::string::npos)
-        << log;
+    EXPECT_NE(log.find("no static method com.example.publisher.QuorManager.getLocale"), std::string::npos) << log;
 
     // Failures inside the stand-ins stay on the bridge's side too.
     bridge.RegisterClass("Broken", [](const eng::JavaArgs&) -> std::unique_ptr<eng::JavaObject> {
         throw std::runtime_error("no ads today");
     });
     bridge.RegisterClass("Refuses", [](const eng::JavaArgs&) { return std::unique_ptr<eng::JavaObject>(); });
-    bridge.RegisterStaticMethod("Broken", "getLocale", [](const eng::JavaArgs&) -> std::string {
-        throw std::runtime_error("no locale");
-    });
+    bridge.RegisterStaticMethod("Broken", "getLocale",
+                                [](const eng::JavaArgs&) -> std::string { throw std::runtime_error("no locale"); });
     testing::internal::CaptureStderr();
     EXPECT_EQ(bridge.NewObject("Broken"), nullptr);
     EXPECT_EQ(bridge.NewObject("Refuses"), nullptr);

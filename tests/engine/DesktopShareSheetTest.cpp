@@ -16,7 +16,7 @@ using testsupport::TempDir;
 
 // Sets or clears one environment variable for the life of the object.
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, const std::optional<std::string>& value) : name(name) {
         if (const char* old = std::getenv(name)) previous = old;
         if (value)
@@ -33,7 +33,7 @@ class ScopedEnv {
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-  private:
+private:
     const char* name;
     std::optional<std::string> previous;
 };
@@ -91,8 +91,7 @@ TEST(DesktopShareSheet, PicksThePicturesFolderOfTheDesktop) {
     EXPECT_EQ(sheet.Folder(), (home.path / "Pictures").string());
     std::filesystem::create_directories(home.path / ".config");
     std::filesystem::create_directories(home.path / "Bilder");
-    home.Write(".config/user-dirs.dirs",
-               "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    home.Write(".config/user-dirs.dirs", "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
     EXPECT_EQ(sheet.Folder(), (home.path / "Bilder").string());
     home.Write(".config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/\"\n");
     EXPECT_EQ(sheet.Folder(), (home.path / "Pictures").string()) << "a folder equal to $HOME is switched off";

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Renderer.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectMask.h"
-#include "engine/render/Renderer.h"
 #include "engine/widgets/Text.h"
 #include "support/Shapes.h"
 #include "support/TestEngine.h"

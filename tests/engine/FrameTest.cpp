@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/widgets/Button.h"
-#include "engine/widgets/CanvasGroup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Image.h"
 #include "support/TestEngine.h"
 

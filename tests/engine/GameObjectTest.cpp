@@ -109,7 +109,7 @@ TEST(GameObject, KeptObjectsSurviveLoadsAndAreFoundFirst) {
     int builds = 0;
     t.engine.RegisterScene("Board", [&] {
         ++builds;
-        eng::CreateObject("Service");   // a late copy of the kept one, found after it
+        eng::CreateObject("Service"); // a late copy of the kept one, found after it
         eng::CreateObject("Scene");
     });
     t.engine.LoadSceneNow("Board");

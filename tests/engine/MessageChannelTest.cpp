@@ -20,7 +20,7 @@ struct Listener : eng::Component {
 };
 
 class MessageChannelTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         eng::MessageChannel::Clear();
         t.Load([this] {
@@ -41,8 +41,8 @@ TEST_F(MessageChannelTest, MessagesWaitForDeliveryAndReachOnlyTheNamedObject) {
     EXPECT_EQ(eng::MessageChannel::PendingCount(), 2u);
 
     eng::MessageChannel::Deliver();
-    EXPECT_EQ(log, (std::vector<std::string>{"QuorManager:ShowGDPRConsent:plugin data",
-                                             "QuorManager:ShowGDPRConsent:"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"QuorManager:ShowGDPRConsent:plugin data", "QuorManager:ShowGDPRConsent:"}));
     EXPECT_EQ(eng::MessageChannel::PendingCount(), 0u);
     eng::MessageChannel::Deliver();
     EXPECT_EQ(log.size(), 2u) << "each message is delivered once";
@@ -92,8 +92,7 @@ TEST_F(MessageChannelTest, MessagesSentDuringDeliveryWaitForTheNextOneAndDestroy
     log.clear();
     eng::MessageChannel::Send("QuorManager", "Close", "");
     eng::MessageChannel::Deliver();
-    EXPECT_EQ(log, std::vector<std::string>{"QuorManager:Close:"})
-        << "the listener after the destroyer hears nothing";
+    EXPECT_EQ(log, std::vector<std::string>{"QuorManager:Close:"}) << "the listener after the destroyer hears nothing";
     t.Frames(1);
 }
 

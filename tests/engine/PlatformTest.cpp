@@ -15,7 +15,7 @@ namespace {
 
 // Sets or clears one environment variable for the life of the object.
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value)
@@ -32,7 +32,7 @@ class ScopedEnv {
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-  private:
+private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -57,8 +57,7 @@ TEST(Platform, SystemLanguageFollowsTheLocaleAndFallsBackToEnglish) {
     for (const Case& c : cases) {
         const ScopedEnv lang("LANG", c.lang);
         const ScopedEnv language("LANGUAGE", c.language);
-        const std::string where =
-            "LANG=" + c.lang.value_or("(unset)") + " LANGUAGE=" + c.language.value_or("(unset)");
+        const std::string where = "LANG=" + c.lang.value_or("(unset)") + " LANGUAGE=" + c.language.value_or("(unset)");
         EXPECT_EQ(eng::Platform::SystemLanguage(), c.expectLanguage) << where;
         EXPECT_EQ(eng::Platform::SystemCountry(), c.expectCountry) << where;
     }
@@ -70,8 +69,8 @@ TEST(Platform, OpensOnlyWebPages) {
     eng::Platform::OpenURL("HTTP://example.com/eula.php");
     EXPECT_EQ(eng::Platform::LastRequestedURL(), "HTTP://example.com/eula.php");
 
-    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "http://", "https://a b",
-                                "/usr/bin/xterm", "", "https://x\n--new-window"}) {
+    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "http://", "https://a b", "/usr/bin/xterm",
+                                "", "https://x\n--new-window"}) {
         testing::internal::CaptureStderr();
         eng::Platform::OpenURL(refused);
         const std::string log = testing::internal::GetCapturedStderr();

@@ -27,7 +27,7 @@ using testsupport::TempDir;
 namespace fs = std::filesystem;
 
 class PrefsTest : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override { eng::Prefs::Close(); }
 
     [[nodiscard]] std::string StorePath() const { return dir.File("prefs.sqlite3"); }
@@ -43,8 +43,7 @@ class PrefsTest : public ::testing::Test {
             std::string type;
             sqlite3_prepare_v2(db, "SELECT typeof(value) FROM prefs WHERE key = ?1", -1, &s, nullptr);
             sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(s) == SQLITE_ROW)
-                type = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            if (sqlite3_step(s) == SQLITE_ROW) type = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
             sqlite3_finalize(s);
             return type;
         }
@@ -98,8 +97,7 @@ TEST_F(PrefsTest, SetReplacesTheValueAndItsTypeAndDeleteRemovesIt) {
     EXPECT_EQ(eng::Prefs::GetInt("theme", -1), -1) << "a text read as an integer gives the default";
 
     eng::Prefs::SetInt("rated", 1);
-    EXPECT_EQ(eng::Prefs::GetString("rated", "none"), "none")
-        << "an integer read as a text gives the default";
+    EXPECT_EQ(eng::Prefs::GetString("rated", "none"), "none") << "an integer read as a text gives the default";
 
     eng::Prefs::DeleteKey("theme");
     eng::Prefs::DeleteKey("never-there");

@@ -13,7 +13,7 @@ void ExpectNear(eng::Vec2 a, eng::Vec2 b) {
 }
 
 TEST(RectTransform, AnchorsPivotPositionAndSizeResolveInCanvasUnits) {
-    test::TestEngine t;   // 540x960: canvas 1080 x 1920
+    test::TestEngine t; // 540x960: canvas 1080 x 1920
     eng::GameObject *panel = nullptr, *corner = nullptr, *fill = nullptr;
     t.Load([&] {
         panel = eng::CreateObject("Panel");

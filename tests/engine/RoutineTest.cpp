@@ -39,7 +39,7 @@ TEST(Routine, RunsSynchronouslyToItsFirstWaitThenResumesAtEachKindOfWait) {
     const auto next = std::to_string(f.t.engine.frameCount() + 1);
     f.host->StartRoutine(Steps(log));
     ASSERT_EQ(log.size(), 1u) << "runs inside StartRoutine";
-    f.t.Frames(1);   // next frame, then the end of that same frame
+    f.t.Frames(1); // next frame, then the end of that same frame
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[1], "next@" + next);
     EXPECT_EQ(log[2], "end@" + next);

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
-#include "engine/core/GameObject.h"
-#include "engine/platform/Prefs.h"
-#include "engine/core/Random.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/platform/Prefs.h"
 #include "game/CellStaticManager.h"
 #include "game/CellToMoveManager.h"
 #include "game/GameManager.h"
@@ -22,7 +22,6 @@
 #include "support/TestEngine.h"
 
 namespace boardtest {
-
 
 class BoardFixture : public ::testing::Test {
 protected:

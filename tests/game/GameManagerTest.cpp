@@ -191,7 +191,7 @@ TEST(MoveCells, DoesNothingWhenNothingMovesOrTheCodeIsUnknown) {
 }
 
 TEST(NewGame, LeavesTheSavedGameAloneWhileNoBoardIsBuilt) {
-    GameManager g;   // the start screen is up over a board that was never built
+    GameManager g; // the start screen is up over a board that was never built
     StaticData::savedgrid[0] = "2-0-0-0-0-0-0-0-0-0-0-0-0-0-0-4-8";
     g.NewGame();
     EXPECT_EQ(StaticData::savedgrid[0], "2-0-0-0-0-0-0-0-0-0-0-0-0-0-0-4-8");
@@ -289,10 +289,10 @@ TEST(Score, FontSizeShrinksWithTheNumberOfDigits) {
 // ---------------------------------------------------------------------------------------------
 // The board controller in the real scene.
 
-#include "engine/widgets/ColorText.h"
 #include "engine/core/Engine.h"
-#include "engine/widgets/Image.h"
 #include "engine/platform/Prefs.h"
+#include "engine/widgets/ColorText.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "game/BoardFixture.h"
 #include "game/GridManager.h"

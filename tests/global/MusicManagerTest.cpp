@@ -11,8 +11,8 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/GameObject.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/core/GameObject.h"
 #include "global/AudioAssets.h"
 #include "static/StaticData.h"
 #include "support/TestEngine.h"

@@ -6,9 +6,9 @@
 #include "engine/core/Component.h"
 #include "engine/platform/Platform.h"
 
+#include "config/Deployment.h"
 #include "engine/platform/DesktopJavaBridge.h"
 #include "global/PublisherTestScene.h"
-#include "config/Deployment.h"
 
 namespace {
 

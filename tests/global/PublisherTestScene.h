@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/MessageChannel.h"
 #include "engine/platform/DesktopJavaBridge.h"
 #include "engine/platform/DesktopUsageStats.h"
-#include "engine/core/GameObject.h"
 #include "engine/platform/JavaBridge.h"
-#include "engine/core/MessageChannel.h"
 #include "engine/platform/UsageStats.h"
 #include "global/AdManager.h"
 #include "global/PublisherPluginStandIn.h"

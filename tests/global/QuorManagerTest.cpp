@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/widgets/Button.h"
-#include "engine/render/Font.h"
+#include "config/Deployment.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
+#include "engine/render/Font.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Text.h"
 #include "global/PublisherTestScene.h"
-#include "config/Deployment.h"
 #include "support/RunTesk.h"
 
 namespace {

@@ -93,10 +93,10 @@ TEST(BoardPlay, SwipesPlayTheBoardAndTheStoreKeepsItForTheNextRun) {
     const std::string data = PreparedDataDir(dir);
     const std::string dump1 = dir.File("after-play.txt");
     const std::string play = dir.Write("play.txt", EnterBoard(dir, data) +
-                                                   "swipe left\nwait 0.4\nswipe down\nwait 0.4\n"
-                                                   "swipe right\nwait 0.4\nswipe up\nwait 0.4\n"
-                                                   "key left\nwait 0.4\nkey down\nwait 0.4\n"
-                                                   "dump " +
+                                                       "swipe left\nwait 0.4\nswipe down\nwait 0.4\n"
+                                                       "swipe right\nwait 0.4\nswipe up\nwait 0.4\n"
+                                                       "key left\nwait 0.4\nkey down\nwait 0.4\n"
+                                                       "dump " +
                                                        dump1 + "\nquit\n");
     const auto r1 = RunTesk({"--headless", "--seed", "7", "--data-dir", data, "--script", play});
     ASSERT_EQ(r1.exitCode, 0) << r1.output;

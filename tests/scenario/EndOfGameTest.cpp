@@ -8,21 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "config/Deployment.h"
 #include "engine/audio/Audio.h"
-#include "engine/widgets/CanvasGroup.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/Image.h"
-#include "engine/platform/JavaBridge.h"
 #include "engine/core/MessageChannel.h"
+#include "engine/platform/JavaBridge.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
-#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "game/BoardFixture.h"
 #include "game/GameManager.h"
 #include "global/PublisherPluginStandIn.h"
 #include "global/PublisherTestScene.h"
-#include "config/Deployment.h"
 #include "scene/Scenes.h"
 #include "static/StaticData.h"
 #include "support/TestEngine.h"
@@ -53,9 +53,7 @@ int Count256(const std::string& record) {
 
 class EndOfGame : public ::testing::Test {
 protected:
-    void SetUp() override {
-        test::ResetPublisherServices();
-    }
+    void SetUp() override { test::ResetPublisherServices(); }
     void TearDown() override {
         te.reset();
         eng::MessageChannel::Clear();

@@ -44,7 +44,7 @@ TEST(Script, ClicksDumpsAndCapturesHeadless) {
     const std::string shot = dir.File("screen.png");
     const std::string dump = dir.File("scene.txt");
     const std::string script = dir.Write("s.txt", "# a comment\n\nwait 0.5\nshot " + shot + "\ndump " + dump +
-                                                     "\nkey escape\nwait 0.1\nquit\n");
+                                                      "\nkey escape\nwait 0.1\nquit\n");
     const auto r = RunTesk({"--headless", "--data-dir", dir.File("data"), "--script", script});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const std::string png = ReadFile(shot);

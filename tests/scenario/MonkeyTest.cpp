@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/widgets/Button.h"
 #include "engine/core/EngineImpl.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/Image.h"
 #include "engine/platform/Prefs.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "game/BoardFixture.h"
 #include "game/CellToMoveManager.h"

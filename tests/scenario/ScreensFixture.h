@@ -12,12 +12,12 @@
 #include <utility>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Prefs.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CanvasGroup.h"
-#include "engine/core/GameObject.h"
 #include "engine/widgets/Image.h"
-#include "engine/platform/Prefs.h"
-#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/widgets/Text.h"
 #include "global/QuorManager.h"
 #include "scene/Scenes.h"
@@ -27,7 +27,6 @@
 #include "ui/MenuManager.h"
 
 namespace screens {
-
 
 struct Options {
     std::string dataDir = "-"; // "-": an in-memory store, so a first start ever

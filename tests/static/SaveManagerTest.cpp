@@ -92,9 +92,8 @@ TEST_F(SaveManagerTest, GameSavedThenLoadedInANewProcessComesBackWhole) {
     SaveManager::SaveGame(true, false);
 
     // Members keep the order in which they were first written.
-    EXPECT_EQ(eng::Prefs::GetString("json_history"),
-              std::string(R"({"v":0,"g":0,"b":{"2":500,"0":12},"l":{"2":")") + StaticData::savedgrid[2] +
-                  R"(","0":")" + kBoard4 + R"("}})");
+    EXPECT_EQ(eng::Prefs::GetString("json_history"), std::string(R"({"v":0,"g":0,"b":{"2":500,"0":12},"l":{"2":")") +
+                                                         StaticData::savedgrid[2] + R"(","0":")" + kBoard4 + R"("}})");
 
     const auto saved = StaticData::savedgrid;
     const auto best = StaticData::_bestScore;
@@ -174,8 +173,8 @@ TEST_F(SaveManagerTest, SwitchesAreOnUnlessTheirKeyExists) {
 
 TEST_F(SaveManagerTest, BoardTypesWithoutMembersHaveNoBoardAndNoBestScore) {
     eng::Prefs::SetString("json_save", R"({"s":0})");
-    eng::Prefs::SetString("json_history", std::string(R"({"v":0,"g":1,"b":{"1":64,"2":null},"l":{"1":")") +
-                                              kBoard4 + R"(","3":null}})");
+    eng::Prefs::SetString("json_history", std::string(R"({"v":0,"g":1,"b":{"1":64,"2":null},"l":{"1":")") + kBoard4 +
+                                              R"(","3":null}})");
     StaticData::savedgrid = {"stale", "stale", "stale", "stale"};
     StaticData::_bestScore = {7, 7, 7, 7};
     SaveManager::Load();
@@ -213,15 +212,14 @@ TEST_P(SaveManagerOlderHistory, IsConvertedToBoardTypeZeroAndStoredConvertedInTh
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, SaveManagerOlderHistory,
-    ::testing::Values(
-        OlderHistoryCase{R"({"b":128,"l":"2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-2-12"})", kBoard4, 128,
-                         R"({"v":0,"g":0,"b":{"0":128},"l":{"0":"2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-2-12"}})"},
-        // Numbers written as texts by an earlier writer.
-        OlderHistoryCase{R"({"b":"256","l":"2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-2-12"})", kBoard4, 256,
-                         R"({"v":0,"g":0,"b":{"0":256},"l":{"0":"2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-2-12"}})"},
-        OlderHistoryCase{R"({"b":64})", "", 64, R"({"v":0,"g":0,"b":{"0":64},"l":{}})"},
-        OlderHistoryCase{R"({"l":""})", "", 0, R"({"v":0,"g":0,"b":{},"l":{"0":""}})"},
-        OlderHistoryCase{R"({})", "", 0, R"({"v":0,"g":0,"b":{},"l":{}})"}));
+    ::testing::Values(OlderHistoryCase{R"({"b":128,"l":"2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-2-12"})", kBoard4, 128,
+                                       R"({"v":0,"g":0,"b":{"0":128},"l":{"0":"2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-2-12"}})"},
+                      // Numbers written as texts by an earlier writer.
+                      OlderHistoryCase{R"({"b":"256","l":"2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-2-12"})", kBoard4, 256,
+                                       R"({"v":0,"g":0,"b":{"0":256},"l":{"0":"2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-2-12"}})"},
+                      OlderHistoryCase{R"({"b":64})", "", 64, R"({"v":0,"g":0,"b":{"0":64},"l":{}})"},
+                      OlderHistoryCase{R"({"l":""})", "", 0, R"({"v":0,"g":0,"b":{},"l":{"0":""}})"},
+                      OlderHistoryCase{R"({})", "", 0, R"({"v":0,"g":0,"b":{},"l":{}})"}));
 
 struct DamagedCase {
     const char* key;
@@ -234,14 +232,13 @@ class SaveManagerDamaged : public SaveManagerTest, public ::testing::WithParamIn
 TEST_P(SaveManagerDamaged, RecordIsKeptUnderTheSecondKeyAndTheDefaultIsUsed) {
     const DamagedCase& c = GetParam();
     eng::Prefs::SetString("json_save", R"({"s":0})");
-    eng::Prefs::SetString("json_history", std::string(R"({"v":0,"g":2,"b":{"2":50},"l":{"2":")") + kBoard4 +
-                                              R"("}})");
+    eng::Prefs::SetString("json_history", std::string(R"({"v":0,"g":2,"b":{"2":50},"l":{"2":")") + kBoard4 + R"("}})");
     eng::Prefs::SetString(c.key, c.text);
 
-    EXPECT_FALSE(SaveManager::Load());   // a damaged session record is still not a first start
+    EXPECT_FALSE(SaveManager::Load()); // a damaged session record is still not a first start
     EXPECT_EQ(eng::Prefs::GetString(c.damagedKey), c.text);
     const std::string defaults(std::string(c.key) == "json_save" ? SaveManager::init_json_save
-                                                                  : SaveManager::init_json_history);
+                                                                 : SaveManager::init_json_history);
     EXPECT_EQ(eng::Prefs::GetString(c.key), defaults);
     EXPECT_EQ(StaticData::_session, 1);
     if (std::string(c.key) == "json_history") {

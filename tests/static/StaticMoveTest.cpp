@@ -6,11 +6,11 @@
 #include <functional>
 #include <string>
 
-#include "engine/widgets/CanvasGroup.h"
 #include "engine/core/Curve.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/Image.h"
 #include "engine/core/RectTransform.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "support/TestEngine.h"
 
@@ -48,7 +48,9 @@ protected:
     eng::GameObject* label = nullptr;
 };
 
-float Alpha(const eng::GameObject* o) { return o->Get<eng::Image>()->color().a; }
+float Alpha(const eng::GameObject* o) {
+    return o->Get<eng::Image>()->color().a;
+}
 
 TEST_F(StaticMoveTest, ScaleAppliesTheCurveAtZeroFirstAndEndsExactlyAtTargetAfterItsDuration) {
     target->rect().SetUniformScale(1.f);
@@ -166,8 +168,7 @@ const eng::Curve kEase = eng::Curve::EaseInOut();
 INSTANTIATE_TEST_SUITE_P(
     Routines, StaticMoveEnds,
     ::testing::Values(
-        EndCase{"image",
-                [](eng::GameObject* o) { return StaticMove::ChangeUIObjectOpacity(o, false, 0.25f, 0.4f); },
+        EndCase{"image", [](eng::GameObject* o) { return StaticMove::ChangeUIObjectOpacity(o, false, 0.25f, 0.4f); },
                 [](const eng::GameObject* o) {
                     EXPECT_EQ(o->Get<eng::Image>()->color().a, 0.25f);
                     EXPECT_FALSE(o->activeSelf());
@@ -182,16 +183,24 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_FALSE(o->activeSelf());
                 }},
         EndCase{"move",
-                [](eng::GameObject* o) { return StaticMove::MoveUIObjectFromAToB(o, {-30.f, 55.5f}, kEase, 0.4f); },
-                [](const eng::GameObject* o) { EXPECT_EQ(o->rect().anchoredPosition(), (eng::Vec2{-30.f, 55.5f})); }},
+                [](eng::GameObject* o) {
+                    return StaticMove::MoveUIObjectFromAToB(o, {-30.f, 55.5f}, kEase, 0.4f);
+                },
+                [](const eng::GameObject* o) {
+                    EXPECT_EQ(o->rect().anchoredPosition(), (eng::Vec2{-30.f, 55.5f}));
+                }},
         EndCase{"move2",
                 [](eng::GameObject* o) {
                     return StaticMove::MoveUIObjectFromAToBWithTwoCurves(o, {100.f, -7.f}, kLinear, kEase, 0.4f);
                 },
-                [](const eng::GameObject* o) { EXPECT_EQ(o->rect().anchoredPosition(), (eng::Vec2{100.f, -7.f})); }},
+                [](const eng::GameObject* o) {
+                    EXPECT_EQ(o->rect().anchoredPosition(), (eng::Vec2{100.f, -7.f}));
+                }},
         EndCase{"scale",
                 [](eng::GameObject* o) { return StaticMove::ChangeUIObjectScale(o, 1.75f, kEase, 0.4f, false); },
-                [](const eng::GameObject* o) { EXPECT_EQ(o->rect().localScale(), (eng::Vec3{1.75f, 1.75f, 1.75f})); }},
+                [](const eng::GameObject* o) {
+                    EXPECT_EQ(o->rect().localScale(), (eng::Vec3{1.75f, 1.75f, 1.75f}));
+                }},
         EndCase{"worldmove",
                 [](eng::GameObject* o) {
                     return StaticMove::MoveObjectFromAToB(o, {300.f, 400.f, 5.f}, kLinear, 0.4f);
@@ -202,7 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_NEAR(p.y, 400.f, 1e-3f);
                 }},
         EndCase{"worldscale", [](eng::GameObject* o) { return StaticMove::ChangeObjectScale(o, 0.5f, kLinear, 0.4f); },
-                [](const eng::GameObject* o) { EXPECT_EQ(o->rect().localScale(), (eng::Vec3{0.5f, 0.5f, 0.f})); }}),
+                [](const eng::GameObject* o) {
+                    EXPECT_EQ(o->rect().localScale(), (eng::Vec3{0.5f, 0.5f, 0.f}));
+                }}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StaticMoveTest, TwoCurvesShapeEachAxisOnItsOwn) {
@@ -242,7 +253,7 @@ TEST_F(StaticMoveTest, TweenWhoseTargetIsDestroyedStopsWithoutTouchingIt) {
     Start(StaticMove::ChangeUIObjectOpacity(target, true, 1.f, 0.5f));
     app.Frames(2);
     eng::Destroy(target);
-    app.Frames(20);   // the sanitizer build catches any use of the freed object
+    app.Frames(20); // the sanitizer build catches any use of the freed object
     EXPECT_EQ(eng::Find("Target"), nullptr);
 }
 

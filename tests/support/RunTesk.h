@@ -16,25 +16,28 @@ namespace testsupport {
 
 struct RunResult {
     int exitCode = -1;
-    std::string output;   // stdout and stderr together
+    std::string output; // stdout and stderr together
 };
 
 // Quotes one argument for /bin/sh (tests build their own command lines; nothing comes from outside).
 inline std::string ShellQuote(const std::string& s) {
     std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
 inline RunResult RunTesk(const std::vector<std::string>& args, const std::string& envPrefix = {}) {
     std::string cmd = envPrefix + " " + ShellQuote(TESK_BINARY);
-    for (const auto& a : args) cmd += " " + ShellQuote(a);
+    for (const auto& a : args)
+        cmd += " " + ShellQuote(a);
     cmd += " 2>&1";
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf{};
-    for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) r.output.append(buf.data(), n);
+    for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;)
+        r.output.append(buf.data(), n);
     const int st = pclose(p);
     r.exitCode = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     return r;

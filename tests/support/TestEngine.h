@@ -37,12 +37,14 @@ public:
     }
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame();
+        for (int i = 0; i < n; ++i)
+            engine.Frame();
     }
     // Runs frames until `seconds` of game time have passed.
     void RunFor(double seconds) {
         const double end = engine.time() + seconds - 1e-6;
-        while (engine.time() < end) engine.Frame();
+        while (engine.time() < end)
+            engine.Frame();
     }
     // Press and release at the centre of the active object `name`, over two frames.
     bool Click(const std::string& name) {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/audio/Audio.h"
-#include "engine/widgets/CanvasGroup.h"
-#include "engine/core/GameObject.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/core/GameObject.h"
+#include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Text.h"
 #include "global/AudioAssets.h"
 #include "scene/LostScreen.h"

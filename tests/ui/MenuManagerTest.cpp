@@ -7,10 +7,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Prefs.h"
-#include "scenario/ScreensFixture.h"
-#include "static/StaticData.h"
 #include "global/AdManager.h"
 #include "global/PublisherPluginStandIn.h"
+#include "scenario/ScreensFixture.h"
+#include "static/StaticData.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/widgets/Image.h"
 #include "engine/core/RectTransform.h"
+#include "engine/widgets/Image.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -44,7 +44,8 @@ protected:
     static eng::GameObject* Visual(const eng::GameObject* particle) { return particle->child(0); }
     [[nodiscard]] int ActiveParticles() const {
         int n = 0;
-        for (const eng::GameObject* p : emitterObject->children()) n += p->activeSelf() ? 1 : 0;
+        for (const eng::GameObject* p : emitterObject->children())
+            n += p->activeSelf() ? 1 : 0;
         return n;
     }
 
@@ -105,7 +106,7 @@ TEST_F(ParticleEmitterCustomTest, ParticleFadesFromOpaqueAndIsSwitchedOffButKept
     const eng::GameObject* p = emitterObject->child(0);
     const eng::Image* image = Visual(p)->Get<eng::Image>();
     app.Frames(1);
-    EXPECT_GT(image->color().a, 0.9f);   // the template's own alpha (0.5) is not the start
+    EXPECT_GT(image->color().a, 0.9f); // the template's own alpha (0.5) is not the start
     app.RunFor(0.9);
     EXPECT_TRUE(p->activeSelf());
     EXPECT_LT(image->color().a, 0.15f);
@@ -134,8 +135,7 @@ TEST_P(ParticleEmitterKinds, EveryParticleIsSwitchedOffOnceItsLifetimeHasRunOut)
 
 INSTANTIATE_TEST_SUITE_P(Lifetimes, ParticleEmitterKinds,
                          ::testing::Values(KindCase{0, 1.0}, KindCase{1, 1.0}, KindCase{2, 2.0}, KindCase{3, 1.5},
-                                           KindCase{4, 0.8}, KindCase{-1, 0.8}, KindCase{5, 0.8},
-                                           KindCase{1000, 0.8}));
+                                           KindCase{4, 0.8}, KindCase{-1, 0.8}, KindCase{5, 0.8}, KindCase{1000, 0.8}));
 
 class ParticleEmitterUnknownKinds : public ParticleEmitterCustomTest, public ::testing::WithParamInterface<int> {};
 
@@ -167,7 +167,7 @@ TEST_F(ParticleEmitterCustomTest, RandomKindsStayWithinTheirRangesAndKindTwoFall
 }
 
 TEST_F(ParticleEmitterCustomTest, FrameOfAQuarterLifetimeMovesOnceAtTheOldSpeedThenStandsStill) {
-    SetFrameTime(4);   // 0.25 s: a quarter of kind 0's lifetime
+    SetFrameTime(4); // 0.25 s: a quarter of kind 0's lifetime
     emitter->StarsBurstEmitter(0, 1);
     const eng::GameObject* visual = Visual(emitterObject->child(0));
     EXPECT_FLOAT_EQ(visual->rect().anchoredPosition().x, 200.f * 0.25f);
@@ -181,7 +181,7 @@ TEST_F(ParticleEmitterCustomTest, RelaunchDuringAFlightGivesEveryParticleItsWhol
     app.RunFor(0.5);
     emitter->ActivatePreparedParticles();
     EXPECT_FLOAT_EQ(Visual(emitter->preparedParticles[0])->rect().anchoredPosition().x, 200.f / 30);
-    app.RunFor(0.7);   // past the end of the first flight
+    app.RunFor(0.7); // past the end of the first flight
     EXPECT_EQ(ActiveParticles(), 5);
     app.RunFor(0.4);
     EXPECT_EQ(ActiveParticles(), 0);

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "config/Deployment.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/Image.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
-#include "config/Deployment.h"
 #include "scene/RatePopup.h"
 #include "static/StaticData.h"
 #include "support/ProcessState.h"

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "config/Deployment.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/widgets/Image.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
+#include "engine/widgets/Image.h"
 #include "global/MusicManager.h"
 #include "scenario/ScreensFixture.h"
-#include "config/Deployment.h"
 #include "static/StaticData.h"
 #include "support/RunTesk.h"
 #include "ui/SettingsManager.h"

@@ -11,14 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "engine/widgets/CanvasGroup.h"
-#include "engine/platform/DesktopShareSheet.h"
+#include "config/Deployment.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/Image.h"
+#include "engine/platform/DesktopShareSheet.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ShareSheet.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
-#include "config/Deployment.h"
 #include "support/RunTesk.h"
 #include "support/TestEngine.h"
 #include "ui/LostManager.h"

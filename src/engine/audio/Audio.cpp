@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "engine/audio/AudioBackend.h"
-#include "engine/core/Log.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/audio/SilentAudioBackend.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 

@@ -7,8 +7,10 @@ namespace eng {
 int AudioBackend::AcquireChannel() {
     auto it = std::find(used_.begin(), used_.end(), false);
     const int channel = static_cast<int>(it - used_.begin());
-    if (it == used_.end()) used_.push_back(true);
-    else *it = true;
+    if (it == used_.end())
+        used_.push_back(true);
+    else
+        *it = true;
     EnsureChannels(channel + 1);
     return channel;
 }

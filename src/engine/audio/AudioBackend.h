@@ -16,10 +16,10 @@ class AudioClip;
 struct AudioEvent {
     enum class Kind : std::uint8_t { Play, Stop };
     Kind kind = Kind::Play;
-    std::string clip;    // name of the clip played (for Stop: the clip that was on the channel)
-    float volume = 0.f;  // volume it was played at
+    std::string clip;   // name of the clip played (for Stop: the clip that was on the channel)
+    float volume = 0.f; // volume it was played at
     int channel = -1;
-    double time = 0;     // game time of the call
+    double time = 0; // game time of the call
     bool loop = false;
 };
 

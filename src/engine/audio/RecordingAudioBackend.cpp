@@ -5,8 +5,7 @@
 
 namespace eng {
 
-void RecordingAudioBackend::Play(int channel, const std::shared_ptr<const AudioClip>& clip, float volume,
-                                 bool loop) {
+void RecordingAudioBackend::Play(int channel, const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {
     if (!clip) return;
     events_.push_back({AudioEvent::Kind::Play, clip->name(), volume, channel, RoutineClockNow(), loop});
     SilentAudioBackend::Play(channel, clip, volume, loop);

@@ -14,8 +14,7 @@ const SilentAudioBackend::Voice* SilentAudioBackend::voice(int channel) const {
     return &voices_[static_cast<size_t>(channel)];
 }
 
-void SilentAudioBackend::Play(int channel, const std::shared_ptr<const AudioClip>& clip, float volume,
-                              bool loop) {
+void SilentAudioBackend::Play(int channel, const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {
     if (channel < 0 || !clip) return;
     EnsureChannels(channel + 1);
     Voice& v = voices_[static_cast<size_t>(channel)];

@@ -10,7 +10,9 @@ namespace eng {
 
 Component::~Component() = default;
 
-RectTransform& Component::rect() const { return object_->rect(); }
+RectTransform& Component::rect() const {
+    return object_->rect();
+}
 
 void Component::SetEnabled(bool e) {
     if (e == enabled_) return;
@@ -27,7 +29,7 @@ RoutineHandle Component::StartRoutine(Routine r) {
     if (destroyed_ || !object_ || !object_->activeInHierarchy()) {
         Log::Warn("routine not started: '" + (object_ ? object_->name() : std::string("?")) +
                   "' is not active in the hierarchy");
-        return {};   // the Routine's destructor frees the unstarted frame
+        return {}; // the Routine's destructor frees the unstarted frame
     }
     return Engine::Current().impl().Start(this, std::move(r));
 }
@@ -47,8 +49,12 @@ void RoutinePromise::unhandled_exception() noexcept {
     std::terminate();
 }
 
-double RoutineClockNow() { return Engine::HasCurrent() ? Engine::Current().time() : 0.0; }
-std::uint64_t RoutineFrameNow() { return Engine::HasCurrent() ? Engine::Current().frameCount() : 0; }
+double RoutineClockNow() {
+    return Engine::HasCurrent() ? Engine::Current().time() : 0.0;
+}
+std::uint64_t RoutineFrameNow() {
+    return Engine::HasCurrent() ? Engine::Current().frameCount() : 0;
+}
 
 RoutineHandle Engine::Impl::Start(Component* owner, Routine r) {
     auto entry = std::make_unique<RoutineEntry>();
@@ -101,9 +107,12 @@ void Engine::Impl::RunRoutines(WaitKind kind) {
         if (kind == WaitKind::EndOfFrame) {
             due = p.wait == WaitKind::EndOfFrame;
         } else if (p.suspendedFrame < frame) {
-            if (p.wait == WaitKind::NextFrame) due = true;
-            else if (p.wait == WaitKind::Seconds) due = now + 1e-9 >= p.wakeTime;
-            else if (p.wait == WaitKind::Until) due = true;   // condition checked below
+            if (p.wait == WaitKind::NextFrame)
+                due = true;
+            else if (p.wait == WaitKind::Seconds)
+                due = now + 1e-9 >= p.wakeTime;
+            else if (p.wait == WaitKind::Until)
+                due = true; // condition checked below
         }
         if (due) scratchRoutines.push_back(r->id);
     }

@@ -14,7 +14,7 @@ class GameObject;
 class RectTransform;
 
 struct PointerEvent {
-    Vec2 position;   // screen pixels, origin lower left, y up
+    Vec2 position; // screen pixels, origin lower left, y up
     int pointerId = 0;
     // On release: whether the pointer is still over the object that took the press.
     bool overPressedObject = false;

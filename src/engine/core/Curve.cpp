@@ -8,8 +8,7 @@ namespace eng {
 Curve::Curve(std::initializer_list<Keyframe> keys) : Curve(std::vector<Keyframe>(keys)) {}
 
 Curve::Curve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
-    std::stable_sort(keys_.begin(), keys_.end(),
-                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 float Curve::Evaluate(float t) const {
@@ -17,8 +16,8 @@ float Curve::Evaluate(float t) const {
     if (t <= keys_.front().time) return keys_.front().value;
     if (t >= keys_.back().time) return keys_.back().value;
     // First key strictly after t; the segment is [k-1, k].
-    const auto it = std::upper_bound(keys_.begin(), keys_.end(), t,
-                                     [](float v, const Keyframe& k) { return v < k.time; });
+    const auto it =
+        std::upper_bound(keys_.begin(), keys_.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
     const Keyframe& k0 = *(it - 1);
     const Keyframe& k1 = *it;
     const float dt = k1.time - k0.time;
@@ -35,8 +34,12 @@ float Curve::Evaluate(float t) const {
     return h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
 }
 
-Curve Curve::Linear() { return Curve{{0.f, 0.f, 1.f, 1.f}, {1.f, 1.f, 1.f, 1.f}}; }
+Curve Curve::Linear() {
+    return Curve{{0.f, 0.f, 1.f, 1.f}, {1.f, 1.f, 1.f, 1.f}};
+}
 
-Curve Curve::EaseInOut() { return Curve{{0.f, 0.f, 0.f, 0.f}, {1.f, 1.f, 0.f, 0.f}}; }
+Curve Curve::EaseInOut() {
+    return Curve{{0.f, 0.f, 0.f, 0.f}, {1.f, 1.f, 0.f, 0.f}};
+}
 
 } // namespace eng

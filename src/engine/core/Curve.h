@@ -24,8 +24,8 @@ public:
     [[nodiscard]] float Evaluate(float t) const;
     [[nodiscard]] const std::vector<Keyframe>& keys() const { return keys_; }
 
-    [[nodiscard]] static Curve Linear();      // 0 -> 1 over 0..1
-    [[nodiscard]] static Curve EaseInOut();   // 0 -> 1, flat at both ends
+    [[nodiscard]] static Curve Linear();    // 0 -> 1 over 0..1
+    [[nodiscard]] static Curve EaseInOut(); // 0 -> 1, flat at both ends
 
 private:
     std::vector<Keyframe> keys_;

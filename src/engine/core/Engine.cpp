@@ -7,17 +7,17 @@
 #include <sstream>
 
 #include "engine/audio/Audio.h"
-#include "engine/widgets/Button.h"
-#include "engine/widgets/CanvasGroup.h"
 #include "engine/core/EngineImpl.h"
-#include "engine/widgets/Graphic.h"
 #include "engine/core/Log.h"
 #include "engine/core/MessageChannel.h"
+#include "engine/core/Random.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
-#include "engine/core/Random.h"
-#include "engine/widgets/RectMask.h"
 #include "engine/render/Renderer.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/Graphic.h"
+#include "engine/widgets/RectMask.h"
 #include "engine/widgets/Text.h"
 
 namespace eng {
@@ -56,8 +56,12 @@ Engine::~Engine() {
     SDL_Quit();
 }
 
-Engine& Engine::Current() { return *current; }
-bool Engine::HasCurrent() { return current != nullptr; }
+Engine& Engine::Current() {
+    return *current;
+}
+bool Engine::HasCurrent() {
+    return current != nullptr;
+}
 
 bool Engine::Init() {
     if (config_.headless) {
@@ -95,13 +99,21 @@ bool Engine::Init() {
     return true;
 }
 
-void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { impl_->scenes[name] = std::move(builder); }
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
+    impl_->scenes[name] = std::move(builder);
+}
 
-void Engine::LoadScene(const std::string& name) { impl_->pendingScene = name; }
+void Engine::LoadScene(const std::string& name) {
+    impl_->pendingScene = name;
+}
 
-void Engine::LoadFirstScene() { impl_->DoSceneLoad(config_.firstScene); }
+void Engine::LoadFirstScene() {
+    impl_->DoSceneLoad(config_.firstScene);
+}
 
-void Engine::LoadSceneNow(const std::string& name) { impl_->DoSceneLoad(name); }
+void Engine::LoadSceneNow(const std::string& name) {
+    impl_->DoSceneLoad(name);
+}
 
 int Engine::Run() {
     LoadFirstScene();
@@ -110,7 +122,9 @@ int Engine::Run() {
     return impl_->exitCode;
 }
 
-void Engine::SetTargetFrameRate(int fps) { config_.targetFps = std::clamp(fps, 1, 240); }
+void Engine::SetTargetFrameRate(int fps) {
+    config_.targetFps = std::clamp(fps, 1, 240);
+}
 
 // ---- the canvas ----
 
@@ -128,7 +142,9 @@ Vec2 Engine::CanvasSize() const {
     return {kCanvasWidth, kCanvasWidth * static_cast<float>(height_) / std::max(1.f, vw)};
 }
 
-float Engine::PixelsPerUnit() const { return ViewportWidth(width_, height_) / kCanvasWidth; }
+float Engine::PixelsPerUnit() const {
+    return ViewportWidth(width_, height_) / kCanvasWidth;
+}
 
 Vec2 Engine::CanvasToWindow(Vec2 c) const {
     const float ppu = PixelsPerUnit();
@@ -144,19 +160,31 @@ Vec2 Engine::WindowToCanvas(Vec2 w) const {
 
 // ---- input ----
 
-int Engine::touchCount() const { return impl_->touchActive || impl_->touchEndedThisFrame ? 1 : 0; }
+int Engine::touchCount() const {
+    return impl_->touchActive || impl_->touchEndedThisFrame ? 1 : 0;
+}
 
 Touch Engine::GetTouch(int i) const {
     if (i != 0 || touchCount() == 0) return {};
     return impl_->touch;
 }
 
-bool Engine::GetKeyDown(Key k) const { return impl_->keyDown[static_cast<size_t>(k)]; }
+bool Engine::GetKeyDown(Key k) const {
+    return impl_->keyDown[static_cast<size_t>(k)];
+}
 
-void Engine::InjectPointerDown(Vec2 p) { impl_->pendingPointer.push_back({PointerInput::Kind::Down, p}); }
-void Engine::InjectPointerMove(Vec2 p) { impl_->pendingPointer.push_back({PointerInput::Kind::Move, p}); }
-void Engine::InjectPointerUp(Vec2 p) { impl_->pendingPointer.push_back({PointerInput::Kind::Up, p}); }
-void Engine::InjectKey(Key k) { impl_->pendingKeys.push_back(k); }
+void Engine::InjectPointerDown(Vec2 p) {
+    impl_->pendingPointer.push_back({PointerInput::Kind::Down, p});
+}
+void Engine::InjectPointerMove(Vec2 p) {
+    impl_->pendingPointer.push_back({PointerInput::Kind::Move, p});
+}
+void Engine::InjectPointerUp(Vec2 p) {
+    impl_->pendingPointer.push_back({PointerInput::Kind::Up, p});
+}
+void Engine::InjectKey(Key k) {
+    impl_->pendingKeys.push_back(k);
+}
 
 void Engine::RequestQuit(int exitCode) {
     if (quitRequested_) return;
@@ -172,10 +200,16 @@ void Engine::SetClearColor(Color c) {
     MarkDirty();
 }
 
-void Engine::MarkDirty() { dirty = true; }
+void Engine::MarkDirty() {
+    dirty = true;
+}
 
-Renderer& Engine::renderer() { return *impl_->renderer; }
-Audio& Engine::audio() { return *impl_->audio; }
+Renderer& Engine::renderer() {
+    return *impl_->renderer;
+}
+Audio& Engine::audio() {
+    return *impl_->audio;
+}
 
 bool Engine::SaveScreenshot(const std::string& path) {
     if (dirty || framesDrawn_ == 0) {
@@ -208,13 +242,15 @@ void DumpObject(const GameObject* o, int depth, std::ostringstream& out) {
         }
     }
     out << '\n';
-    for (const GameObject* c : o->children()) DumpObject(c, depth + 1, out);
+    for (const GameObject* c : o->children())
+        DumpObject(c, depth + 1, out);
 }
 } // namespace
 
 std::string Engine::DumpScene() const {
     std::ostringstream out;
-    for (const GameObject* r : impl_->roots) DumpObject(r, 0, out);
+    for (const GameObject* r : impl_->roots)
+        DumpObject(r, 0, out);
     return out.str();
 }
 
@@ -228,7 +264,7 @@ bool Engine::Frame() {
 
     // 1. Platform events (window, keys, mouse, fingers) and injected input.
     im.PollPlatformEvents();
-    MessageChannel::Deliver();   // messages from the platform's plugins, on this thread
+    MessageChannel::Deliver(); // messages from the platform's plugins, on this thread
     // 2. Input state for this frame: touch phases, keys that went down, pointer events.
     im.ApplyInput();
     // 3. Start hooks due (woken components that have not started yet).
@@ -256,7 +292,7 @@ bool Engine::Frame() {
     // 9. Sleep to the frame boundary and measure the frame for the next one.
     const float target = 1.f / static_cast<float>(std::max(1, config_.targetFps));
     if (config_.headless) {
-        deltaTime_ = target;   // the test clock: fixed steps, never sleeps
+        deltaTime_ = target; // the test clock: fixed steps, never sleeps
     } else {
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
         const auto elapsed = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - im.realClockLast) / freq; };
@@ -353,7 +389,7 @@ void Engine::Impl::PollPlatformEvents() {
         case SDL_FINGERUP: {
             if (ev.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
             const Vec2 p{ev.tfinger.x * float(engine.width_), ev.tfinger.y * float(engine.height_)};
-            const auto kind = ev.type == SDL_FINGERDOWN   ? PointerInput::Kind::Down
+            const auto kind = ev.type == SDL_FINGERDOWN ? PointerInput::Kind::Down
                               : ev.type == SDL_FINGERUP ? PointerInput::Kind::Up
                                                         : PointerInput::Kind::Move;
             pendingPointer.push_back({kind, p});
@@ -366,7 +402,8 @@ void Engine::Impl::PollPlatformEvents() {
 
 void Engine::Impl::ApplyInput() {
     keyDown.fill(false);
-    for (Key k : pendingKeys) keyDown[static_cast<size_t>(k)] = true;
+    for (Key k : pendingKeys)
+        keyDown[static_cast<size_t>(k)] = true;
     pendingKeys.clear();
 
     // Touch 0 phases: an ended touch is seen for one frame, then goes.
@@ -447,13 +484,15 @@ void HitWalk(GameObject* o, Vec2 canvas, GameObject*& best) {
     if (const auto* m = o->Get<RectMask>(); m && m->enabled() && !Contains(*o, canvas)) return;
     if (const auto* gr = o->Get<Graphic>(); gr && gr->enabled() && gr->raycastTarget() && Contains(*o, canvas))
         best = o;
-    for (GameObject* c : o->children()) HitWalk(c, canvas, best);
+    for (GameObject* c : o->children())
+        HitWalk(c, canvas, best);
 }
 } // namespace
 
 Component* Engine::Impl::HitTest(Vec2 canvas, GameObject** hitObject) const {
     GameObject* best = nullptr;
-    for (GameObject* r : roots) HitWalk(r, canvas, best);
+    for (GameObject* r : roots)
+        HitWalk(r, canvas, best);
     if (hitObject) *hitObject = best;
     for (GameObject* o = best; o; o = o->parent())
         for (auto& c : o->components())
@@ -490,7 +529,7 @@ void Engine::Impl::RunStarts() {
     for (Component* c : scratchComponents) {
         if (c->destroyed_) continue;
         if (!c->isActiveAndEnabled()) {
-            startQueue.push_back(c);   // starts when it is first active and enabled
+            startQueue.push_back(c); // starts when it is first active and enabled
             continue;
         }
         if (c->started_) continue;
@@ -569,22 +608,36 @@ void Engine::Impl::DoSceneLoad(const std::string& name) {
 // ---- facades ----
 
 namespace Time {
-float deltaTime() { return Engine::Current().deltaTime(); }
-double time() { return Engine::Current().time(); }
+float deltaTime() {
+    return Engine::Current().deltaTime();
+}
+double time() {
+    return Engine::Current().time();
+}
 } // namespace Time
 
 namespace Input {
-int touchCount() { return Engine::Current().touchCount(); }
-Touch GetTouch(int i) { return Engine::Current().GetTouch(i); }
-bool GetKeyDown(Key k) { return Engine::Current().GetKeyDown(k); }
+int touchCount() {
+    return Engine::Current().touchCount();
+}
+Touch GetTouch(int i) {
+    return Engine::Current().GetTouch(i);
+}
+bool GetKeyDown(Key k) {
+    return Engine::Current().GetKeyDown(k);
+}
 } // namespace Input
 
 namespace Scenes {
-void Load(const std::string& name) { Engine::Current().LoadScene(name); }
+void Load(const std::string& name) {
+    Engine::Current().LoadScene(name);
+}
 } // namespace Scenes
 
 namespace Application {
-void SetTargetFrameRate(int fps) { Engine::Current().SetTargetFrameRate(fps); }
+void SetTargetFrameRate(int fps) {
+    Engine::Current().SetTargetFrameRate(fps);
+}
 } // namespace Application
 
 } // namespace eng

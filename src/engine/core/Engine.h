@@ -23,13 +23,13 @@ class Audio;
 class Script;
 
 struct EngineConfig {
-    bool headless = false;      // no window, no sound device, test clock, no sleeping
-    int width = 540;            // window size in pixels
+    bool headless = false; // no window, no sound device, test clock, no sleeping
+    int width = 540;       // window size in pixels
     int height = 960;
     bool fullscreen = false;
     std::optional<std::uint32_t> seed;
-    std::string dataDir;        // empty: SDL's per-user preference folder; "-" or ":memory:": in memory
-    std::string scriptPath;     // run this script (see Script.h)
+    std::string dataDir;    // empty: SDL's per-user preference folder; "-" or ":memory:": in memory
+    std::string scriptPath; // run this script (see Script.h)
     std::string firstScene = "Board";
     int targetFps = 30;
 };
@@ -38,8 +38,8 @@ enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Canceled
 
 struct Touch {
     int fingerId = 0;
-    Vec2 position;        // screen pixels, origin lower left, y up
-    Vec2 deltaPosition;   // movement since the last frame, pixels
+    Vec2 position;      // screen pixels, origin lower left, y up
+    Vec2 deltaPosition; // movement since the last frame, pixels
     TouchPhase phase = TouchPhase::Began;
 };
 

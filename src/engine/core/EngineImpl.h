@@ -13,8 +13,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/Renderer.h"
 #include "engine/core/Routine.h"
+#include "engine/render/Renderer.h"
 
 namespace eng {
 
@@ -23,7 +23,7 @@ struct RoutineEntry {
     std::uint64_t id = 0;
     Component* owner = nullptr;
     Routine::Handle handle{};
-    bool running = false;        // inside a resume right now (stopping must wait for its next wait)
+    bool running = false; // inside a resume right now (stopping must wait for its next wait)
     bool stopRequested = false;
 };
 
@@ -57,7 +57,7 @@ struct Engine::Impl {
 
     // Input.
     std::vector<PointerInput> pendingPointer;
-    std::vector<PointerInput> laterPointer;   // a release that arrived in the frame of its press
+    std::vector<PointerInput> laterPointer; // a release that arrived in the frame of its press
     std::vector<Key> pendingKeys;
     std::array<bool, static_cast<size_t>(Key::Count)> keyDown{};
     bool touchActive = false;

@@ -8,7 +8,9 @@
 namespace eng {
 
 namespace {
-Engine::Impl& Impl() { return Engine::Current().impl(); }
+Engine::Impl& Impl() {
+    return Engine::Current().impl();
+}
 
 void EraseChild(std::vector<GameObject*>& list, GameObject* child) {
     list.erase(std::remove(list.begin(), list.end(), child), list.end());
@@ -90,7 +92,9 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     if (Engine::HasCurrent() && Impl().deferWakes == 0 && activeInHierarchy()) Impl().WakeComponent(raw);
 }
 
-GameObject* CreateObject(std::string name, GameObject* parent) { return Impl().Create(std::move(name), parent); }
+GameObject* CreateObject(std::string name, GameObject* parent) {
+    return Impl().Create(std::move(name), parent);
+}
 
 GameObject* Instantiate(const Template& tmpl, GameObject* parent) {
     if (!tmpl) {
@@ -141,7 +145,8 @@ GameObject* Engine::Impl::Create(std::string name, GameObject* parent) {
 }
 
 bool Engine::Impl::IsKept(const GameObject* o) const {
-    while (o->parent()) o = o->parent();
+    while (o->parent())
+        o = o->parent();
     return o->keptAcrossLoads();
 }
 
@@ -172,16 +177,20 @@ void Engine::Impl::StopRoutinesOf(Component* c) {
 
 void Engine::Impl::StopRoutinesInTree(GameObject* root) {
     if (routines.empty()) return;
-    for (auto& c : root->components_) StopRoutinesOf(c.get());
-    for (GameObject* ch : root->children_) StopRoutinesInTree(ch);
+    for (auto& c : root->components_)
+        StopRoutinesOf(c.get());
+    for (GameObject* ch : root->children_)
+        StopRoutinesInTree(ch);
 }
 
 void Engine::Impl::MarkDestroyed(GameObject* root) {
     StopRoutinesInTree(root);
     auto mark = [](auto& self, GameObject* o) -> void {
         o->destroyed_ = true;
-        for (auto& c : o->components_) c->destroyed_ = true;
-        for (GameObject* ch : o->children_) self(self, ch);
+        for (auto& c : o->components_)
+            c->destroyed_ = true;
+        for (GameObject* ch : o->children_)
+            self(self, ch);
     };
     mark(mark, root);
     if (pressObject && pressObject->destroyed()) {

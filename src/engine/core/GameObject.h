@@ -82,7 +82,8 @@ public:
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (auto* ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+        for (auto* ch : children_)
+            ch->CollectInChildren<T>(out, includeInactive);
     }
     [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 

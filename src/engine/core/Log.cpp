@@ -25,14 +25,10 @@ Level& Threshold() {
 
 const char* LevelName(Level level) {
     switch (level) {
-    case Level::Debug:
-        return "debug";
-    case Level::Info:
-        return "info";
-    case Level::Warn:
-        return "warn";
-    case Level::Error:
-        return "error";
+    case Level::Debug: return "debug";
+    case Level::Info: return "info";
+    case Level::Warn: return "warn";
+    case Level::Error: return "error";
     }
     return "info";
 }
@@ -42,8 +38,7 @@ const char* LevelName(Level level) {
 void Write(Level level, std::string_view message) {
     if (level < Threshold()) return;
     // One fprintf per line so lines from different threads (audio callbacks) do not interleave.
-    std::fprintf(stderr, "tesk: [%s] %.*s\n", LevelName(level), static_cast<int>(message.size()),
-                 message.data());
+    std::fprintf(stderr, "tesk: [%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
 }
 
 void SetLevel(Level level) {

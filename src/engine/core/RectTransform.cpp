@@ -9,7 +9,9 @@ namespace {
 // The root canvas when no engine runs (unit tests of layout): the default portrait window.
 constexpr Vec2 kFallbackCanvas{1080.f, 1920.f};
 
-Vec2 RootCanvasSize() { return Engine::HasCurrent() ? Engine::Current().CanvasSize() : kFallbackCanvas; }
+Vec2 RootCanvasSize() {
+    return Engine::HasCurrent() ? Engine::Current().CanvasSize() : kFallbackCanvas;
+}
 
 } // namespace
 

@@ -57,15 +57,15 @@ private:
 // What the routine is waiting for; written by the awaitables, read by the scheduler.
 struct RoutinePromise {
     WaitKind wait = WaitKind::None;
-    double wakeTime = 0;                 // game time for Seconds
-    std::uint64_t suspendedFrame = 0;    // frame number at suspension
-    std::function<bool()> condition;     // for Until
+    double wakeTime = 0;              // game time for Seconds
+    std::uint64_t suspendedFrame = 0; // frame number at suspension
+    std::function<bool()> condition;  // for Until
 
     Routine get_return_object() { return Routine{Routine::Handle::from_promise(*this)}; }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
-    void unhandled_exception() noexcept;   // logs and terminates: routines must not throw
+    void unhandled_exception() noexcept; // logs and terminates: routines must not throw
 };
 
 // Game time and frame number as the scheduler sees them (set by the engine).

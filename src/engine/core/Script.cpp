@@ -19,7 +19,8 @@ constexpr int kSwipeFrames = 4;
 std::vector<std::string> SplitWords(const std::string& line) {
     std::vector<std::string> words;
     std::istringstream in(line);
-    for (std::string w; in >> w;) words.push_back(w);
+    for (std::string w; in >> w;)
+        words.push_back(w);
     return words;
 }
 
@@ -31,10 +32,9 @@ bool ParseFloat(const std::string& s, float& out) {
 
 std::optional<Key> KeyByName(const std::string& name) {
     static const std::pair<const char*, Key> keys[] = {
-        {"escape", Key::Escape}, {"back", Key::Escape}, {"left", Key::Left}, {"right", Key::Right},
-        {"up", Key::Up},         {"down", Key::Down},   {"w", Key::W},       {"a", Key::A},
-        {"s", Key::S},           {"d", Key::D},         {"q", Key::Q},       {"enter", Key::Enter},
-        {"space", Key::Space},   {"f11", Key::F11},
+        {"escape", Key::Escape}, {"back", Key::Escape}, {"left", Key::Left},   {"right", Key::Right}, {"up", Key::Up},
+        {"down", Key::Down},     {"w", Key::W},         {"a", Key::A},         {"s", Key::S},         {"d", Key::D},
+        {"q", Key::Q},           {"enter", Key::Enter}, {"space", Key::Space}, {"f11", Key::F11},
     };
     for (auto& [n, k] : keys)
         if (name == n) return k;
@@ -138,9 +138,7 @@ bool Script::StartCommand(Engine& engine, const Command& c) {
     busy_ = true;
     step_ = 0;
     switch (c.verb) {
-    case Verb::Wait:
-        waitUntil_ = engine.time() + c.number;
-        return true;
+    case Verb::Wait: waitUntil_ = engine.time() + c.number; return true;
     case Verb::Click:
     case Verb::Swipe: {
         GameObject* obj = Find(c.text);
@@ -155,9 +153,7 @@ bool Script::StartCommand(Engine& engine, const Command& c) {
         engine.InjectPointerDown(origin_);
         return true;
     }
-    case Verb::Key:
-        engine.InjectKey(c.key);
-        return true;
+    case Verb::Key: engine.InjectKey(c.key); return true;
     case Verb::Shot:
         busy_ = false;
         if (!engine.SaveScreenshot(c.text)) return Fail(c, "cannot write the screenshot '" + c.text + "'");
@@ -169,9 +165,7 @@ bool Script::StartCommand(Engine& engine, const Command& c) {
         if (!out) return Fail(c, "cannot write the dump '" + c.text + "'");
         return true;
     }
-    case Verb::Quit:
-        engine.RequestQuit(0);
-        return true;
+    case Verb::Quit: engine.RequestQuit(0); return true;
     }
     return true;
 }
@@ -189,7 +183,7 @@ Script::Status Script::Tick(Engine& engine) {
                 ++next_;
                 continue;
             }
-            return Status::Running;   // the frame now processes what was injected
+            return Status::Running; // the frame now processes what was injected
         }
         const Command& c = commands_[next_];
         ++step_;
@@ -201,7 +195,7 @@ Script::Status Script::Tick(Engine& engine) {
             engine.InjectPointerUp(origin_);
             busy_ = false;
             ++next_;
-            return Status::Running;   // let the frame see the release before going on
+            return Status::Running; // let the frame see the release before going on
         case Verb::Swipe:
             if (step_ <= kSwipeFrames) {
                 const Vec2 d = SwipeStep(c.direction);

@@ -40,16 +40,15 @@ std::optional<RgbImage> CaptureScreen() {
 }
 
 bool SavePng(const RgbImage& image, const std::string& path) {
-    const std::size_t bytes =
-        static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3;
+    const std::size_t bytes = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3;
     if (image.width <= 0 || image.height <= 0 || image.pixels.size() < bytes) {
         Log::Error("capture: not saving " + path + ": the picture is empty or short of pixels");
         return false;
     }
     // SDL only reads the pixels, but its API takes a non-const pointer.
     SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()), image.width,
-                                           image.height, 24, image.width * 3, SDL_PIXELFORMAT_RGB24);
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height,
+                                           24, image.width * 3, SDL_PIXELFORMAT_RGB24);
     if (!surface) {
         Log::Error(std::string("capture: SDL_CreateRGBSurfaceWithFormatFrom failed: ") + SDL_GetError());
         return false;
@@ -64,8 +63,7 @@ bool SavePng(const RgbImage& image, const std::string& path) {
         ok = !ec;
     }
     if (!ok) {
-        Log::Error("capture: cannot write " + path + " (" +
-                   (ec ? ec.message() : std::string(SDL_GetError())) + ")");
+        Log::Error("capture: cannot write " + path + " (" + (ec ? ec.message() : std::string(SDL_GetError())) + ")");
         std::filesystem::remove(partial, ec);
     }
     return ok;

@@ -40,8 +40,7 @@ std::unique_ptr<JavaObject> DesktopJavaBridge::NewObject(const std::string& clas
     return nullptr;
 }
 
-std::optional<std::string> DesktopJavaBridge::CallStaticString(const std::string& className,
-                                                               const std::string& method,
+std::optional<std::string> DesktopJavaBridge::CallStaticString(const std::string& className, const std::string& method,
                                                                const JavaArgs& args) {
     const StaticMethod* function = nullptr;
     if (const auto it = classes.find(className); it != classes.end()) {

@@ -13,7 +13,7 @@
 namespace eng {
 
 class DesktopJavaBridge final : public JavaBridge {
-  public:
+public:
     // Builds an instance for new className(args...); nullptr means the constructor failed.
     using Factory = std::function<std::unique_ptr<JavaObject>(const JavaArgs& args)>;
     // Runs one static method with a text result.
@@ -30,11 +30,10 @@ class DesktopJavaBridge final : public JavaBridge {
     [[nodiscard]] std::unique_ptr<JavaObject> NewObject(const std::string& className,
                                                         const JavaArgs& args = {}) override;
     // Runs a registered static method; unknown classes or methods fail with a log line.
-    [[nodiscard]] std::optional<std::string> CallStaticString(const std::string& className,
-                                                              const std::string& method,
+    [[nodiscard]] std::optional<std::string> CallStaticString(const std::string& className, const std::string& method,
                                                               const JavaArgs& args = {}) override;
 
-  private:
+private:
     struct ClassEntry {
         Factory factory;
         std::map<std::string, StaticMethod> statics;

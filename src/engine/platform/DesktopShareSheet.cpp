@@ -33,8 +33,7 @@ std::string XdgPicturesDir(const std::string& home) {
     while (std::getline(in, line)) {
         if (line.compare(0, key.size(), key) != 0) continue;
         std::string value = line.substr(key.size());
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
         if (value.compare(0, 5, "$HOME") == 0)
             value = home + value.substr(5);
         else if (value.empty() || value[0] != '/')
@@ -96,8 +95,7 @@ std::optional<std::string> DesktopShareSheet::Share(const std::string& pngPath, 
     const bool headless = !Engine::HasCurrent() || Engine::Current().config().headless;
     if (!headless && SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(text.c_str()) != 0)
         Log::Warn(std::string("share: cannot copy the message to the clipboard (") + SDL_GetError() + ")");
-    Log::Info("share: picture saved as " + target.string() +
-              (headless ? "" : "; message copied to the clipboard"));
+    Log::Info("share: picture saved as " + target.string() + (headless ? "" : "; message copied to the clipboard"));
     return target.string();
 }
 

@@ -10,7 +10,7 @@
 namespace eng {
 
 class DesktopShareSheet final : public ShareSheet {
-  public:
+public:
     // Saves a copy of pngPath (same file name) in Folder(), replacing an earlier one, and puts text
     // on the clipboard (not in a headless run). Returns the copy's path; nullopt (logged) on failure.
     std::optional<std::string> Share(const std::string& pngPath, const std::string& subject,
@@ -27,7 +27,7 @@ class DesktopShareSheet final : public ShareSheet {
     [[nodiscard]] const std::string& lastSubject() const { return subject_; }
     [[nodiscard]] const std::string& lastText() const { return text_; }
 
-  private:
+private:
     std::string folderOverride;
     int shares = 0;
     std::string subject_;

@@ -9,7 +9,7 @@
 namespace eng {
 
 class DesktopUsageStats final : public UsageStats {
-  public:
+public:
     // Marks the service started; a repeated call is counted and otherwise ignored.
     void Initialize() override;
     // Counts the event (only once initialised).
@@ -22,7 +22,7 @@ class DesktopUsageStats final : public UsageStats {
     // How many events were counted.
     [[nodiscard]] int eventCount() const { return eventCount_; }
 
-  private:
+private:
     bool initialized_ = false;
     int initializeCalls_ = 0;
     int eventCount_ = 0;

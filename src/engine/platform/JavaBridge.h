@@ -12,7 +12,7 @@
 namespace eng {
 
 class JavaBridge {
-  public:
+public:
     JavaBridge() = default;
     virtual ~JavaBridge() = default;
     JavaBridge(const JavaBridge&) = delete;

@@ -14,8 +14,7 @@ void JavaObject::Call(const std::string& method, const JavaArgs& args) {
     // stand-ins get the same treatment so both behave alike.
     try {
         if (!Invoke(method, args))
-            Log::Warn("java bridge: " + className_ + " has no method \"" + method +
-                      "\"; the call is ignored");
+            Log::Warn("java bridge: " + className_ + " has no method \"" + method + "\"; the call is ignored");
     } catch (const std::exception& e) {
         Log::Error("java bridge: " + className_ + "." + method + " failed: " + e.what());
     } catch (...) {

@@ -13,7 +13,7 @@ using JavaValue = std::variant<std::string, int, bool>;
 using JavaArgs = std::vector<JavaValue>;
 
 class JavaObject {
-  public:
+public:
     explicit JavaObject(std::string className);
     virtual ~JavaObject() = default;
     JavaObject(const JavaObject&) = delete;
@@ -25,11 +25,11 @@ class JavaObject {
     // failure inside it is logged, never thrown to the caller.
     void Call(const std::string& method, const JavaArgs& args = {});
 
-  protected:
+protected:
     // Runs the method; false when this object has no method of that name.
     virtual bool Invoke(const std::string& method, const JavaArgs& args) = 0;
 
-  private:
+private:
     std::string className_;
 };
 

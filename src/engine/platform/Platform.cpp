@@ -15,9 +15,9 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/platform/BuildInfo.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/BuildInfo.h"
 
 namespace eng::Platform {
 
@@ -126,8 +126,7 @@ void OpenURL(const std::string& url) {
         return;
     }
 #endif
-    if (SDL_OpenURL(url.c_str()) != 0)
-        Log::Warn("platform: cannot open " + url + " (" + SDL_GetError() + ")");
+    if (SDL_OpenURL(url.c_str()) != 0) Log::Warn("platform: cannot open " + url + " (" + SDL_GetError() + ")");
 }
 
 std::string LastRequestedURL() {

@@ -25,26 +25,21 @@ constexpr const char* kCreateTable =
 const char* Describe(int rc) {
     switch (rc & 0xff) {
     case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-        return "is not a usable database";
+    case SQLITE_CORRUPT: return "is not a usable database";
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return "is locked by another process";
+    case SQLITE_LOCKED: return "is locked by another process";
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return "cannot be written";
-    case SQLITE_FULL:
-        return "cannot be written (disk full)";
-    default:
-        return "cannot be used";
+    case SQLITE_AUTH: return "cannot be written";
+    case SQLITE_FULL: return "cannot be written (disk full)";
+    default: return "cannot be used";
     }
 }
 
 // Resets a statement (and drops its bindings) when the scope that used it ends.
 class StatementUse {
-  public:
+public:
     explicit StatementUse(sqlite3_stmt* s) : stmt_(s) {}
     ~StatementUse() {
         sqlite3_reset(stmt_);
@@ -53,13 +48,13 @@ class StatementUse {
     StatementUse(const StatementUse&) = delete;
     StatementUse& operator=(const StatementUse&) = delete;
 
-  private:
+private:
     sqlite3_stmt* stmt_;
 };
 
 // One connection with its prepared statements.
 class Store {
-  public:
+public:
     Store() = default;
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -99,8 +94,7 @@ class Store {
     // outcome goes to copyResult (SQLITE_OK when copied) for the caller's one log line.
     bool OpenMemory(sqlite3* source, int* copyResult = nullptr) {
         path.clear();
-        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK)
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             return false;
         if (source) {
             sqlite3_backup* b = sqlite3_backup_init(db, "main", source, "main");
@@ -143,18 +137,18 @@ class Store {
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
 
-  private:
+private:
     int Prepare() {
-        int rc = sqlite3_prepare_v3(db, "SELECT value FROM prefs WHERE key = ?1", -1,
-                                    SQLITE_PREPARE_PERSISTENT, &select, nullptr);
+        int rc = sqlite3_prepare_v3(db, "SELECT value FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
+                                    &select, nullptr);
         if (rc == SQLITE_OK)
             rc = sqlite3_prepare_v3(db,
                                     "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
                                     "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                                     -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
         if (rc == SQLITE_OK)
-            rc = sqlite3_prepare_v3(db, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
-                                    &remove, nullptr);
+            rc = sqlite3_prepare_v3(db, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &remove,
+                                    nullptr);
         return rc;
     }
 
@@ -185,8 +179,7 @@ std::unique_ptr<Store> instance;
 int UseMemory(sqlite3* source) {
     auto memory = std::make_unique<Store>();
     int copied = source ? SQLITE_ERROR : SQLITE_OK;
-    if (!memory->OpenMemory(source, &copied))
-        Log::Error("store: cannot open an in-memory store; values are not kept");
+    if (!memory->OpenMemory(source, &copied)) Log::Error("store: cannot open an in-memory store; values are not kept");
     instance = std::move(memory);
     return copied;
 }
@@ -216,9 +209,8 @@ Store& Current() {
 // this run reads back stays consistent, and never touch the file again this run.
 void FallBackAfterWrite(int rc, const std::string& key) {
     Store& store = *instance;
-    Log::Error("store: writing \"" + key + "\" to " + store.path + " failed: the file " + Describe(rc) +
-               " (" + sqlite3_errmsg(store.db) +
-               "); this run continues on an in-memory copy and leaves the file as it was");
+    Log::Error("store: writing \"" + key + "\" to " + store.path + " failed: the file " + Describe(rc) + " (" +
+               sqlite3_errmsg(store.db) + "); this run continues on an in-memory copy and leaves the file as it was");
     auto old = std::move(instance);
     if (UseMemory(old->db) != SQLITE_OK)
         Log::Error("store: the in-memory copy could not take the values read so far; it starts empty");
@@ -290,9 +282,8 @@ void Open(const std::string& dataDir) {
             UseMemory(nullptr);
         else
             copied = UseMemoryCopyOf(filePath);
-        const std::string start = copied >= 0
-                                      ? "starting from the " + std::to_string(copied) + " values it holds"
-                                      : "starting empty";
+        const std::string start =
+            copied >= 0 ? "starting from the " + std::to_string(copied) + " values it holds" : "starting empty";
         Log::Warn("store: " + filePath + " " + Describe(rc) + " (" + message +
                   "); this run keeps its data in memory, " + start + ", and leaves the file untouched");
         return;

@@ -10,7 +10,7 @@
 namespace eng {
 
 class ShareSheet {
-  public:
+public:
     ShareSheet() = default;
     virtual ~ShareSheet() = default;
     ShareSheet(const ShareSheet&) = delete;

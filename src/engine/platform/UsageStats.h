@@ -8,7 +8,7 @@
 namespace eng {
 
 class UsageStats {
-  public:
+public:
     UsageStats() = default;
     virtual ~UsageStats() = default;
     UsageStats(const UsageStats&) = delete;

@@ -31,7 +31,8 @@ std::span<const unsigned char> IconPng(std::string_view name) {
 std::vector<std::string_view> IconNames() {
     std::vector<std::string_view> names;
     names.reserve(static_cast<size_t>(detail::kEmbeddedIconCount));
-    for (int i = 0; i < detail::kEmbeddedIconCount; ++i) names.emplace_back(detail::kEmbeddedIcons[i].name);
+    for (int i = 0; i < detail::kEmbeddedIconCount; ++i)
+        names.emplace_back(detail::kEmbeddedIcons[i].name);
     return names;
 }
 

@@ -11,9 +11,9 @@ enum class Font : std::uint8_t {
     InterRegular,
     InterBold,
     InterExtraBold,
-    BuiltinRegular,   // Liberation Sans Regular, "Arial.ttf"
-    BuiltinBold,      // Liberation Sans Bold
-    Fallback,         // DejaVu Sans
+    BuiltinRegular, // Liberation Sans Regular, "Arial.ttf"
+    BuiltinBold,    // Liberation Sans Bold
+    Fallback,       // DejaVu Sans
 };
 
 // Font by its platform name: "Arial.ttf" gives the built-in font; unknown names give InterRegular.

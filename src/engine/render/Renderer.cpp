@@ -14,12 +14,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/render/Assets.h"
-#include "engine/widgets/CanvasGroup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/widgets/Image.h"
 #include "engine/core/Log.h"
+#include "engine/render/Assets.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/RectMask.h"
 #include "engine/widgets/Text.h"
 

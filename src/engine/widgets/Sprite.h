@@ -7,18 +7,18 @@
 namespace eng {
 
 enum class SpriteKind : std::uint8_t {
-    Rect,          // plain filled rectangle
-    RoundedRect,   // filled rectangle with round corners of `radius` units, smooth edges
-    Circle,        // ellipse filling the rectangle, smooth edge
-    SoftShadow,    // blurred rounded rectangle (radius + blur), for gentle drop shadows
-    Icon,          // an icon rasterised from our SVG at build time, tinted by the colour
+    Rect,        // plain filled rectangle
+    RoundedRect, // filled rectangle with round corners of `radius` units, smooth edges
+    Circle,      // ellipse filling the rectangle, smooth edge
+    SoftShadow,  // blurred rounded rectangle (radius + blur), for gentle drop shadows
+    Icon,        // an icon rasterised from our SVG at build time, tinted by the colour
 };
 
 struct Sprite {
     SpriteKind kind = SpriteKind::Rect;
-    float radius = 0;     // RoundedRect / SoftShadow corner radius, canvas units
-    float blur = 0;       // SoftShadow blur width, canvas units
-    std::string icon;     // Icon: file stem in assets/icons ("sound_on", "star", ...)
+    float radius = 0; // RoundedRect / SoftShadow corner radius, canvas units
+    float blur = 0;   // SoftShadow blur width, canvas units
+    std::string icon; // Icon: file stem in assets/icons ("sound_on", "star", ...)
 
     [[nodiscard]] static Sprite Plain() { return {}; }
     [[nodiscard]] static Sprite Rounded(float r) { return {SpriteKind::RoundedRect, r, 0, {}}; }

@@ -1,9 +1,9 @@
 // Setters of the user-interface components: each visible change marks the frame for drawing.
 
-#include "engine/widgets/Button.h"
-#include "engine/widgets/CanvasGroup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 
