@@ -6,6 +6,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 
+# ccache keys on paths relative to the checkout, so a fresh clone elsewhere hits what an earlier one built.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
+
 dir="$root/build/test"
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESK_WERROR=ON -DTESK_BENCH=OFF)
 if [ "${1:-}" = "--sanitize" ]; then
