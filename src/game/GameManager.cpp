@@ -10,6 +10,7 @@
 #include "engine/widgets/ColorText.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
+#include "game/BoardModel.h"
 #include "game/CellStaticManager.h"
 #include "game/CellToMoveManager.h"
 #include "game/GridManager.h"
@@ -21,20 +22,10 @@
 
 namespace {
 
-constexpr std::array<int, 4> kSteps{+1, -1, +1, -1};
+using Square = BoardModel::Square;
 
-// The square `count` steps from (i, j) toward the edge the tiles travel to.
-struct Square {
-    int i;
-    int j;
-};
 Square Ahead(int i, int j, int count, int move) {
-    switch (move) {
-    case 0: return {i - count, j};
-    case 1: return {i + count, j};
-    case 2: return {i, j - count};
-    default: return {i, j + count};
-    }
+    return BoardModel::Ahead(i, j, count, move);
 }
 
 size_t At(int k) {
@@ -273,41 +264,6 @@ void GameManager::TestBG() {
 // ---------------------------------------------------------------------------------------------
 // Move rules
 
-// One scan serves the real pass and the scratch test of the loss rule; Board supplies the
-// occupancy and values and carries out merges and slides.
-template <class Board> bool GameManager::ScanLines(int move, std::int32_t side, Board& board) {
-    const int step = kSteps[At(move)];
-    const int start = step > 0 ? 0 : side - 1;
-    const bool alongRows = move < 2;
-    bool changed = false;
-    for (int line = 0; line < side; ++line) {
-        int space = 0;
-        std::int32_t open = 0; // value that may still take a merge in this line; 0 for none
-        for (int k = start; k >= 0 && k < side; k += step) {
-            const int i = alongRows ? k : line;
-            const int j = alongRows ? line : k;
-            if (!board.Occupied(i, j)) {
-                ++space;
-                continue;
-            }
-            const std::int32_t value = board.Number(i, j);
-            if (open != 0 && value == open) {
-                board.Merge(i, j, space, move, value);
-                changed = true;
-                open = 0; // a merged tile takes no second merge in the same move
-                ++space;
-            } else {
-                if (space > 0) {
-                    board.Shift(i, j, space, move);
-                    changed = true;
-                }
-                open = value;
-            }
-        }
-    }
-    return changed;
-}
-
 namespace {
 
 struct LiveBoard {
@@ -357,7 +313,7 @@ void GameManager::MoveCells(int move) {
 bool GameManager::ManageMoveCells(int move) {
     if (move < 0 || move > 3) return false;
     LiveBoard board{*this};
-    return ScanLines(move, length, board);
+    return BoardModel::ScanLines(move, length, board);
 }
 
 void GameManager::MergeCells(int i, int j, int space, int move) {
@@ -390,7 +346,7 @@ bool GameManager::CheckThisMove(int move) {
         }
     }
     ScratchBoard board{scratchThere_, scratchNumber_};
-    return ScanLines(move, length, board);
+    return BoardModel::ScanLines(move, length, board);
 }
 
 void GameManager::CheckIfLost() {
@@ -402,6 +358,17 @@ void GameManager::CheckIfLost() {
     for (int move = 0; move < 4; ++move)
         if (CheckThisMove(move)) return;
     gamelost = true;
+}
+
+BoardModel GameManager::ToModel() const {
+    BoardModel model(length);
+    if (model.side != length) return BoardModel(0);
+    for (std::int32_t i = 0; i < length; ++i)
+        for (std::int32_t j = 0; j < length; ++j)
+            if (thereIsCell[At(i)][At(j)]) model.Set(i, j, CellToMoveMg[At(i)][At(j)]->number);
+    model.score = score;
+    model.biggest = biggest_cell_numb;
+    return model;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -522,11 +489,7 @@ void GameManager::PlacePendingNewCell() {
 }
 
 int GameManager::NewCellCount(std::int32_t atScore, const std::array<std::int32_t, 4>& rand_level) {
-    static constexpr std::array<int, 4> counts{7, 10, 15, 20};
-    int count = 5;
-    for (size_t k = 0; k < 4; ++k)
-        if (std::int64_t{atScore} > std::int64_t{rand_level[k]} * 1000) count = counts[k];
-    return count;
+    return BoardModel::NewTileCount(atScore, rand_level);
 }
 
 eng::Routine GameManager::WaitToDisplayNewCell(int cell, int number) {

@@ -1,7 +1,7 @@
 #pragma once
-// The board controller: owns the board screen, the board model and the rules of a move, plays a
-// move out in four timed phases, keeps the score and hands losses and milestones to the screen
-// flow.
+// The board controller: owns the board screen, the board model and the rules of a move (the scan
+// itself is BoardModel's, shared with the hint and replays), plays a move out in four timed
+// phases, keeps the score and hands losses and milestones to the screen flow.
 
 #include <array>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Curve.h"
 #include "engine/core/GameObject.h"
+#include "game/BoardModel.h"
 
 namespace eng {
 class Image;
@@ -110,6 +111,8 @@ public:
     [[nodiscard]] bool CheckThisMove(int move);
     // The loss test; sets gamelost.
     void CheckIfLost();
+    // The board as it stands, as plain values (what the hint searches and what a move would give).
+    [[nodiscard]] BoardModel ToModel() const;
 
     // Move cycle.
     eng::Routine ManageGridAnimation(int move);
@@ -147,7 +150,6 @@ private:
     void StopMoveCycle();
     // Puts the chosen new tile on the board now if its short wait has not done so yet.
     void PlacePendingNewCell();
-    template <class Board> static bool ScanLines(int move, std::int32_t side, Board& board);
 
     std::vector<std::vector<bool>> scratchThere_;
     std::vector<std::vector<std::int32_t>> scratchNumber_;

@@ -1,0 +1,112 @@
+#pragma once
+// The board as plain values and the rules of a move on it, with no screen attached: the same scan
+// the board controller plays out in time, here done in one call. The hint's search, the autoplayer
+// and replays of recorded games all move tiles through this.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class BoardModel {
+public:
+    // Direction codes, as the board controller takes them.
+    enum Move : int { Left = 0, Right = 1, Down = 2, Up = 3 };
+
+    // What one move did.
+    struct MoveResult {
+        bool changed = false; // at least one tile slid or merged
+        bool merged = false;
+        // A new biggest tile of 256 or more was made (the milestone).
+        bool milestone = false;
+        // The score when the new tile is chosen: the merges onto tiles that moved count by then,
+        // those onto waiting tiles only after the new tile is on the board.
+        std::int32_t scoreAtNewTile = 0;
+    };
+
+    std::int32_t side = 4;
+    // Tile values by order (row * side + column, row 0 at the bottom); 0 for an empty square.
+    std::vector<std::int32_t> cells;
+    std::int32_t score = 0;
+    // The biggest tile known on this board; a merge above it raises it.
+    std::int32_t biggest = 0;
+
+    BoardModel() = default;
+    // An empty board of that side (held to 0..8 squares; 0 is no board at all).
+    explicit BoardModel(std::int32_t sideLength);
+
+    [[nodiscard]] std::int32_t At(int column, int row) const {
+        return cells[static_cast<std::size_t>(row * side + column)];
+    }
+    void Set(int column, int row, std::int32_t value) { cells[static_cast<std::size_t>(row * side + column)] = value; }
+
+    // Slides and merges every line toward the edge of `move` (codes 0..3), adds the points and
+    // raises `biggest`; a code outside 0..3 changes nothing. No new tile is placed.
+    MoveResult Apply(int move);
+    // Whether that move would change the board.
+    [[nodiscard]] bool CanMove(int move) const;
+    // Full, and no two neighbours equal.
+    [[nodiscard]] bool IsLost() const;
+    // The orders of the empty squares, in increasing order.
+    [[nodiscard]] std::vector<int> EmptyOrders() const;
+    // The largest tile on the board (0 when empty).
+    [[nodiscard]] std::int32_t Largest() const;
+
+    // How many entries of the new-tile list a draw uses at this score (5, 7, 10, 15 or 20); the list
+    // holds a single 4, so a 4 comes one time in that many.
+    [[nodiscard]] static int NewTileCount(std::int32_t atScore, const std::array<std::int32_t, 4>& rand_level);
+
+    // The one scan of a move. Lines are independent; within a line a tile merges into the last tile
+    // passed when that one is equal and has not merged yet, else slides over the empty squares
+    // (and squares freed by merges) ahead of it. Board supplies Occupied(i, j) and Number(i, j) and
+    // carries out Merge(i, j, space, move, value) and Shift(i, j, space, move). Squares ahead of
+    // the scan are never written, so every decision reads the board as it was before the move.
+    template <class Board> static bool ScanLines(int move, std::int32_t length, Board& board);
+
+    // The square `count` steps from (i, j) toward the edge the tiles of `move` travel to.
+    struct Square {
+        int i;
+        int j;
+    };
+    [[nodiscard]] static Square Ahead(int i, int j, int count, int move) {
+        switch (move) {
+        case 0: return {i - count, j};
+        case 1: return {i + count, j};
+        case 2: return {i, j - count};
+        default: return {i, j + count};
+        }
+    }
+};
+
+template <class Board> bool BoardModel::ScanLines(int move, std::int32_t length, Board& board) {
+    const int step = move % 2 == 0 ? +1 : -1;
+    const int start = step > 0 ? 0 : length - 1;
+    const bool alongRows = move < 2;
+    bool changed = false;
+    for (int line = 0; line < length; ++line) {
+        int space = 0;
+        std::int32_t open = 0; // value that may still take a merge in this line; 0 for none
+        for (int k = start; k >= 0 && k < length; k += step) {
+            const int i = alongRows ? k : line;
+            const int j = alongRows ? line : k;
+            if (!board.Occupied(i, j)) {
+                ++space;
+                continue;
+            }
+            const std::int32_t value = board.Number(i, j);
+            if (open != 0 && value == open) {
+                board.Merge(i, j, space, move, value);
+                changed = true;
+                open = 0; // a merged tile takes no second merge in the same move
+                ++space;
+            } else {
+                if (space > 0) {
+                    board.Shift(i, j, space, move);
+                    changed = true;
+                }
+                open = value;
+            }
+        }
+    }
+    return changed;
+}
