@@ -1,6 +1,10 @@
 #include "app/CommandLine.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -95,4 +99,22 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         }
     }
     return cl;
+}
+
+bool CheckPaths(const CommandLine& cl, std::string& error) {
+    const std::string& dir = cl.config.dataDir;
+    if (!dir.empty() && dir != "-" && dir != ":memory:") {
+        // A folder that is not there yet is made when the store opens; anything else there is refused.
+        struct stat st {};
+        if (stat(dir.c_str(), &st) != 0) {
+            if (errno == ENOENT) return true;
+            error = "--data-dir " + dir + ": " + std::strerror(errno);
+            return false;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            error = "--data-dir " + dir + ": this is not a folder";
+            return false;
+        }
+    }
+    return true;
 }

@@ -15,5 +15,8 @@ struct CommandLine {
 
 // Parses argv; on a bad flag or value returns nullopt with the reason in `error`.
 [[nodiscard]] std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+// Checks the files the command line names before anything is opened: --data-dir, when it
+// exists, must be a folder. False with the reason in `error`.
+[[nodiscard]] bool CheckPaths(const CommandLine& cl, std::string& error);
 // The usage text printed by --help and after a command-line error.
 [[nodiscard]] const char* UsageText();

@@ -26,6 +26,11 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!CheckPaths(*cl, error)) {
+        std::fprintf(stderr, "tesk: %s\n", error.c_str());
+        return 2;
+    }
+
     // Read the script before opening anything, so a bad one fails fast.
     std::optional<eng::Script> script;
     if (!cl->config.scriptPath.empty()) {

@@ -84,12 +84,8 @@ bool Engine::Init() {
     if (folder == "-" || folder == ":memory:") {
         folder.clear();
     } else if (folder.empty()) {
-        if (char* p = SDL_GetPrefPath("Tesk", "Tesk")) {
-            folder = p;
-            SDL_free(p);
-        } else {
-            Log::Warn(std::string("no data folder (") + SDL_GetError() + "): nothing will be kept after this run");
-        }
+        folder = Platform::PrepareUserDataFolder();
+        if (folder.empty()) Log::Warn("no home folder: nothing will be kept after this run");
     }
     Platform::SetDataFolder(folder);
     Prefs::Open(folder);

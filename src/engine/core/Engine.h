@@ -28,7 +28,7 @@ struct EngineConfig {
     int height = 960;
     bool fullscreen = false;
     std::optional<std::uint32_t> seed;
-    std::string dataDir;    // empty: SDL's per-user preference folder; "-" or ":memory:": in memory
+    std::string dataDir;    // empty: the per-user data folder; "-" or ":memory:": in memory
     std::string scriptPath; // run this script (see Script.h)
     std::string firstScene = "Board";
     int targetFps = 30;

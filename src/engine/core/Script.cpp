@@ -1,9 +1,17 @@
 #include "engine/core/Script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/core/GameObject.h"
@@ -50,6 +58,60 @@ Vec2 SwipeStep(int direction) {
     case 2: return {0, -step};
     default: return {0, step};
     }
+}
+
+// Writes `path` whole or not at all: fill() writes a temporary file beside it, which then takes
+// its place. A target that is there and is not a regular file (a FIFO, a device, a folder) is
+// refused before anything is opened. False with the reason in `why`.
+bool WriteWhole(const std::string& path, const std::function<bool(const std::string&)>& fill, std::string& why) {
+    namespace fs = std::filesystem;
+    fs::path target(path);
+    struct stat st {};
+    const bool exists = stat(path.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        why = "'" + path + "' is there and is not a regular file";
+        return false;
+    }
+    std::error_code ec;
+    // Through a link, the file it points at is replaced and the link stays.
+    if (exists && fs::is_symlink(target, ec)) target = fs::canonical(target, ec);
+    if (ec) {
+        why = "cannot follow the link '" + path + "' (" + ec.message() + ")";
+        return false;
+    }
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        why = "cannot create a file in '" + folder.string() + "' (" + std::strerror(errno) + ")";
+        return false;
+    }
+    // The permissions a new file would get, or those of the file it replaces.
+    mode_t mode = st.st_mode & 07777;
+    if (!exists) {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+    close(fd);
+    if (!fill(temp)) {
+        unlink(temp.c_str());
+        why = "cannot write '" + path + "'";
+        return false;
+    }
+    // On disk before it takes the name, so even a power cut leaves the old file or the new one.
+    if (const int written = open(temp.c_str(), O_RDONLY | O_CLOEXEC); written >= 0) {
+        fsync(written);
+        close(written);
+    }
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
+        why = "cannot put '" + path + "' in place (" + std::strerror(errno) + ")";
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -118,6 +180,12 @@ std::optional<Script> Script::Parse(const std::string& source, const std::string
 }
 
 std::optional<Script> Script::Load(const std::string& path, std::string& error) {
+    // Opening a FIFO would wait for a writer, and a folder reads as an empty script.
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = path + ": the script is not a regular file";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot read the script file";
@@ -154,15 +222,24 @@ bool Script::StartCommand(Engine& engine, const Command& c) {
         return true;
     }
     case Verb::Key: engine.InjectKey(c.key); return true;
-    case Verb::Shot:
+    case Verb::Shot: {
         busy_ = false;
-        if (!engine.SaveScreenshot(c.text)) return Fail(c, "cannot write the screenshot '" + c.text + "'");
+        std::string why;
+        if (!WriteWhole(
+                c.text, [&engine](const std::string& temp) { return engine.SaveScreenshot(temp); }, why))
+            return Fail(c, "cannot write the screenshot: " + why);
         return true;
+    }
     case Verb::Dump: {
         busy_ = false;
-        std::ofstream out(c.text, std::ios::binary | std::ios::trunc);
-        out << engine.DumpScene();
-        if (!out) return Fail(c, "cannot write the dump '" + c.text + "'");
+        std::string why;
+        const auto write = [&engine](const std::string& temp) {
+            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+            out << engine.DumpScene();
+            out.close();
+            return !out.fail();
+        };
+        if (!WriteWhole(c.text, write, why)) return Fail(c, "cannot write the dump: " + why);
         return true;
     }
     case Verb::Quit: engine.RequestQuit(0); return true;

@@ -1,6 +1,7 @@
 #include "engine/platform/Platform.h"
 
 #include <SDL.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,10 +15,12 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/BuildInfo.h"
+#include "engine/platform/Prefs.h"
 
 namespace eng::Platform {
 
@@ -104,6 +107,78 @@ std::string EnsureFolder(const std::filesystem::path& folder) {
     return WithSlash(folder.string());
 }
 
+namespace fs = std::filesystem;
+
+// The home folder: $HOME when it is an absolute path, else the one the password database gives.
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return "";
+}
+
+// An XDG base folder: the variable when it holds an absolute path (an empty or relative value
+// counts as unset), else underHome inside the home folder; empty when there is no home either.
+fs::path XdgBase(const char* variable, const char* underHome) {
+    if (const char* value = std::getenv(variable); value && value[0] == '/') return value;
+    const std::string home = HomeFolder();
+    return home.empty() ? fs::path() : fs::path(home) / underHome;
+}
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Moves the saves that earlier versions kept in `from` into `to`. The store's journal files go
+// before the store itself, so a move cut short is finished by the next start and never leaves a
+// store without its journal; nothing already in `to` is replaced. True when `to` is ready.
+bool MoveSaves(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    if (ec) {
+        Log::Warn("platform: cannot create the folder " + to.string() + " (" + ec.message() + ")");
+        return false;
+    }
+    const std::string store = Prefs::kFileName;
+    std::vector<std::string> names;
+    for (const char* suffix : {"-journal", "-wal", "-shm", ""})
+        names.push_back(store + suffix);
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(store, 0) != 0) names.push_back(name);
+    }
+    if (ec) {
+        Log::Warn("platform: cannot read the folder " + from.string() + " (" + ec.message() + ")");
+        return false;
+    }
+    for (const std::string& name : names) {
+        const fs::path source = from / name;
+        if (!Exists(source)) continue;
+        // The store's own files belong together: a journal left by a cut-short move is replaced
+        // by the one that goes with the store. Anything else already there stays.
+        const bool storeFile = name.rfind(store, 0) == 0;
+        if (!storeFile && Exists(to / name)) {
+            Log::Warn("platform: " + (to / name).string() + " is already there; the earlier " + source.string() +
+                      " stays where it is");
+            continue;
+        }
+        fs::rename(source, to / name, ec);
+        if (ec) {
+            Log::Warn("platform: cannot move " + source.string() + " to " + to.string() + " (" + ec.message() + ")");
+            return false;
+        }
+    }
+    // The old folders go once they are empty (remove leaves a folder that still holds something).
+    fs::remove(from, ec);
+    fs::remove(from.parent_path(), ec);
+    return true;
+}
+
 } // namespace
 
 void OpenURL(const std::string& url) {
@@ -171,11 +246,7 @@ void Quit() {
 }
 
 std::string CacheFolder() {
-    // XDG: a relative XDG_CACHE_HOME is invalid and must be ignored.
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg && xdg[0] == '/') return EnsureFolder(std::filesystem::path(xdg) / "tesk");
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return EnsureFolder(std::filesystem::path(home) / ".cache" / "tesk");
+    if (const fs::path base = XdgBase("XDG_CACHE_HOME", ".cache"); !base.empty()) return EnsureFolder(base / "tesk");
     std::error_code ec;
     std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
     if (ec) temp = "/tmp";
@@ -190,11 +261,36 @@ void SetDataFolder(std::string folder) {
 std::string DataFolder() {
     if (!instance.dataFolderSet) {
         // Before the engine has chosen, the same per-user folder it would choose by default.
-        char* pref = SDL_GetPrefPath("Tesk", "Tesk");
-        SetDataFolder(pref ? pref : "");
-        SDL_free(pref);
+        SetDataFolder(UserDataFolder());
     }
     return instance.dataFolder;
+}
+
+std::string UserDataFolder() {
+    const fs::path base = XdgBase("XDG_DATA_HOME", ".local/share");
+    return base.empty() ? "" : WithSlash((base / "tesk").string());
+}
+
+std::string PrepareUserDataFolder() {
+    const fs::path base = XdgBase("XDG_DATA_HOME", ".local/share");
+    if (base.empty()) return "";
+    const fs::path folder = base / "tesk";
+    // Earlier versions kept everything in Tesk/Tesk under the same base.
+    const fs::path earlier = base / "Tesk" / "Tesk";
+    std::error_code ec;
+    if (!fs::is_directory(earlier, ec) || fs::equivalent(earlier, folder, ec)) return WithSlash(folder.string());
+    if (Exists(folder / Prefs::kFileName)) {
+        Log::Info("platform: the saves of an earlier version stay untouched in " + earlier.string() + ", as " +
+                  folder.string() + " already holds a store");
+        return WithSlash(folder.string());
+    }
+    if (!MoveSaves(earlier, folder)) {
+        // Nothing is lost: this run goes on with the saves where they are.
+        Log::Warn("platform: using " + earlier.string() + " for this run");
+        return WithSlash(earlier.string());
+    }
+    Log::Info("platform: moved the saves from " + earlier.string() + " to " + folder.string());
+    return WithSlash(folder.string());
 }
 
 } // namespace eng::Platform

@@ -29,5 +29,12 @@ void Quit();
 [[nodiscard]] std::string DataFolder();
 // Called by Engine::Init with the folder it chose (empty for an in-memory run).
 void SetDataFolder(std::string folder);
+// The per-user data folder, ending with '/': $XDG_DATA_HOME/tesk/, else ~/.local/share/tesk/
+// (an empty or relative XDG variable counts as unset); empty when there is no home folder.
+[[nodiscard]] std::string UserDataFolder();
+// UserDataFolder(), after moving there once the saves an earlier version kept in Tesk/Tesk/ under
+// the same base. A store already in the new folder is never replaced: the earlier one is then left
+// alone. Should the move fail, the earlier folder is returned, so nothing is lost.
+[[nodiscard]] std::string PrepareUserDataFolder();
 
 } // namespace eng::Platform

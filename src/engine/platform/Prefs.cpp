@@ -17,7 +17,6 @@ namespace {
 // committed set survives a killed process and a power cut, and no -wal/-shm files linger beside
 // the data. Lock waits are short so a second copy of the game never freezes this one.
 constexpr int kBusyTimeoutMs = 200;
-constexpr const char* kFileName = "prefs.sqlite3";
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
 

@@ -9,6 +9,9 @@
 
 namespace eng::Prefs {
 
+// The store's file in the data folder; SQLite keeps its journal beside it under the same name.
+inline constexpr const char* kFileName = "prefs.sqlite3";
+
 // Opens (or creates) the store in dataDir; an empty dataDir means in memory.
 void Open(const std::string& dataDir);
 // Closes the store (everything set is already on disk).
