@@ -59,6 +59,9 @@ void GameManager::Update() {
         const float s = ScaleContainers();
         if (mm) mm->Rescale(s);
     }
+    // Time played counts while the game is in front of the player.
+    if (length > 0 && !gamelost && mm && mm->BoardInFront())
+        recorder_.Tick(static_cast<double>(eng::Time::deltaTime()));
     if (!eng::Input::GetKeyDown(eng::Key::Escape)) return;
     if (mm && mm->StartScreenIsStarting()) return;
     if (StaticData::_current_scene == "board")
@@ -97,6 +100,8 @@ void GameManager::BuildScene() {
         PrepareGrid();
     else if (!LoadGrid())
         PrepareGrid();
+    else
+        recorder_.Resume(static_cast<std::int32_t>(TypeIndex()), ToModel());
     PrepareUI();
 }
 
@@ -149,8 +154,11 @@ void GameManager::PrepareGrid() {
     int second = eng::Random::Range(0, numberOfCells);
     while (second == first)
         second = eng::Random::Range(0, numberOfCells);
-    DisplayNewCell(first, rand_numb[At(eng::Random::Range(0, 5))]);
-    DisplayNewCell(second, rand_numb[At(eng::Random::Range(0, 5))]);
+    const std::int32_t firstValue = rand_numb[At(eng::Random::Range(0, 5))];
+    DisplayNewCell(first, firstValue);
+    const std::int32_t secondValue = rand_numb[At(eng::Random::Range(0, 5))];
+    DisplayNewCell(second, secondValue);
+    recorder_.Begin(static_cast<std::int32_t>(TypeIndex()), {{first, firstValue}, {second, secondValue}});
 }
 
 void GameManager::PrepareUI() {
@@ -374,7 +382,7 @@ BoardModel GameManager::ToModel() const {
 // ---------------------------------------------------------------------------------------------
 // Move cycle
 
-eng::Routine GameManager::ManageGridAnimation(int /*move*/) {
+eng::Routine GameManager::ManageGridAnimation(int move) {
     const auto n = At(length);
     // Phase 1: tiles glide in from where they came; a merge onto a waiting tile shows the
     // waiting tile as a static copy above the arriving one.
@@ -415,6 +423,7 @@ eng::Routine GameManager::ManageGridAnimation(int /*move*/) {
         }
     }
     DefineNewCellToAdd();
+    if (pendingCell_ >= 0) recorder_.Moved(move, pendingCell_, pendingNumber_);
     co_await eng::Seconds(newCellWait);
 
     // Phase 3: the waiting tiles' points, the loss test and the milestone. A frame of 0.1 s or
@@ -525,6 +534,7 @@ void GameManager::UpdateScores() {
     }
     if (gamelost) {
         StaticData::savedgrid[type].clear();
+        recorder_.Lost();
         SaveGame(true);
     } else {
         StaticData::savedgrid[type] = RegisterGrid();
@@ -534,6 +544,7 @@ void GameManager::UpdateScores() {
 
 void GameManager::SaveGame(bool lost) {
     SaveManager::SaveGame(newBestScore, lost);
+    recorder_.Save();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "engine/core/Curve.h"
 #include "engine/core/GameObject.h"
 #include "game/BoardModel.h"
+#include "game/GameRecorder.h"
 
 namespace eng {
 class Image;
@@ -143,6 +144,9 @@ public:
     // Decimal text to a 32-bit value: optional spaces and sign; anything else, or overflow, gives 0.
     [[nodiscard]] static std::int32_t TryParseInt(std::string_view s);
 
+    // The record of the game in play (what the leaderboard gets when it ends).
+    [[nodiscard]] const GameRecorder& Recorder() const { return recorder_; }
+
 private:
     // Scales the two containers to the canvas height; returns the scale.
     float ScaleContainers();
@@ -159,4 +163,5 @@ private:
     int pendingNumber_ = 0;
     eng::RoutineHandle pendingWait_{};
     float adaptedHeight_ = 0;
+    GameRecorder recorder_;
 };

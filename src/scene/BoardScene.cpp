@@ -16,6 +16,7 @@
 #include "global/PublisherPluginStandIn.h"
 #include "global/QuorManager.h"
 #include "scene/ConsentDialog.h"
+#include "scene/LeaderboardScreen.h"
 #include "scene/LostScreen.h"
 #include "scene/MilestoneScreen.h"
 #include "scene/QuitPopup.h"
@@ -99,6 +100,7 @@ void BoardScene::Build() {
     const SettingsScreenParts settings = BuildSettingsScreen(parts.canvas, parts.menu, parts.game);
     parts.menu->sm = settings.manager;
     parts.menu->SettingsContainer = settings.container;
+    parts.menu->lbm = BuildLeaderboardScreen(parts.canvas, parts.menu).manager;
     // The pop-ups lie over every screen, the quit confirmation over the other pop-ups.
     const WelcomePopupParts welcome = BuildWelcomePopup(parts.canvas, parts.menu);
     parts.menu->WelcomeBG = welcome.background;

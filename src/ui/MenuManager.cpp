@@ -13,6 +13,7 @@
 #include "static/StaticData.h"
 #include "static/StaticMove.h"
 #include "static/ThemeManager.h"
+#include "ui/LeaderboardManager.h"
 #include "ui/LostManager.h"
 #include "ui/MilestoneManager.h"
 #include "ui/RateUsManager.h"
@@ -56,6 +57,7 @@ void MenuManager::Rescale(float scale) {
     if (stm) fit(stm->StartBody);
     if (sm) fit(sm->SettingsBody);
     if (lm) fit(lm->LostBody);
+    if (lbm) fit(lbm->LeaderboardBody);
     if (tm) fit(tm->TutoBody);
     if (rm) fit(rm->RateBody);
 }
@@ -68,6 +70,7 @@ void MenuManager::AdapteSize(float scale) {
     if (lm) lm->Initialize(scale);
     if (tm) tm->Initialize(scale);
     if (stm) stm->Initialize(scale);
+    if (lbm) lbm->Initialize(scale);
     if (rm) rm->Initialize(scale);
     if (WelcomeBody) WelcomeBody->rect().SetLocalScale({scale, scale, 1});
     // The quit card is not animated; it simply takes the scene's scale like every other body.
@@ -243,6 +246,11 @@ void MenuManager::CloseRatePopUp(bool rated) {
 }
 
 void MenuManager::OpenQuitPopUp() {
+    // On the leaderboard the back key goes back to the start screen rather than asking to quit.
+    if (lbm && lbm->isOpen) {
+        lbm->Close();
+        return;
+    }
     if (QuitBG)
         if (auto* img = QuitBG->Get<eng::Image>()) {
             img->SetColor({0, 0, 0, kQuitShade});

@@ -20,6 +20,7 @@ class GameObject;
 class GameManager;
 class SettingsManager;
 class LostManager;
+class LeaderboardManager;
 class TutoManager;
 class StartManager;
 class RateUsManager;
@@ -35,6 +36,7 @@ public:
     StartManager* stm = nullptr;
     RateUsManager* rm = nullptr;
     MilestoneManager* mim = nullptr;
+    LeaderboardManager* lbm = nullptr;
     eng::GameObject* MenuBG = nullptr;
     eng::GameObject* StartContainer = nullptr;
     eng::GameObject* SettingsContainer = nullptr;
@@ -98,7 +100,8 @@ public:
     void OpenRatePopUp();
     // Closes the rate-us pop-up; rated (or the 60th loss) settles the question for good.
     void CloseRatePopUp(bool rated);
-    // Shows the quit confirmation at once (not animated, never refused).
+    // Shows the quit confirmation at once (not animated, never refused); over the leaderboard the
+    // back key closes the leaderboard instead.
     void OpenQuitPopUp() override;
     // Hides the quit confirmation and lets touches through its background again.
     void CloseQuitPopUp();

@@ -8,6 +8,7 @@
 #include "engine/widgets/Text.h"
 #include "static/StaticData.h"
 #include "static/StaticMove.h"
+#include "ui/LeaderboardManager.h"
 #include "ui/MenuManager.h"
 
 namespace {
@@ -145,7 +146,7 @@ void StartManager::OpenSettings() {
 }
 
 void StartManager::OpenLeaderboard() {
-    // A leaderboard service can be attached here; on its own the control does nothing.
+    if (mm && mm->lbm) mm->lbm->Open();
 }
 
 eng::Routine StartManager::LaunchAnimation() {

@@ -71,7 +71,7 @@ public:
     void OpenTuto();
     // Opens the settings screen.
     void OpenSettings();
-    // Leaderboard control: no service is attached yet.
+    // Opens the leaderboard on the chosen board type.
     void OpenLeaderboard();
 
     // The three pictures and captions for the current type and its two neighbours.

@@ -1,0 +1,113 @@
+#include "game/GameRecorder.h"
+
+#include "engine/core/Log.h"
+#include "game/GameReplay.h"
+#include "game/LeaderboardService.h"
+#include "static/GameRecords.h"
+
+namespace {
+
+bool SameBoard(const BoardModel& a, const BoardModel& b) {
+    return a.side == b.side && a.cells == b.cells && a.score == b.score;
+}
+
+} // namespace
+
+void GameRecorder::Begin(std::int32_t type, const std::vector<GameRecord::Tile>& first) {
+    if (active_) {
+        Abandon();
+    } else if (auto open = GameRecords::Open(type); open && open->ended == "playing" && open->moves > 0) {
+        // The board over which this one begins was left in play on an earlier screen or run.
+        game_ = std::move(*open);
+        Finish("abandoned");
+    }
+    BoardModel board = BoardModel(GameRecord::Side(type));
+    for (const GameRecord::Tile& t : first)
+        if (static_cast<size_t>(t.square) < board.cells.size()) board.cells[static_cast<size_t>(t.square)] = t.value;
+    Start(type, std::move(board));
+    game_.first = first;
+}
+
+void GameRecorder::Resume(std::int32_t type, const BoardModel& board) {
+    if (auto open = GameRecords::Open(type)) {
+        const GameReplay::Result replay = GameReplay::Play(*open);
+        if (replay.ok && open->ended == "playing" && SameBoard(replay.grid, board)) {
+            game_ = std::move(*open);
+            grid_ = replay.grid;
+            active_ = true;
+            return;
+        }
+        if (replay.ok && open->ended == "lost" && replay.moves > 0 && SameBoard(replay.before, board)) {
+            // The losing move taken back: the record says so at once, and the game plays on under
+            // the same record, which its next end amends.
+            game_ = std::move(*open);
+            game_.takeBack = true;
+            Submit();
+            game_.ended = "playing";
+            game_.moves = replay.moves - 1;
+            game_.log.resize(game_.log.size() - 2);
+            grid_ = replay.before;
+            active_ = true;
+            Save();
+            return;
+        }
+        eng::Log::Info("games: the saved board of type " + std::to_string(type) +
+                       " is not the recorded game in play; recording it from here");
+    }
+    Start(type, board);
+    game_.startScore = board.score;
+    for (size_t k = 0; k < board.cells.size(); ++k)
+        if (board.cells[k] != 0) game_.first.push_back({static_cast<std::int32_t>(k), board.cells[k]});
+}
+
+void GameRecorder::Start(std::int32_t type, BoardModel board) {
+    game_ = GameRecord{};
+    game_.uid = GameRecord::NowMicros();
+    game_.type = type;
+    game_.hasMoves = true;
+    grid_ = std::move(board);
+    game_.score = grid_.score;
+    game_.largestTile = grid_.Largest();
+    active_ = true;
+}
+
+void GameRecorder::Moved(int move, std::int32_t square, std::int32_t value) {
+    if (!active_ || game_.ended != "playing") return;
+    if (!grid_.Apply(move).changed || static_cast<size_t>(square) >= grid_.cells.size()) {
+        eng::Log::Warn("games: a move the rules refuse was played; the game is no longer recorded");
+        active_ = false;
+        return;
+    }
+    grid_.cells[static_cast<size_t>(square)] = value;
+    game_.log += GameRecord::EncodeStep({move, square, value});
+    ++game_.moves;
+    game_.score = grid_.score;
+    game_.largestTile = grid_.Largest();
+}
+
+void GameRecorder::Tick(double seconds) {
+    if (active_ && game_.ended == "playing") game_.seconds += seconds;
+}
+
+void GameRecorder::Lost() {
+    if (active_ && game_.ended == "playing") Finish("lost");
+}
+
+void GameRecorder::Abandon() {
+    if (active_ && game_.ended == "playing" && game_.moves > 0) Finish("abandoned");
+    active_ = false;
+}
+
+void GameRecorder::Finish(const char* how) {
+    game_.ended = how;
+    game_.date = GameRecord::NowUtc();
+    Submit();
+}
+
+void GameRecorder::Submit() {
+    game_.id = LeaderboardService::Current().Submit(game_).id;
+}
+
+void GameRecorder::Save() const {
+    if (active_) GameRecords::SetOpen(game_.type, game_);
+}

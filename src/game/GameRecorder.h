@@ -1,0 +1,46 @@
+#pragma once
+// Keeps the record of the game in play as the board controller plays it: the first tiles, each
+// move with its new tile, the time on the board. It hands the game to the leaderboard service the
+// moment the game ends, lost or abandoned, and keeps the game in play in the store at every save
+// of the board so that it goes on across runs. Its own copy of the board, played through the move
+// rules, is what the record claims, so every record replays to its score.
+
+#include <cstdint>
+#include <vector>
+
+#include "game/BoardModel.h"
+#include "static/GameRecord.h"
+
+class GameRecorder {
+public:
+    // A new game on a board type with these first tiles. The game that was in play there is
+    // recorded as abandoned first when it had at least one move.
+    void Begin(std::int32_t type, const std::vector<GameRecord::Tile>& first);
+    // The board of a type was restored from its saved record: the game in play there goes on, or
+    // its loss is taken back (the board is the one before its losing move); a board the records
+    // do not know begins a record of its own from where it stands.
+    void Resume(std::int32_t type, const BoardModel& board);
+    // A move was played and its new tile chosen.
+    void Moved(int move, std::int32_t square, std::int32_t value);
+    // Time spent on the board with the game in play.
+    void Tick(double seconds);
+    // The game is lost: record it.
+    void Lost();
+    // The player starts over on this board: record the game as abandoned (when it had a move).
+    void Abandon();
+    // Keeps the game in play in the store (called at every save of the board).
+    void Save() const;
+
+    [[nodiscard]] bool Active() const { return active_; }
+    [[nodiscard]] const GameRecord& Game() const { return game_; }
+    [[nodiscard]] const BoardModel& Board() const { return grid_; }
+
+private:
+    void Start(std::int32_t type, BoardModel board);
+    void Finish(const char* how);
+    void Submit();
+
+    GameRecord game_;
+    BoardModel grid_;
+    bool active_ = false;
+};

@@ -1,0 +1,167 @@
+#include "static/GameRecord.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// URL-safe base-64 digits: a log pastes into a mail or a URL unchanged.
+constexpr std::string_view kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+int DigitValue(char c) {
+    const auto at = kDigits.find(c);
+    return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+std::optional<std::int64_t> Int(const Json& o, const char* name, std::int64_t lo, std::int64_t hi) {
+    const auto it = o.find(name);
+    if (it == o.end() || !it->is_number_integer()) return std::nullopt;
+    const auto v = it->get<std::int64_t>();
+    if (v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
+constexpr std::int64_t kMaxInt = std::numeric_limits<std::int32_t>::max();
+
+} // namespace
+
+std::string GameRecord::EncodeStep(const Step& step) {
+    const int code = step.move * 128 + static_cast<int>(step.square) * 2 + (step.value == 4 ? 1 : 0);
+    std::string s(2, 'A');
+    s[0] = kDigits[static_cast<size_t>((code >> 6) & 63)];
+    s[1] = kDigits[static_cast<size_t>(code & 63)];
+    return s;
+}
+
+std::optional<std::vector<GameRecord::Step>> GameRecord::DecodeLog(const std::string& log, std::string& error) {
+    if (log.size() % 2 != 0) {
+        error = "the move log has an odd number of characters";
+        return std::nullopt;
+    }
+    std::vector<Step> steps;
+    steps.reserve(log.size() / 2);
+    for (size_t k = 0; k < log.size(); k += 2) {
+        const int hi = DigitValue(log[k]);
+        const int lo = DigitValue(log[k + 1]);
+        if (hi < 0 || lo < 0 || hi >= 8) {
+            error = "move " + std::to_string(k / 2 + 1) + " of the log is not a move ('" + log.substr(k, 2) + "')";
+            return std::nullopt;
+        }
+        const int code = hi * 64 + lo;
+        steps.push_back({code / 128, (code % 128) / 2, code % 2 == 1 ? 4 : 2});
+    }
+    return steps;
+}
+
+std::string GameRecord::ToJson() const {
+    Json o;
+    o["uid"] = uid;
+    o["id"] = id;
+    o["type"] = type;
+    o["score"] = score;
+    o["largest"] = largestTile;
+    o["moves"] = moves;
+    o["seconds"] = std::round(seconds * 1000.0) / 1000.0;
+    o["date"] = date;
+    o["takeBack"] = takeBack;
+    o["ended"] = ended;
+    o["startScore"] = startScore;
+    if (hasMoves) {
+        Json tiles = Json::array();
+        for (const Tile& t : first)
+            tiles.push_back(Json::array({t.square, t.value}));
+        o["first"] = std::move(tiles);
+        o["log"] = log;
+    }
+    return o.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::optional<GameRecord> GameRecord::FromJson(const std::string& text, std::string& error) {
+    const Json o = Json::parse(text, nullptr, false);
+    if (o.is_discarded() || !o.is_object()) {
+        error = "not a game record (no JSON object)";
+        return std::nullopt;
+    }
+    GameRecord r;
+    const auto need = [&](const char* name, std::int64_t lo, std::int64_t hi) -> std::optional<std::int64_t> {
+        auto v = Int(o, name, lo, hi);
+        if (!v) error = std::string("the game record's \"") + name + "\" is missing or out of range";
+        return v;
+    };
+    const auto type = need("type", 0, 3);
+    const auto score = type ? need("score", 0, kMaxInt) : std::nullopt;
+    const auto largest = score ? need("largest", 0, kMaxInt) : std::nullopt;
+    const auto moves = largest ? need("moves", 0, kMaxInt) : std::nullopt;
+    if (!moves) return std::nullopt;
+    r.type = static_cast<std::int32_t>(*type);
+    r.score = static_cast<std::int32_t>(*score);
+    r.largestTile = static_cast<std::int32_t>(*largest);
+    r.moves = static_cast<std::int32_t>(*moves);
+    r.uid = Int(o, "uid", 0, std::numeric_limits<std::int64_t>::max()).value_or(0);
+    r.id = Int(o, "id", 0, std::numeric_limits<std::int64_t>::max()).value_or(0);
+    r.startScore = static_cast<std::int32_t>(Int(o, "startScore", 0, kMaxInt).value_or(0));
+    if (const auto it = o.find("seconds"); it != o.end() && it->is_number() && std::isfinite(it->get<double>()))
+        r.seconds = std::max(0.0, it->get<double>());
+    if (const auto it = o.find("date"); it != o.end() && it->is_string()) r.date = it->get<std::string>();
+    if (const auto it = o.find("takeBack"); it != o.end() && it->is_boolean()) r.takeBack = it->get<bool>();
+    const auto ended = o.find("ended");
+    if (ended == o.end() || !ended->is_string() || (*ended != "lost" && *ended != "abandoned" && *ended != "playing")) {
+        error = "the game record's \"ended\" is not \"lost\", \"abandoned\" or \"playing\"";
+        return std::nullopt;
+    }
+    r.ended = ended->get<std::string>();
+
+    const auto log = o.find("log");
+    if (log == o.end()) return r;
+    const auto first = o.find("first");
+    if (!log->is_string() || first == o.end() || !first->is_array()) {
+        error = "the game record's moves (\"first\" and \"log\") are damaged";
+        return std::nullopt;
+    }
+    for (const Json& t : *first) {
+        if (!t.is_array() || t.size() != 2 || !t[0].is_number_integer() || !t[1].is_number_integer()) {
+            error = "a first tile of the game record is not a [square, value] pair";
+            return std::nullopt;
+        }
+        const auto square = t[0].get<std::int64_t>();
+        const auto value = t[1].get<std::int64_t>();
+        if (square < 0 || square >= 64 || value < 1 || value > kMaxInt) {
+            error = "a first tile of the game record is off the board or has no value";
+            return std::nullopt;
+        }
+        r.first.push_back({static_cast<std::int32_t>(square), static_cast<std::int32_t>(value)});
+    }
+    r.log = log->get<std::string>();
+    r.hasMoves = true;
+    return r;
+}
+
+std::string GameRecord::BoardName(std::int32_t type) {
+    static const char* const names[] = {"4x4", "5x5", "6x6", "8x8"};
+    return type >= 0 && type < 4 ? names[type] : "?";
+}
+
+std::int32_t GameRecord::Side(std::int32_t type) {
+    static constexpr std::int32_t sides[] = {4, 5, 6, 8};
+    return type >= 0 && type < 4 ? sides[type] : 0;
+}
+
+std::string GameRecord::NowUtc() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+std::int64_t GameRecord::NowMicros() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}

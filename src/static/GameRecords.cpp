@@ -1,0 +1,198 @@
+#include "static/GameRecords.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Prefs.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string DamagedKey(const std::string& key) {
+    return key + "_damaged";
+}
+
+// Unreadable text goes aside rather than being overwritten, so the games can still be recovered
+// by hand; the first damaged copy is kept, a later one would otherwise replace it unseen.
+void KeepDamaged(const std::string& key, const std::string& text, const std::string& why) {
+    const std::string aside = DamagedKey(key);
+    if (eng::Prefs::HasKey(aside)) {
+        eng::Log::Warn("games: " + key + " " + why + "; an earlier copy is kept under " + aside);
+        return;
+    }
+    eng::Prefs::SetString(aside, text);
+    eng::Log::Warn("games: " + key + " " + why + "; the text is kept under " + aside);
+}
+
+// The record's top object when it has the shape this version writes; null otherwise.
+Json ReadShape(const std::string& key, const char* member, Json::value_t kind) {
+    if (!eng::Prefs::HasKey(key)) return nullptr;
+    const std::string text = eng::Prefs::GetString(key);
+    Json o = Json::parse(text, nullptr, false);
+    const bool usable = !o.is_discarded() && o.is_object() && o.contains("v") && o["v"].is_number_integer() &&
+                        o["v"].get<std::int64_t>() == GameRecords::shapeVersion && o.contains(member) &&
+                        o[member].type() == kind;
+    if (!usable) {
+        KeepDamaged(key, text, "cannot be read");
+        return nullptr;
+    }
+    return o;
+}
+
+struct Loaded {
+    std::vector<GameRecord> games;
+};
+
+Loaded LoadAll() {
+    Loaded l;
+    const Json o = ReadShape(GameRecords::key, "games", Json::value_t::array);
+    if (o.is_null()) return l;
+    bool damaged = false;
+    for (const Json& entry : o["games"]) {
+        std::string error;
+        auto game = GameRecord::FromJson(entry.dump(-1, ' ', false, Json::error_handler_t::replace), error);
+        if (!game || game->ended == "playing" || game->id <= 0) {
+            damaged = true;
+            continue;
+        }
+        l.games.push_back(std::move(*game));
+    }
+    if (damaged) KeepDamaged(GameRecords::key, eng::Prefs::GetString(GameRecords::key), "holds unreadable games");
+    std::stable_sort(l.games.begin(), l.games.end(),
+                     [](const GameRecord& a, const GameRecord& b) { return a.id < b.id; });
+    return l;
+}
+
+bool Better(const GameRecord& a, const GameRecord& b) {
+    if (a.score != b.score) return a.score > b.score;
+    return a.id < b.id;
+}
+
+// Only the games worth checking keep their moves: the best of each type and the last ones.
+void TrimMoves(std::vector<GameRecord>& games) {
+    std::set<std::int64_t> keep;
+    for (std::int32_t type = 0; type < 4; ++type)
+        for (const GameRecord& g : GameRecords::Best(games, type, GameRecords::keptBest))
+            keep.insert(g.id);
+    const size_t last = std::min(games.size(), static_cast<size_t>(GameRecords::keptLast));
+    for (size_t k = games.size() - last; k < games.size(); ++k)
+        keep.insert(games[k].id);
+    for (GameRecord& g : games) {
+        if (keep.count(g.id) != 0) continue;
+        g.hasMoves = false;
+        g.first.clear();
+        g.log.clear();
+    }
+}
+
+void StoreAll(const std::vector<GameRecord>& games) {
+    std::string text = "{\"v\":" + std::to_string(GameRecords::shapeVersion) + ",\"games\":[";
+    for (size_t k = 0; k < games.size(); ++k) {
+        if (k > 0) text += ',';
+        text += games[k].ToJson();
+    }
+    text += "]}";
+    eng::Prefs::SetString(GameRecords::key, text);
+}
+
+} // namespace
+
+std::vector<GameRecord> GameRecords::All() {
+    try {
+        return LoadAll().games;
+    } catch (const std::exception& e) {
+        eng::Log::Error(std::string("games: reading the records failed: ") + e.what());
+    }
+    return {};
+}
+
+GameRecord GameRecords::Put(GameRecord game) {
+    try {
+        std::vector<GameRecord> games = LoadAll().games;
+        const auto same = std::find_if(games.begin(), games.end(),
+                                       [&](const GameRecord& g) { return game.uid != 0 && g.uid == game.uid; });
+        if (same != games.end()) {
+            game.id = same->id;
+            *same = game;
+        } else {
+            game.id = games.empty() ? 1 : games.back().id + 1;
+            games.push_back(game);
+        }
+        TrimMoves(games);
+        StoreAll(games);
+    } catch (const std::exception& e) {
+        eng::Log::Error(std::string("games: recording a game failed: ") + e.what());
+    }
+    return game;
+}
+
+std::optional<GameRecord> GameRecords::Find(std::int64_t id) {
+    for (GameRecord& g : All())
+        if (g.id == id) return std::move(g);
+    return std::nullopt;
+}
+
+std::vector<GameRecord> GameRecords::Best(const std::vector<GameRecord>& games, std::int32_t type, size_t count) {
+    std::vector<GameRecord> best;
+    for (const GameRecord& g : games)
+        if (g.type == type) best.push_back(g);
+    std::stable_sort(best.begin(), best.end(), Better);
+    if (best.size() > count) best.resize(count);
+    return best;
+}
+
+std::optional<GameRecord> GameRecords::Open(std::int32_t type) {
+    try {
+        const Json o = ReadShape(openKey, "open", Json::value_t::object);
+        if (o.is_null()) return std::nullopt;
+        const auto it = o["open"].find(std::to_string(type));
+        if (it == o["open"].end()) return std::nullopt;
+        std::string error;
+        auto game = GameRecord::FromJson(it->dump(-1, ' ', false, Json::error_handler_t::replace), error);
+        if (!game || game->type != type || !game->hasMoves) {
+            KeepDamaged(openKey, eng::Prefs::GetString(openKey), "holds an unreadable game in play");
+            return std::nullopt;
+        }
+        return game;
+    } catch (const std::exception& e) {
+        eng::Log::Error(std::string("games: reading the game in play failed: ") + e.what());
+    }
+    return std::nullopt;
+}
+
+void GameRecords::SetOpen(std::int32_t type, const std::optional<GameRecord>& game) {
+    try {
+        Json o = ReadShape(openKey, "open", Json::value_t::object);
+        if (o.is_null()) o = Json{{"v", shapeVersion}, {"open", Json::object()}};
+        const std::string k = std::to_string(type);
+        if (game)
+            o["open"][k] = Json::parse(game->ToJson());
+        else
+            o["open"].erase(k);
+        eng::Prefs::SetString(openKey, o.dump(-1, ' ', false, Json::error_handler_t::replace));
+    } catch (const std::exception& e) {
+        eng::Log::Error(std::string("games: saving the game in play failed: ") + e.what());
+    }
+}
+
+std::string GameRecords::Csv(const std::vector<GameRecord>& games) {
+    std::string csv = "game,board,score,largest_tile,moves,seconds_played,ended_at,take_back,ended,moves_kept\n";
+    for (const GameRecord& g : games) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f", g.seconds);
+        // Dates are written by the game itself, but a hand-edited one must not break the columns.
+        std::string date = g.date;
+        std::replace_if(
+            date.begin(), date.end(), [](char c) { return c == ',' || c == '\n' || c == '"'; }, ' ');
+        csv += std::to_string(g.id) + ',' + GameRecord::BoardName(g.type) + ',' + std::to_string(g.score) + ',' +
+               std::to_string(g.largestTile) + ',' + std::to_string(g.moves) + ',' + seconds + ',' + date + ',' +
+               (g.takeBack ? "yes" : "no") + ',' + g.ended + ',' + (g.hasMoves ? "yes" : "no") + '\n';
+    }
+    return csv;
+}
