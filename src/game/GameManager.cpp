@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "engine/core/Engine.h"
@@ -15,6 +16,7 @@
 #include "game/CellToMoveManager.h"
 #include "game/GridManager.h"
 #include "game/ScreenFlow.h"
+#include "static/BoardRecord.h"
 #include "static/SaveManager.h"
 #include "static/StaticData.h"
 #include "static/StaticMove.h"
@@ -565,31 +567,24 @@ std::string GameManager::RegisterGrid() const {
 }
 
 bool GameManager::LoadGrid() {
-    const std::string& s = StaticData::savedgrid[TypeIndex()];
-    const auto separators = std::count(s.begin(), s.end(), '-');
-    if (separators < numberOfCells) {
-        eng::Log::Warn("board: the saved board of type " + std::to_string(TypeIndex()) + " has " +
-                       std::to_string(separators + 1) + " fields where " + std::to_string(numberOfCells + 1) +
-                       " are needed; starting a new game");
+    const size_t type = TypeIndex();
+    const std::string& s = StaticData::savedgrid[type];
+    const std::optional<BoardRecord::Board> board = BoardRecord::Read(s, length);
+    if (!board) {
+        // Kept before the new game's first move overwrites the text.
+        SaveManager::KeepDamagedBoard(static_cast<int>(type), s);
         return false;
     }
     StaticData::previousgrid = s;
-    const std::string_view text(s);
-    size_t p = 0;
-    for (std::int32_t row = 0; row < length; ++row) {
-        for (std::int32_t column = 0; column < length; ++column) {
-            const size_t end = text.find('-', p);
-            const std::string_view token = text.substr(p, end - p);
-            if (token != "0") {
-                thereIsCell[At(column)][At(row)] = true;
-                const std::int32_t value = TryParseInt(token);
-                CellToMoveMg[At(column)][At(row)]->UpdateCell(true, value);
-                if (value > biggest_cell_numb) biggest_cell_numb = value;
-            }
-            p = end + 1;
-        }
+    for (std::int32_t order = 0; order < numberOfCells; ++order) {
+        const std::int32_t value = board->squares[At(order)];
+        if (value == 0) continue;
+        const size_t i = At(order % length), j = At(order / length);
+        thereIsCell[i][j] = true;
+        CellToMoveMg[i][j]->UpdateCell(true, value);
+        if (value > biggest_cell_numb) biggest_cell_numb = value;
     }
-    score = TryParseInt(text.substr(p));
+    score = board->score;
     return true;
 }
 
@@ -600,25 +595,4 @@ std::int32_t GameManager::SaturatingAdd(std::int32_t a, std::int32_t b) {
     const std::int64_t sum = std::int64_t{a} + b;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
                                                               std::numeric_limits<std::int32_t>::max()));
-}
-
-std::int32_t GameManager::TryParseInt(std::string_view s) {
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    size_t b = 0, e = s.size();
-    while (b < e && isSpace(s[b]))
-        ++b;
-    while (e > b && isSpace(s[e - 1]))
-        --e;
-    bool negative = false;
-    if (b < e && (s[b] == '+' || s[b] == '-')) negative = s[b++] == '-';
-    if (b == e) return 0;
-    std::int64_t value = 0;
-    for (size_t k = b; k < e; ++k) {
-        if (s[k] < '0' || s[k] > '9') return 0;
-        value = value * 10 + (s[k] - '0');
-        if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) return 0;
-    }
-    if (negative) value = -value;
-    if (value > std::numeric_limits<std::int32_t>::max() || value < std::numeric_limits<std::int32_t>::min()) return 0;
-    return static_cast<std::int32_t>(value);
 }

@@ -133,16 +133,12 @@ public:
 
     // Board record string.
     [[nodiscard]] std::string RegisterGrid() const;
-    // Reads savedgrid of the current type into the freshly built board; false (nothing read)
-    // when the text has fewer fields than the board needs.
+    // Reads savedgrid of the current type into the freshly built board; false (nothing read, the
+    // text kept aside) when it is not a valid record for this board.
     bool LoadGrid();
-    // Number of fields of a board record string for a board of that side.
-    [[nodiscard]] static int FieldsNeeded(std::int32_t side) { return side * side + 1; }
 
     // a + b, held at the largest 32-bit value instead of overflowing.
     [[nodiscard]] static std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b);
-    // Decimal text to a 32-bit value: optional spaces and sign; anything else, or overflow, gives 0.
-    [[nodiscard]] static std::int32_t TryParseInt(std::string_view s);
 
     // The record of the game in play (what the leaderboard gets when it ends).
     [[nodiscard]] const GameRecorder& Recorder() const { return recorder_; }

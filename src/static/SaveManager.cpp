@@ -9,12 +9,14 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
+#include "static/BoardRecord.h"
 #include "static/StaticData.h"
 
 namespace {
@@ -101,29 +103,20 @@ bool IsUsableSession(const Json& record) {
     return record.is_object();
 }
 
-// The current shape needs "b" and "l" to be objects; everything else of the wrong type just reads
-// as absent. The older shape (no "v") is converted member by member, so any object will do.
+// Every record is an object; what is inside is checked member by member (see Salvage).
 bool IsUsableHistory(const Json& record) {
-    if (!record.is_object()) return false;
-    if (!Member(record, "v")) return true;
-    for (const char* name : {"b", "l"}) {
-        const Json* m = Member(record, name);
-        if (m && !m->is_object()) return false;
-    }
-    return true;
+    return record.is_object();
 }
 
-// An unreadable record is set aside rather than overwritten, so the player's progress can still
-// be recovered by hand. The first damaged copy is the one kept: a later one would otherwise
-// replace it before anyone had a chance to look.
-void KeepDamaged(const std::string& damagedKey, const std::string& text) {
-    if (text.empty()) return;
-    if (eng::Prefs::HasKey(damagedKey)) {
-        eng::Log::Warn("save: unreadable record ignored; an earlier copy is kept under " + damagedKey);
-        return;
-    }
-    eng::Prefs::SetString(damagedKey, text);
-    eng::Log::Warn("save: unreadable record kept under " + damagedKey + "; defaults used");
+// An unreadable record is set aside, as it is stored, rather than overwritten, so the player's
+// progress can still be recovered by hand. A later damaged record goes beside the first.
+void KeepDamagedRecord(const std::string& key, const std::string& damagedKey, const char* outcome) {
+    const std::string kept = eng::Prefs::KeepCopy(key, damagedKey);
+    const std::string line = "save: " + key + " " + outcome;
+    if (kept.empty())
+        eng::Log::Error(line + "; the stored text could not be kept");
+    else
+        eng::Log::Warn(line + "; the stored text is kept under " + kept);
 }
 
 // The stored record under key, or the default text's record when the key is missing or its text
@@ -134,14 +127,56 @@ Json ReadRecord(const std::string& key, std::string_view defaultText, const std:
     const std::string text = eng::Prefs::GetString(key);
     Json record = Json::parse(text, nullptr, false);
     if (record.is_discarded() || !usable(record)) {
-        KeepDamaged(damagedKey, text);
+        KeepDamagedRecord(key, damagedKey, "is unreadable, the defaults are used");
         return ParseDefault(defaultText);
     }
     return record;
 }
 
+std::string DamagedBoardKey(int type) {
+    return kHistoryKey + "_l" + std::to_string(type) + "_damaged";
+}
+
+// Drops from a history record what cannot be used, and says whether anything went: "b" or "l"
+// that is not an object, a best score that is not an integer, a board that is not a text. A board
+// text that is not a valid record of its type is kept under its own key and emptied, so that type
+// starts a new game and nothing overwrites the text before it is kept.
+bool Salvage(Json& record) {
+    bool dropped = false;
+    for (const char* name : {"b", "l"}) {
+        const auto it = record.find(name);
+        if (it == record.end() || it->is_null() || it->is_object()) continue;
+        *it = Json::object();
+        dropped = true;
+    }
+    const auto sweep = [&dropped](Json* members, auto&& keep) {
+        if (!members) return;
+        std::vector<std::string> bad;
+        for (auto it = members->begin(); it != members->end(); ++it)
+            if (!it->is_null() && !keep(*it)) bad.push_back(it.key());
+        for (const std::string& name : bad)
+            members->erase(name);
+        dropped = dropped || !bad.empty();
+    };
+    const auto memberOf = [&record](const char* name) { return Member(record, name) ? &record[name] : nullptr; };
+    sweep(memberOf("b"), [](const Json& v) { return ReadInt(v).has_value(); });
+    sweep(memberOf("l"), [](const Json& v) { return v.is_string(); });
+    if (Json* boards = memberOf("l")) {
+        for (int type = 0; type < kGridTypes; ++type) {
+            const std::string k = std::to_string(type);
+            const Json* board = Member(*boards, k.c_str());
+            if (!board) continue;
+            const auto& text = board->get_ref<const std::string&>();
+            if (text.empty() || BoardRecord::Read(text, BoardRecord::SideOfType(type))) continue;
+            SaveManager::KeepDamagedBoard(type, text);
+            (*boards)[k] = "";
+        }
+    }
+    return dropped;
+}
+
 // A record from the version with only the 4x4 board: "b" its best score, "l" its board text.
-Json ConvertOlderHistory(const Json& old) {
+Json ConvertOlderHistory(const Json& old, bool& dropped) {
     Json record = ParseDefault(SaveManager::init_json_history);
     record["g"] = 0;
     // The board text goes over unchanged. A record that already holds per-type objects (the current
@@ -157,14 +192,20 @@ Json ConvertOlderHistory(const Json& old) {
             record["b"] = *b;
         else if (const auto best = ReadInt(*b))
             record["b"]["0"] = *best;
+        else
+            dropped = true;
     }
     return record;
 }
 
-// The history record in its current shape (an older one comes back converted).
+// The history record in its current shape (an older one comes back converted), holding only
+// what can be used; when something had to go, the whole stored text is kept first.
 Json ReadHistory() {
     Json record = ReadRecord(kHistoryKey, SaveManager::init_json_history, kHistoryDamagedKey, IsUsableHistory);
-    if (!Member(record, "v")) record = ConvertOlderHistory(record);
+    bool dropped = false;
+    if (!Member(record, "v")) record = ConvertOlderHistory(record, dropped);
+    if (Salvage(record) || dropped)
+        KeepDamagedRecord(kHistoryKey, kHistoryDamagedKey, "has members that cannot be used, the rest is read");
     return record;
 }
 
@@ -259,6 +300,13 @@ void SaveManager::SaveGame(bool best, bool lost) {
     } catch (const std::exception& e) {
         eng::Log::Error(std::string("save: saving the game failed: ") + e.what());
     }
+}
+
+void SaveManager::KeepDamagedBoard(int type, const std::string& text) {
+    const std::string key = DamagedBoardKey(type);
+    const std::string kept = eng::Prefs::KeepText(key, text);
+    eng::Log::Warn("save: the saved board of type " + std::to_string(type) + " is not a valid record; " +
+                   (kept.empty() ? "it could not be kept" : "kept under " + kept) + ", and that board starts anew");
 }
 
 void SaveManager::SaveBestScoresFromCloud() {

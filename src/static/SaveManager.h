@@ -3,6 +3,7 @@
 // record ("json_history": board type last played, best scores and unfinished boards), the loss
 // counter and the switches written by the screens. Works on StaticData; holds no state itself.
 
+#include <string>
 #include <string_view>
 
 class SaveManager {
@@ -22,4 +23,7 @@ public:
     static void SaveGame(bool best, bool lost);
     // Writes every best score of StaticData into the history record.
     static void SaveBestScoresFromCloud();
+    // Keeps the text of a saved board that is not a valid record of its type under
+    // "json_history_l<type>_damaged" (or beside an earlier copy), before a new game replaces it.
+    static void KeepDamagedBoard(int type, const std::string& text);
 };

@@ -47,6 +47,16 @@ protected:
             sqlite3_finalize(s);
             return type;
         }
+        // hex(value) of a key, or "" when the key is not in the file.
+        [[nodiscard]] std::string Hex(const std::string& key) const {
+            sqlite3_stmt* s = nullptr;
+            std::string hex;
+            sqlite3_prepare_v2(db, "SELECT hex(value) FROM prefs WHERE key = ?1", -1, &s, nullptr);
+            sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(s) == SQLITE_ROW) hex = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            sqlite3_finalize(s);
+            return hex;
+        }
         sqlite3* db = nullptr;
     };
 
@@ -96,8 +106,10 @@ TEST_F(PrefsTest, SetReplacesTheValueAndItsTypeAndDeleteRemovesIt) {
     EXPECT_EQ(eng::Prefs::GetString("theme"), "dark");
     EXPECT_EQ(eng::Prefs::GetInt("theme", -1), -1) << "a text read as an integer gives the default";
 
+    EXPECT_EQ(eng::Prefs::GetString("theme_damaged"), "dark") << "and the text is kept before anything replaces it";
+
     eng::Prefs::SetInt("rated", 1);
-    EXPECT_EQ(eng::Prefs::GetString("rated", "none"), "none") << "an integer read as a text gives the default";
+    EXPECT_EQ(eng::Prefs::GetString("rated", "none"), "1") << "an integer read as a text gives its decimal text";
 
     eng::Prefs::DeleteKey("theme");
     eng::Prefs::DeleteKey("never-there");
@@ -221,6 +233,153 @@ TEST_F(PrefsTest, StoreWhoseJournalIsBlockedIsLeftUntouched) {
     EXPECT_EQ(eng::Prefs::GetInt("losses"), 5);
     eng::Prefs::Close();
     EXPECT_EQ(ReadFile(StorePath()), before);
+}
+
+// Values another program (or an older version) wrote with other SQL types: each is read as what
+// it holds when it can be, and otherwise kept as it is, type and bytes, before any default can
+// replace it.
+TEST_F(PrefsTest, EveryStoredTypeIsReadOrKeptUnderTheDamagedKey) {
+    eng::Prefs::Open(dir.path.string());
+    eng::Prefs::SetInt("placeholder", 0);
+    struct Case {
+        const char* sqlValue; // as written by the other connection
+        const char* text;     // GetString, "<default>" when it gives the default
+        int integer;          // GetInt with default -1
+        const char* keptType; // typeof() of key_damaged afterwards, "" when nothing is kept
+    };
+    const Case cases[] = {
+        {"'plain'", "plain", -1, "text"},
+        {"' 7 '", " 7 ", 7, ""},
+        {"'-12'", "-12", -12, ""},
+        {"'99999999999'", "99999999999", -1, "text"},
+        {"42", "42", 42, ""},
+        {"5000000000", "5000000000", -1, "integer"},
+        {"3.0", "3.0", 3, ""},
+        {"2.5", "2.5", -1, "real"},
+        {"CAST('{\"v\":0}' AS BLOB)", "{\"v\":0}", -1, "blob"},
+        {"x'3132'", "12", 12, ""},
+        {"x'fffe00'", "<default>", -1, "blob"},
+        {"x''", "", -1, "blob"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sqlValue);
+        {
+            const Other other(StorePath());
+            other.Exec("DELETE FROM prefs");
+            const std::string sql = std::string("INSERT INTO prefs VALUES('k', ") + c.sqlValue + ")";
+            ASSERT_EQ(other.Exec(sql.c_str()), SQLITE_OK) << sql;
+        }
+        const std::string before = Other(StorePath()).Hex("k");
+        const std::string text = eng::Prefs::GetString("k", "<default>");
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(eng::Prefs::GetInt("k", -1), c.integer);
+        const Other other(StorePath());
+        EXPECT_EQ(other.TypeOf("k_damaged"), c.keptType);
+        if (*c.keptType) EXPECT_EQ(other.Hex("k_damaged"), before) << "kept byte for byte";
+        EXPECT_EQ(other.Hex("k"), before) << "reading never changes the value";
+    }
+}
+
+TEST_F(PrefsTest, ALaterUnreadableValueIsKeptBesideTheFirstAndTheSameOneOnlyOnce) {
+    eng::Prefs::Open(dir.path.string());
+    const Other other(StorePath());
+    other.Exec("INSERT INTO prefs VALUES('json_save', x'ff01')");
+    EXPECT_EQ(eng::Prefs::GetString("json_save", "d"), "d");
+    EXPECT_EQ(eng::Prefs::GetString("json_save", "d"), "d");
+    other.Exec("UPDATE prefs SET value = x'ff02' WHERE key = 'json_save'");
+    EXPECT_EQ(eng::Prefs::GetString("json_save", "d"), "d");
+    EXPECT_EQ(other.Hex("json_save_damaged"), "FF01");
+    EXPECT_EQ(other.Hex("json_save_damaged_2"), "FF02");
+    EXPECT_EQ(other.TypeOf("json_save_damaged_3"), "");
+
+    EXPECT_EQ(eng::Prefs::KeepText("note", "a"), "note");
+    EXPECT_EQ(eng::Prefs::KeepText("note", "a"), "note");
+    EXPECT_EQ(eng::Prefs::KeepText("note", "b"), "note_2");
+    EXPECT_EQ(eng::Prefs::KeepCopy("missing", "note"), "");
+}
+
+// Whatever the file holds, a file that is not our store is never written to: not a byte of it
+// changes, the run goes on in memory and says so once.
+TEST_F(PrefsTest, AnotherProgramsDatabaseIsLeftByteForByteUntouched) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"other tables", "CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('mine');", "schema entries"},
+        {"prefs of another shape", "CREATE TABLE prefs(a, b, c); INSERT INTO prefs VALUES(1, 2, 3);", "another shape"},
+        {"another application id",
+         "PRAGMA application_id = 7; "
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;",
+         "application id 7"},
+        {"our table beside others",
+         "PRAGMA user_version = 1; "
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID; CREATE TABLE t(x);",
+         "other tables"},
+        {"an empty database of another program", "PRAGMA user_version = 12;", "schema entries"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(StorePath());
+        {
+            const Other other(StorePath());
+            ASSERT_EQ(other.Exec(c.sql), SQLITE_OK);
+        }
+        const std::string before = ReadFile(StorePath());
+        for (const bool locked : {false, true}) {
+            SCOPED_TRACE(locked ? "locked by its owner" : "not locked");
+            const Other owner(StorePath());
+            if (locked) ASSERT_EQ(owner.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+            testing::internal::CaptureStderr();
+            eng::Prefs::Open(dir.path.string());
+            const std::string log = testing::internal::GetCapturedStderr();
+            EXPECT_FALSE(eng::Prefs::IsPersistent());
+            EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+            EXPECT_NE(log.find("leaves the file untouched"), std::string::npos) << log;
+            if (!locked) EXPECT_NE(log.find(c.why), std::string::npos) << log;
+            // The in-memory store works, and starts without the other program's rows.
+            EXPECT_FALSE(eng::Prefs::HasKey("a"));
+            eng::Prefs::SetString("json_save", "this run");
+            EXPECT_EQ(eng::Prefs::GetString("json_save"), "this run");
+            eng::Prefs::Close();
+            if (locked) owner.Exec("ROLLBACK");
+        }
+        EXPECT_EQ(ReadFile(StorePath()), before);
+        EXPECT_FALSE(fs::exists(StorePath() + "-journal"));
+    }
+}
+
+TEST_F(PrefsTest, ANewFileAndAStoreOfTheFirstVersionsAreTakenAndMarkedAsOurs) {
+    const auto applicationId = [&] {
+        const Other other(StorePath());
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(other.db, "PRAGMA application_id", -1, &s, nullptr);
+        const int id = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+        sqlite3_finalize(s);
+        return id;
+    };
+    dir.Write("prefs.sqlite3", ""); // an empty file is an empty database
+    eng::Prefs::Open(dir.path.string());
+    EXPECT_TRUE(eng::Prefs::IsPersistent());
+    eng::Prefs::Close();
+    const int ours = applicationId();
+    EXPECT_NE(ours, 0);
+
+    // The first versions left user_version 1 and no application id.
+    fs::remove(StorePath());
+    {
+        const Other other(StorePath());
+        other.Exec("PRAGMA user_version = 1; "
+                   "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID; "
+                   "INSERT INTO prefs VALUES('json_save', '{\"s\":0}'), ('losses', 3);");
+    }
+    eng::Prefs::Open(dir.path.string());
+    EXPECT_TRUE(eng::Prefs::IsPersistent());
+    EXPECT_EQ(eng::Prefs::GetString("json_save"), R"({"s":0})");
+    EXPECT_EQ(eng::Prefs::GetInt("losses"), 3);
+    eng::Prefs::Close();
+    EXPECT_EQ(applicationId(), ours);
 }
 
 // Root writes anywhere, so as root the check runs in a child that gives up root first.

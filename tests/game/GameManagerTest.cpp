@@ -261,21 +261,9 @@ TEST(NewTile, FourBecomesRarerAsTheScorePassesEachThreshold) {
         EXPECT_EQ(g.rand_numb[k], k == 4 ? 4 : 2);
 }
 
-TEST(Numbers, ScoresSaturateAndRecordFieldsParseLikeTryParse) {
+TEST(Numbers, ScoresSaturate) {
     EXPECT_EQ(GameManager::SaturatingAdd(2147483000, 2048), 2147483647);
     EXPECT_EQ(GameManager::SaturatingAdd(16, 16), 32);
-    struct Case {
-        const char* text;
-        std::int32_t value;
-    };
-    const Case cases[] = {{"0", 0},          {"2048", 2048},
-                          {" 16 ", 16},      {"+8", 8},
-                          {"abc", 0},        {"", 0},
-                          {"12a", 0},        {"2147483647", 2147483647},
-                          {"2147483648", 0}, {"99999999999999", 0},
-                          {"1.5", 0}};
-    for (const Case& c : cases)
-        EXPECT_EQ(GameManager::TryParseInt(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(Score, FontSizeShrinksWithTheNumberOfDigits) {
@@ -339,17 +327,17 @@ TEST_F(BoardController, ABoardRecordReadsBackTheSameOnEveryBoardSize) {
         rows[0][0] = 2;
         rows[1][0] = 4;
         rows[side - 1][side - 1] = 1024;
-        rows[side / 2][1] = 3; // not a power of two: accepted as it stands
+        rows[side / 2][1] = 1073741824; // the biggest tile a record may hold
         const std::string record = Record(rows, 4321);
         Reload(record);
         EXPECT_EQ(gm->length, side);
         EXPECT_EQ(Value(0, 0), 2);
         EXPECT_EQ(Value(0, 1), 4);
         EXPECT_EQ(Value(side - 1, side - 1), 1024);
-        EXPECT_EQ(Value(1, side / 2), 3);
+        EXPECT_EQ(Value(1, side / 2), 1073741824);
         EXPECT_EQ(Occupied(), 4);
         EXPECT_EQ(gm->score, 4321);
-        EXPECT_EQ(gm->biggest_cell_numb, 1024);
+        EXPECT_EQ(gm->biggest_cell_numb, 1073741824);
         EXPECT_EQ(StaticData::previousgrid, record);
         EXPECT_EQ(gm->RegisterGrid(), record);
         EXPECT_EQ(gm->scoreText->text(), "4321");
@@ -359,35 +347,43 @@ TEST_F(BoardController, ABoardRecordReadsBackTheSameOnEveryBoardSize) {
     EXPECT_EQ(gm->RegisterGrid(), "2-0-0-0-4-0-0-0-0-0-0-0-0-0-0-0-4");
 }
 
-TEST_F(BoardController, DamagedRecordFieldsFallBackWithoutReadingPastTheText) {
+// A record that is not exactly what the writer makes starts a new game, and its text is kept
+// before the new game's first move can replace it.
+TEST_F(BoardController, ADamagedRecordStartsANewGameAndIsKeptFirst) {
     Open();
-    struct Case {
-        std::string record;
-        int occupied;
-        int score;
-        int valueAt00;
+    const std::string zeros = "0-0-0-0-0-0-0-0-0-0-0-0-0-0-";
+    const std::string damaged[] = {
+        "abc-0-" + zeros + "12", // not a number
+        "-0-" + zeros + "12",    // an empty field
+        "x-2-" + zeros + "0",    // a letter among tiles
+        "2.5-2-" + zeros + "0",  // not a whole number
+        "99999999999-2-" + zeros + "0",
+        "-4-2-" + zeros + "0",         // a sign
+        "3-2-" + zeros + "0",          // not a power of two
+        "1-2-" + zeros + "0",          // below 2
+        "2147483648-" + zeros + "0-0", // past 2^30
+        "8-0-" + zeros + "-100",       // a negative score
+        "8-0-" + zeros + "x",          // an unreadable score
+        "8-0-" + zeros,                // no score
+        "8-0-" + zeros + "5-6",        // a field too many
+        "0-0-" + zeros + "16",         // no tile: moves would do nothing
+        "2-4-8",                       // too few fields
+        "2-2-2-2-2-2-2-2-2-2-2-2-2-2-2-2",
     };
-    const Case cases[] = {
-        {"abc-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-12", 1, 12, 2}, // not a number: a tile showing 2
-        {"-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-12", 1, 12, 2},    // empty field: the same
-        {"8-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-x", 1, 0, 8},     // unreadable score: 0
-        {"8-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-", 1, 0, 8},
-        {"8-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-5-6", 1, 0, 8}, // a field too many ends in the score
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.record);
-        Reload(c.record);
-        EXPECT_EQ(Occupied(), c.occupied);
-        EXPECT_EQ(gm->score, c.score);
-        EXPECT_EQ(Value(0, 0), c.valueAt00);
-    }
-    // Too few fields for the board: a new game instead, and the stored text is left alone.
-    for (const std::string shortRecord : {"2-4-8", "", "2-2-2-2-2-2-2-2-2-2-2-2-2-2-2-2"}) {
-        SCOPED_TRACE(shortRecord);
-        Reload(shortRecord);
+    for (const std::string& record : damaged) {
+        SCOPED_TRACE(record);
+        eng::Prefs::DeleteKey("json_history_l0_damaged");
+        Reload(record);
         EXPECT_EQ(Occupied(), 2);
         EXPECT_EQ(gm->score, 0);
-        EXPECT_EQ(StaticData::savedgrid[0], shortRecord);
+        EXPECT_EQ(gm->biggest_cell_numb, 0);
+        EXPECT_EQ(eng::Prefs::GetString("json_history_l0_damaged"), record);
+        // The first move replaces the board in memory; the kept copy stays.
+        for (int move = 0; move < 4 && !gm->isMoving; ++move)
+            gm->MoveCells(move);
+        Settle();
+        EXPECT_NE(StaticData::savedgrid[0], record);
+        EXPECT_EQ(eng::Prefs::GetString("json_history_l0_damaged"), record);
     }
     // A saved board is not restored when a new game was asked for.
     StaticData::savedgrid[0] = Record({{8, 8, 8, 8}, {8, 8, 8, 8}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 64);

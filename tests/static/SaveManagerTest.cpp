@@ -7,15 +7,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sqlite3.h>
+
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
 #include "static/StaticData.h"
+#include "support/RunTesk.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
 constexpr const char* kBoard4 = "2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-2-12";
+constexpr const char* kBoard5 = "2-0-0-0-4-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-8-20";
+constexpr const char* kBoard6 = "4-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-16-40";
 
 // Every test starts as a fresh process on a device with an empty store.
 class SaveManagerTest : public ::testing::Test {
@@ -173,12 +178,12 @@ TEST_F(SaveManagerTest, SwitchesAreOnUnlessTheirKeyExists) {
 
 TEST_F(SaveManagerTest, BoardTypesWithoutMembersHaveNoBoardAndNoBestScore) {
     eng::Prefs::SetString("json_save", R"({"s":0})");
-    eng::Prefs::SetString("json_history", std::string(R"({"v":0,"g":1,"b":{"1":64,"2":null},"l":{"1":")") + kBoard4 +
+    eng::Prefs::SetString("json_history", std::string(R"({"v":0,"g":1,"b":{"1":64,"2":null},"l":{"1":")") + kBoard5 +
                                               R"(","3":null}})");
     StaticData::savedgrid = {"stale", "stale", "stale", "stale"};
     StaticData::_bestScore = {7, 7, 7, 7};
     SaveManager::Load();
-    EXPECT_EQ(StaticData::savedgrid, (std::array<std::string, 4>{"", kBoard4, "", ""}));
+    EXPECT_EQ(StaticData::savedgrid, (std::array<std::string, 4>{"", kBoard5, "", ""}));
     EXPECT_EQ(StaticData::_bestScore, (std::array<std::int32_t, 4>{0, 64, 0, 0}));
 }
 
@@ -232,7 +237,7 @@ class SaveManagerDamaged : public SaveManagerTest, public ::testing::WithParamIn
 TEST_P(SaveManagerDamaged, RecordIsKeptUnderTheSecondKeyAndTheDefaultIsUsed) {
     const DamagedCase& c = GetParam();
     eng::Prefs::SetString("json_save", R"({"s":0})");
-    eng::Prefs::SetString("json_history", std::string(R"({"v":0,"g":2,"b":{"2":50},"l":{"2":")") + kBoard4 + R"("}})");
+    eng::Prefs::SetString("json_history", std::string(R"({"v":0,"g":2,"b":{"2":50},"l":{"2":")") + kBoard6 + R"("}})");
     eng::Prefs::SetString(c.key, c.text);
 
     EXPECT_FALSE(SaveManager::Load()); // a damaged session record is still not a first start
@@ -247,7 +252,7 @@ TEST_P(SaveManagerDamaged, RecordIsKeptUnderTheSecondKeyAndTheDefaultIsUsed) {
         EXPECT_EQ(StaticData::_bestScore, (std::array<std::int32_t, 4>{}));
     } else {
         EXPECT_EQ(StaticData::_gridType, 2);
-        EXPECT_EQ(StaticData::savedgrid[2], kBoard4);
+        EXPECT_EQ(StaticData::savedgrid[2], kBoard6);
     }
 
     // Saving afterwards works from the default record and leaves the kept copy alone.
@@ -261,7 +266,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DamagedCase{"json_history", "json_history_damaged", R"({"v":0,"g":1,"b":{"1":5)"},
                       DamagedCase{"json_history", "json_history_damaged", "not json"},
                       DamagedCase{"json_history", "json_history_damaged", "[1,2,3]"},
-                      DamagedCase{"json_history", "json_history_damaged", R"({"v":0,"b":{},"l":"2-2-4"})"},
                       DamagedCase{"json_history", "json_history_damaged", "{\"v\":0,\"l\":{\"0\":\"\xff\xfe\"}}"},
                       DamagedCase{"json_save", "json_save_damaged", R"({"s":)"},
                       DamagedCase{"json_save", "json_save_damaged", "7"}));
@@ -329,6 +333,129 @@ TEST_F(SaveManagerTest, CloudBestScoresAreWrittenForEveryBoardType) {
     StaticData::_bestScore = {1, 2, 3, 4};
     SaveManager::SaveBestScoresFromCloud();
     EXPECT_EQ(Stored("json_history")["b"], Json::parse(R"({"0":1,"1":2,"2":3,"3":4})"));
+}
+
+// A history record with a member of the wrong type keeps everything else it holds; the whole
+// stored text is kept first.
+struct SalvageCase {
+    const char* stored;
+    std::array<std::int32_t, 4> best;
+    std::array<const char*, 4> boards;
+    bool kept; // the text went to json_history_damaged
+};
+
+class SaveManagerSalvage : public SaveManagerTest, public ::testing::WithParamInterface<SalvageCase> {};
+
+TEST_P(SaveManagerSalvage, KeepsEveryUsableMemberAndTheWholeTextAside) {
+    const SalvageCase& c = GetParam();
+    eng::Prefs::SetString("json_save", R"({"s":0})");
+    eng::Prefs::SetString("json_history", c.stored);
+    SaveManager::Load();
+    EXPECT_EQ(StaticData::_bestScore, c.best);
+    for (size_t t = 0; t < 4; ++t)
+        EXPECT_EQ(StaticData::savedgrid[t], c.boards[t]) << t;
+    EXPECT_EQ(eng::Prefs::GetString("json_history_damaged", "<none>"), c.kept ? c.stored : "<none>");
+    // What was read is what is stored now, and it reads back the same.
+    const Json stored = Stored("json_history");
+    ASSERT_TRUE(stored.is_object());
+    EXPECT_TRUE(stored["b"].is_object() && stored["l"].is_object());
+    NewProcess();
+    SaveManager::Load();
+    EXPECT_EQ(StaticData::_bestScore, c.best);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, SaveManagerSalvage,
+    ::testing::Values(
+        SalvageCase{R"({"v":0,"b":{"0":77},"l":"xx"})", {77, 0, 0, 0}, {"", "", "", ""}, true},
+        SalvageCase{R"({"v":0,"g":0,"b":[1],"l":{"0":"2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-2-12"}})",
+                    {0, 0, 0, 0},
+                    {kBoard4, "", "", ""},
+                    true},
+        SalvageCase{R"({"v":0,"b":{"0":77,"1":"abc","2":[3],"3":"64"},"l":{"0":5,"2":""}})",
+                    {77, 0, 0, 64},
+                    {"", "", "", ""},
+                    true},
+        SalvageCase{
+            R"({"b":{"0":"abc"},"l":"2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-2-12"})", {0, 0, 0, 0}, {kBoard4, "", "", ""}, true},
+        SalvageCase{
+            R"({"b":true,"l":"2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-2-12"})", {0, 0, 0, 0}, {kBoard4, "", "", ""}, true},
+        SalvageCase{R"({"v":0,"g":1,"b":{"0":5,"1":null},"l":{"0":"2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-2-12","1":null}})",
+                    {5, 0, 0, 0},
+                    {kBoard4, "", "", ""},
+                    false}));
+
+// Board texts are read strictly for the board type they are saved under. A bad one leaves its
+// type without a game to continue, and its text is kept before anything replaces it.
+TEST_F(SaveManagerTest, ABoardThatIsNotAValidRecordOfItsTypeIsKeptAsideAndThatTypeStartsAnew) {
+    std::string five = "2-";
+    for (int k = 1; k < 25; ++k)
+        five += "0-";
+    five += "8";
+    const std::string bad = "2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-x-12";
+    Json record = Json::parse(R"({"v":0,"g":0,"b":{"0":12,"1":8},"l":{}})");
+    record["l"]["0"] = bad;
+    record["l"]["1"] = five;
+    record["l"]["2"] = kBoard4; // a 4x4 record saved as a 6x6 board
+    eng::Prefs::SetString("json_save", R"({"s":0})");
+    eng::Prefs::SetString("json_history", record.dump());
+
+    SaveManager::Load();
+    EXPECT_EQ(StaticData::savedgrid, (std::array<std::string, 4>{"", five, "", ""}));
+    EXPECT_EQ(StaticData::_bestScore, (std::array<std::int32_t, 4>{12, 8, 0, 0}));
+    EXPECT_EQ(eng::Prefs::GetString("json_history_l0_damaged"), bad);
+    EXPECT_EQ(eng::Prefs::GetString("json_history_l2_damaged"), kBoard4);
+    EXPECT_FALSE(eng::Prefs::HasKey("json_history_l1_damaged"));
+    const Json stored = Stored("json_history");
+    EXPECT_EQ(stored["l"]["0"], "");
+    EXPECT_EQ(stored["l"]["1"], five);
+
+    // Loading again finds nothing more to keep; the copies stay.
+    NewProcess();
+    SaveManager::Load();
+    EXPECT_EQ(eng::Prefs::GetString("json_history_l0_damaged"), bad);
+    EXPECT_FALSE(eng::Prefs::HasKey("json_history_l0_damaged_2"));
+}
+
+// Records written with another SQL type, as another tool may leave them in the file.
+TEST_F(SaveManagerTest, RecordsOfAnotherSqlTypeAreReadOrKeptAsTheyAre) {
+    testsupport::TempDir dir;
+    struct Case {
+        const char* sql; // the history record's value
+        std::int32_t best0;
+        const char* kept; // hex and type of json_history_damaged, "" when nothing is kept
+    };
+    const Case cases[] = {
+        {"CAST('{\"v\":0,\"g\":0,\"b\":{\"0\":77},\"l\":{}}' AS BLOB)", 77, ""},
+        {"x'ff7b7d'", 0, "FF7B7D blob"},
+        {"5", 0, "35 integer"}, // a number where a record belongs: kept as the number it is
+        {"2.5", 0, "322E35 real"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        std::filesystem::remove(dir.File("prefs.sqlite3"));
+        eng::Prefs::Open(dir.path.string());
+        eng::Prefs::SetString("json_save", R"({"s":0})");
+        sqlite3* db = nullptr;
+        sqlite3_open(dir.File("prefs.sqlite3").c_str(), &db);
+        const std::string insert = std::string("INSERT INTO prefs VALUES('json_history', ") + c.sql + ")";
+        ASSERT_EQ(sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        NewProcess();
+        SaveManager::Load();
+        EXPECT_EQ(StaticData::_bestScore[0], c.best0);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT hex(value), typeof(value) FROM prefs WHERE key = 'json_history_damaged'", -1, &s,
+                           nullptr);
+        std::string kept;
+        if (sqlite3_step(s) == SQLITE_ROW)
+            kept = std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) + " " +
+                   reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_TRUE(Stored("json_history").is_object());
+        eng::Prefs::Close();
+    }
 }
 
 } // namespace

@@ -2,9 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -17,8 +22,117 @@ namespace {
 // committed set survives a killed process and a power cut, and no -wal/-shm files linger beside
 // the data. Lock waits are short so a second copy of the game never freezes this one.
 constexpr int kBusyTimeoutMs = 200;
+constexpr const char* kTableSql = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
+// "Tesk" in ASCII, in the header of every store we made. Stores of the first versions carry
+// user_version 1 and no application id; they are ours when the table is.
+constexpr int kApplicationId = 0x5465736B;
+constexpr int kUserVersion = 1;
+// Copies of unreadable values: key_damaged, then key_damaged_2 ... up to this many.
+constexpr int kCopySlots = 9;
+
+// What the header and schema of a database say about whose it is.
+struct Ownership {
+    int applicationId = 0;
+    int userVersion = 0;
+    int entries = 0;       // rows of sqlite_schema
+    std::string tableSql;  // the prefs table's CREATE statement, empty without one
+    bool hasTable = false; // a table (or view, index...) named prefs exists
+
+    // A database nobody has written anything into yet.
+    [[nodiscard]] bool IsNew() const {
+        return entries == 0 && userVersion == 0 && (applicationId == 0 || applicationId == kApplicationId);
+    }
+    [[nodiscard]] bool IsOurs() const {
+        const bool marked = applicationId == kApplicationId || (applicationId == 0 && userVersion == kUserVersion);
+        return marked && entries == 1 && tableSql == kTableSql;
+    }
+    // Why a database that is not new is not ours either, for the log.
+    [[nodiscard]] std::string WhyForeign() const {
+        if (applicationId != 0 && applicationId != kApplicationId)
+            return "application id " + std::to_string(applicationId);
+        if (hasTable && tableSql != kTableSql) return "a prefs table of another shape";
+        if (!hasTable) return std::to_string(entries) + " schema entries of another program";
+        return "other tables beside ours";
+    }
+};
+
+// Reads the ownership marks through db; SQLITE_OK or the code of the failed read.
+int ReadOwnership(sqlite3* db, Ownership& own) {
+    const auto one = [db](const char* sql, auto&& row) {
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+            row(s);
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(s);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    };
+    int rc = one("PRAGMA application_id", [&](sqlite3_stmt* s) { own.applicationId = sqlite3_column_int(s, 0); });
+    if (rc == SQLITE_OK)
+        rc = one("PRAGMA user_version", [&](sqlite3_stmt* s) { own.userVersion = sqlite3_column_int(s, 0); });
+    if (rc == SQLITE_OK)
+        rc = one("SELECT name, sql FROM sqlite_schema", [&](sqlite3_stmt* s) {
+            ++own.entries;
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            if (!name || std::string_view(name) != "prefs") return;
+            own.hasTable = true;
+            const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            own.tableSql = sql ? sql : "";
+        });
+    return rc;
+}
+
+// A BLOB is read as text only when it is valid UTF-8 (no overlong forms, no surrogates).
+bool IsUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t n = 0;
+        std::uint32_t cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0) {
+            n = 1;
+            cp = c & 0x1Fu;
+        } else if ((c & 0xF0) == 0xE0) {
+            n = 2;
+            cp = c & 0x0Fu;
+        } else if ((c & 0xF8) == 0xF0) {
+            n = 3;
+            cp = c & 0x07u;
+        } else {
+            return false;
+        }
+        if (i + n >= s.size()) return false;
+        for (size_t k = 1; k <= n; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3Fu);
+        }
+        static constexpr std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+// Decimal text of a 32-bit integer, with optional spaces around it and an optional sign.
+std::optional<int> ParseInt(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+        s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    int v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
 
 // Why a file could not be used, in words a player or maintainer can act on.
 const char* Describe(int rc) {
@@ -58,15 +172,17 @@ public:
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
     ~Store() {
-        for (sqlite3_stmt* s : {select, upsert, remove})
+        for (sqlite3_stmt* s : {select, upsert, remove, copy, same})
             sqlite3_finalize(s);
         if (db) sqlite3_close_v2(db);
     }
 
     // A fresh connection to the file, checked for writing before any value is trusted to it.
-    // Returns the SQLite code of the first failure (SQLITE_OK when usable) and fills message.
-    int OpenFile(const std::string& filePath, std::string& message) {
+    // Returns the SQLite code of the first failure (SQLITE_OK when usable) and fills message; a
+    // database that is not ours sets foreign and is left as it was.
+    int OpenFile(const std::string& filePath, std::string& message, bool& foreign) {
         path = filePath;
+        foreign = false;
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) return Fail(rc, message);
         sqlite3_extended_result_codes(db, 1);
@@ -76,13 +192,22 @@ public:
             return SQLITE_READONLY;
         }
         if ((rc = Exec("PRAGMA synchronous = FULL")) != SQLITE_OK) return Fail(rc, message);
-        // Writing the header inside an immediate transaction proves the lock, the file and the
-        // journal beside it all work; a store that fails here has not been handed any data yet.
+        // The lock is taken before the schema is read, so nobody changes it between the check and
+        // our writes. Nothing is written until the file has shown itself new or ours.
         if ((rc = Exec("BEGIN IMMEDIATE")) != SQLITE_OK) return Fail(rc, message);
-        int version = 0;
-        if ((rc = ReadUserVersion(version)) != SQLITE_OK) return Fail(rc, message);
-        const std::string touch = "PRAGMA user_version = " + std::to_string(version == 0 ? 1 : version);
-        if ((rc = Exec(touch.c_str())) != SQLITE_OK) return Fail(rc, message);
+        Ownership own;
+        if ((rc = ReadOwnership(db, own)) != SQLITE_OK) return Fail(rc, message);
+        if (!own.IsNew() && !own.IsOurs()) {
+            foreign = true;
+            message = own.WhyForeign();
+            Exec("ROLLBACK");
+            return SQLITE_OK;
+        }
+        // Writing the header inside the transaction also proves the lock, the file and the journal
+        // beside it all work; a store that fails here has not been handed any data yet.
+        const std::string mark = "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                                 "; PRAGMA user_version = " + std::to_string(kUserVersion);
+        if ((rc = Exec(mark.c_str())) != SQLITE_OK) return Fail(rc, message);
         if ((rc = Exec(kCreateTable)) != SQLITE_OK) return Fail(rc, message);
         if ((rc = Exec("COMMIT")) != SQLITE_OK) return Fail(rc, message);
         if ((rc = Prepare()) != SQLITE_OK) return Fail(rc, message);
@@ -100,9 +225,18 @@ public:
             int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
             sqlite3_backup_finish(b);
             rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+            // Only our own values are worth a copy: another program's tables would take the place
+            // of ours. A failed copy may leave part of a schema behind. Either way: a clean slate.
+            Ownership own;
+            if (rc == SQLITE_OK && (ReadOwnership(db, own) != SQLITE_OK || !(own.IsNew() || own.IsOurs())))
+                rc = SQLITE_NOTADB;
             if (copyResult) *copyResult = rc;
-            // A failed copy may leave part of a foreign schema behind: start from a clean slate.
-            if (rc != SQLITE_OK) Exec("DROP TABLE IF EXISTS prefs");
+            if (rc != SQLITE_OK) {
+                sqlite3_close_v2(db);
+                db = nullptr;
+                if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+                    return false;
+            }
         }
         return Exec(kCreateTable) == SQLITE_OK && Prepare() == SQLITE_OK;
     }
@@ -135,6 +269,9 @@ public:
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* copy = nullptr; // ?1 key, ?2 copy key: the value copied unless ?2 exists
+    // ?1 key; ?3 another key, or ?2 a text: 1 when ?1 holds the same value, type and bytes.
+    sqlite3_stmt* same = nullptr;
 
 private:
     int Prepare() {
@@ -148,20 +285,14 @@ private:
         if (rc == SQLITE_OK)
             rc = sqlite3_prepare_v3(db, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &remove,
                                     nullptr);
-        return rc;
-    }
-
-    int ReadUserVersion(int& version) {
-        sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(s);
-            if (rc == SQLITE_ROW) {
-                version = sqlite3_column_int(s, 0);
-                rc = SQLITE_OK;
-            }
-        }
-        sqlite3_finalize(s);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v3(
+                db, "INSERT OR IGNORE INTO prefs(key, value) SELECT ?2, value FROM prefs WHERE key = ?1", -1,
+                SQLITE_PREPARE_PERSISTENT, &copy, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v3(
+                db, "SELECT value IS coalesce((SELECT value FROM prefs WHERE key = ?3), ?2) FROM prefs WHERE key = ?1",
+                -1, SQLITE_PREPARE_PERSISTENT, &same, nullptr);
         return rc;
     }
 
@@ -234,20 +365,79 @@ template <typename Bind> void Write(sqlite3_stmt* Store::*statement, const std::
     }
 }
 
-// Calls read(statement) with the value's row when the key is there; false when it is not.
-template <typename Read> bool Find(const std::string& key, Read read) {
+// A stored value as read: its SQL type and its bytes as text (SQLite's decimal text for numbers).
+struct Stored {
+    int type = SQLITE_NULL;
+    std::string bytes;
+    sqlite3_int64 integer = 0;
+    double real = 0;
+};
+
+std::optional<Stored> Fetch(const std::string& key) {
     Store& store = Current();
-    if (!store.select) return false;
+    if (!store.select) return std::nullopt;
     StatementUse use(store.select);
     store.BindKey(store.select, key);
     const int rc = sqlite3_step(store.select);
     if (rc == SQLITE_ROW) {
-        read(store.select);
-        return true;
+        Stored v;
+        v.type = sqlite3_column_type(store.select, 0);
+        v.integer = sqlite3_column_int64(store.select, 0);
+        v.real = sqlite3_column_double(store.select, 0);
+        // Blobs first as blobs: asking for text would convert them in place.
+        const void* data =
+            v.type == SQLITE_BLOB ? sqlite3_column_blob(store.select, 0) : sqlite3_column_text(store.select, 0);
+        const int bytes = sqlite3_column_bytes(store.select, 0);
+        if (data && bytes > 0) v.bytes.assign(static_cast<const char*>(data), static_cast<std::size_t>(bytes));
+        return v;
     }
     if (rc != SQLITE_DONE)
         Log::Warn("store: cannot read \"" + key + "\" (" + sqlite3_errmsg(store.db) + "); using the default");
-    return false;
+    return std::nullopt;
+}
+
+// True when key holds the same value as otherKey (when given) or as text.
+bool Holds(const std::string& key, const std::string* otherKey, const std::string* text) {
+    Store& store = Current();
+    if (!store.same) return false;
+    StatementUse use(store.same);
+    store.BindKey(store.same, key);
+    if (text) sqlite3_bind_text64(store.same, 2, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (otherKey) sqlite3_bind_text64(store.same, 3, otherKey->data(), otherKey->size(), SQLITE_STATIC, SQLITE_UTF8);
+    return sqlite3_step(store.same) == SQLITE_ROW && sqlite3_column_int(store.same, 0) == 1;
+}
+
+// The first of copyKey, copyKey_2, ... that is free or already holds the value; empty when none.
+template <typename Put>
+std::string KeepIn(const std::string& copyKey, const std::string* sourceKey, const std::string* text, Put put) {
+    for (int n = 1; n <= kCopySlots; ++n) {
+        const std::string slot = n == 1 ? copyKey : copyKey + "_" + std::to_string(n);
+        if (!Fetch(slot)) {
+            put(slot);
+            return slot;
+        }
+        if (Holds(slot, sourceKey, text)) return slot;
+    }
+    Log::Error("store: no room left to keep a copy under " + copyKey + "; " + std::to_string(kCopySlots) +
+               " copies are kept already");
+    return {};
+}
+
+const char* TypeName(int type) {
+    switch (type) {
+    case SQLITE_INTEGER: return "an INTEGER";
+    case SQLITE_FLOAT: return "a REAL";
+    case SQLITE_TEXT: return "a TEXT";
+    case SQLITE_BLOB: return "a BLOB";
+    default: return "a NULL";
+    }
+}
+
+// A value that does not read as the type asked for is kept before anything can replace it.
+void KeepUnreadable(const std::string& key, int type, const char* wanted) {
+    const std::string kept = KeepCopy(key, key + "_damaged");
+    Log::Warn("store: \"" + key + "\" holds " + TypeName(type) + " that is not " + wanted +
+              (kept.empty() ? "; it could not be kept" : "; kept under " + kept) + ", using the default");
 }
 
 } // namespace
@@ -270,7 +460,15 @@ void Open(const std::string& dataDir) {
     }
     auto store = std::make_unique<Store>();
     std::string message;
-    const int rc = store->OpenFile(filePath, message);
+    bool foreign = false;
+    const int rc = store->OpenFile(filePath, message, foreign);
+    if (foreign) {
+        store.reset();
+        UseMemory(nullptr);
+        Log::Warn("store: " + filePath + " is not this game's store (" + message +
+                  "); this run keeps its data in memory, starting empty, and leaves the file untouched");
+        return;
+    }
     if (rc != SQLITE_OK) {
         store.reset();
         // A file that is not a database holds nothing we could read; anything else may still be
@@ -299,28 +497,32 @@ bool IsPersistent() {
 }
 
 bool HasKey(const std::string& key) {
-    return Find(key, [](sqlite3_stmt*) {});
+    return Fetch(key).has_value();
 }
 
 int GetInt(const std::string& key, int defaultValue) {
-    int result = defaultValue;
-    Find(key, [&](sqlite3_stmt* s) {
-        if (sqlite3_column_type(s, 0) != SQLITE_INTEGER) return;
-        const sqlite3_int64 v = sqlite3_column_int64(s, 0);
-        if (v >= INT_MIN && v <= INT_MAX) result = static_cast<int>(v);
-    });
-    return result;
+    const std::optional<Stored> v = Fetch(key);
+    if (!v) return defaultValue;
+    std::optional<int> result;
+    if (v->type == SQLITE_INTEGER) {
+        if (v->integer >= INT_MIN && v->integer <= INT_MAX) result = static_cast<int>(v->integer);
+    } else if (v->type == SQLITE_FLOAT) {
+        if (std::isfinite(v->real) && std::trunc(v->real) == v->real && v->real >= INT_MIN && v->real <= INT_MAX)
+            result = static_cast<int>(v->real);
+    } else if (v->type == SQLITE_TEXT || (v->type == SQLITE_BLOB && IsUtf8(v->bytes))) {
+        result = ParseInt(v->bytes);
+    }
+    if (result) return *result;
+    KeepUnreadable(key, v->type, "a 32-bit integer");
+    return defaultValue;
 }
 
 std::string GetString(const std::string& key, const std::string& defaultValue) {
-    std::string result = defaultValue;
-    Find(key, [&](sqlite3_stmt* s) {
-        if (sqlite3_column_type(s, 0) != SQLITE_TEXT) return;
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        const int bytes = sqlite3_column_bytes(s, 0);
-        result = text ? std::string(text, static_cast<std::size_t>(bytes)) : std::string();
-    });
-    return result;
+    std::optional<Stored> v = Fetch(key);
+    if (!v) return defaultValue;
+    if (v->type != SQLITE_BLOB || IsUtf8(v->bytes)) return std::move(v->bytes);
+    KeepUnreadable(key, v->type, "UTF-8 text");
+    return defaultValue;
 }
 
 void SetInt(const std::string& key, int value) {
@@ -335,6 +537,19 @@ void SetString(const std::string& key, const std::string& value) {
 
 void DeleteKey(const std::string& key) {
     Write(&Store::remove, key, [](sqlite3_stmt*) {});
+}
+
+std::string KeepCopy(const std::string& key, const std::string& copyKey) {
+    if (!Fetch(key)) return {};
+    return KeepIn(copyKey, &key, nullptr, [&key](const std::string& slot) {
+        Write(&Store::copy, key, [&slot](sqlite3_stmt* s) {
+            sqlite3_bind_text64(s, 2, slot.data(), slot.size(), SQLITE_STATIC, SQLITE_UTF8);
+        });
+    });
+}
+
+std::string KeepText(const std::string& copyKey, const std::string& text) {
+    return KeepIn(copyKey, nullptr, &text, [&text](const std::string& slot) { SetString(slot, text); });
 }
 
 } // namespace eng::Prefs

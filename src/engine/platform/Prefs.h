@@ -1,8 +1,9 @@
 #pragma once
 // The persistent key-value store: integers and texts under text keys, in prefs.sqlite3 in the
-// data folder. Every set and delete is its own durable transaction. When the file cannot be used
-// (not a database, locked, read-only) the run goes on with an in-memory store and the file is
-// left untouched.
+// data folder. Every set and delete is its own durable transaction. The file carries our
+// application id; a file that is not ours (another program's database, another table shape) or
+// that cannot be used (not a database, locked, read-only) is left untouched and the run goes on
+// with an in-memory store.
 
 #include <cstdint>
 #include <string>
@@ -21,8 +22,13 @@ void Close();
 
 // True when the key holds a value of either type.
 [[nodiscard]] bool HasKey(const std::string& key);
-// The reader's default is returned when the key is missing or holds the other type.
+// The value as an integer: an INTEGER within 32 bits, or a REAL, text or BLOB that reads as one.
+// Anything else is kept as it is under key + "_damaged" and the default is returned; so is a
+// missing key.
 [[nodiscard]] int GetInt(const std::string& key, int defaultValue = 0);
+// The value as a text: a TEXT as stored, an INTEGER or REAL as its decimal text, a BLOB holding
+// valid UTF-8 as that text. A BLOB that is not text is kept byte for byte under key + "_damaged"
+// and the default is returned; so is a missing key.
 [[nodiscard]] std::string GetString(const std::string& key, const std::string& defaultValue = {});
 // Stores an integer (as INTEGER), replacing any value of the key, in one durable transaction.
 void SetInt(const std::string& key, int value);
@@ -30,5 +36,13 @@ void SetInt(const std::string& key, int value);
 void SetString(const std::string& key, const std::string& value);
 // Removes the key, if present, in one durable transaction.
 void DeleteKey(const std::string& key);
+
+// Keeps a copy of key's value, its SQL type and bytes unchanged, under copyKey, or under copyKey_2,
+// copyKey_3, ... when copyKey already holds something else. Returns the key the copy is under
+// (the one that already held the same value, if any); empty when the key is missing or every
+// slot is taken.
+std::string KeepCopy(const std::string& key, const std::string& copyKey);
+// The same for a text that is not stored under a key of its own.
+std::string KeepText(const std::string& copyKey, const std::string& text);
 
 } // namespace eng::Prefs
