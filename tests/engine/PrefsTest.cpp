@@ -275,7 +275,9 @@ TEST_F(PrefsTest, EveryStoredTypeIsReadOrKeptUnderTheDamagedKey) {
         EXPECT_EQ(eng::Prefs::GetInt("k", -1), c.integer);
         const Other other(StorePath());
         EXPECT_EQ(other.TypeOf("k_damaged"), c.keptType);
-        if (*c.keptType) EXPECT_EQ(other.Hex("k_damaged"), before) << "kept byte for byte";
+        if (*c.keptType) {
+            EXPECT_EQ(other.Hex("k_damaged"), before) << "kept byte for byte";
+        }
         EXPECT_EQ(other.Hex("k"), before) << "reading never changes the value";
     }
 }
@@ -330,14 +332,18 @@ TEST_F(PrefsTest, AnotherProgramsDatabaseIsLeftByteForByteUntouched) {
         for (const bool locked : {false, true}) {
             SCOPED_TRACE(locked ? "locked by its owner" : "not locked");
             const Other owner(StorePath());
-            if (locked) ASSERT_EQ(owner.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+            if (locked) {
+                ASSERT_EQ(owner.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+            }
             testing::internal::CaptureStderr();
             eng::Prefs::Open(dir.path.string());
             const std::string log = testing::internal::GetCapturedStderr();
             EXPECT_FALSE(eng::Prefs::IsPersistent());
             EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
             EXPECT_NE(log.find("leaves the file untouched"), std::string::npos) << log;
-            if (!locked) EXPECT_NE(log.find(c.why), std::string::npos) << log;
+            if (!locked) {
+                EXPECT_NE(log.find(c.why), std::string::npos) << log;
+            }
             // The in-memory store works, and starts without the other program's rows.
             EXPECT_FALSE(eng::Prefs::HasKey("a"));
             eng::Prefs::SetString("json_save", "this run");

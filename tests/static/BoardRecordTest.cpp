@@ -26,8 +26,11 @@ TEST(BoardRecord, ReadsWhatTheWriterMakesOnEveryBoardSize) {
         EXPECT_EQ(board->squares[static_cast<size_t>(n - 1)], 1073741824);
         EXPECT_EQ(board->score, 2147483647);
         // The same text is the wrong size for every other board.
-        for (int other = 0; other < 4; ++other)
-            if (other != type) EXPECT_FALSE(BoardRecord::Read(text, BoardRecord::SideOfType(other))) << other;
+        for (int other = 0; other < 4; ++other) {
+            if (other != type) {
+                EXPECT_FALSE(BoardRecord::Read(text, BoardRecord::SideOfType(other))) << other;
+            }
+        }
     }
     EXPECT_EQ(BoardRecord::SideOfType(4), 0);
     EXPECT_FALSE(BoardRecord::Read("2-0", 0));
