@@ -149,34 +149,52 @@ void StartManager::OpenLeaderboard() {
     if (mm && mm->lbm) mm->lbm->Open();
 }
 
+eng::Until StartManager::LaunchWait(float seconds) const {
+    // The same deadline a Seconds wait would keep, so an animation nobody skips keeps its frames.
+    const double end = eng::Time::time() + static_cast<double>(seconds);
+    return eng::Until([this, end] { return skipLaunch_ || eng::Time::time() + 1e-9 >= end; });
+}
+
+void StartManager::Update() {
+    if (!isStarting || skipLaunch_) return;
+    bool pressed = eng::Input::touchCount() > 0 && eng::Input::GetTouch(0).phase == eng::TouchPhase::Began;
+    for (int k = 0; !pressed && k < static_cast<int>(eng::Key::Count); ++k)
+        pressed = eng::Input::GetKeyDown(static_cast<eng::Key>(k));
+    // The routine sees the flag later in this frame; isStarting stays set until then, so the key
+    // that skips is not also taken as the back key.
+    if (pressed) skipLaunch_ = true;
+}
+
 eng::Routine StartManager::LaunchAnimation() {
     isStarting = true;
+    skipLaunch_ = false;
     SwitchStatusForAnimation(true);
-    co_await eng::Seconds(1.8f);
+    co_await LaunchWait(1.8f);
 
     constexpr float span = 0.7f;
-    for (float t = 0; t < span; t += eng::Time::deltaTime()) {
+    for (float t = 0; t < span && !skipLaunch_; t += eng::Time::deltaTime()) {
         SetScale(Logo, 1.f - Eval(ac3, t / span));
         co_await eng::NextFrame();
     }
     SetScale(Logo, 0);
     SetActive(Logo, false);
-    co_await eng::Seconds(0.4f);
+    if (!skipLaunch_) co_await LaunchWait(0.4f);
 
     SetScale(GridBody, 0);
     SetActive(Grid[1], true);
-    for (float t = 0; t < span; t += eng::Time::deltaTime()) {
+    for (float t = 0; t < span && !skipLaunch_; t += eng::Time::deltaTime()) {
         SetScale(GridBody, Eval(ac2, t / span));
         co_await eng::NextFrame();
     }
     SetScale(GridBody, 1);
-    co_await eng::Seconds(0.4f);
+    if (!skipLaunch_) co_await LaunchWait(0.4f);
 
-    SwitchStatusForAnimation(false);
+    SwitchStatusForAnimation(false, skipLaunch_ ? 0.f : 0.3f);
+    skipLaunch_ = false;
     isStarting = false;
 }
 
-void StartManager::SwitchStatusForAnimation(bool start) {
+void StartManager::SwitchStatusForAnimation(bool start, float fadeSeconds) {
     // The logo is larger than the carousel window: it must not be clipped while it shows.
     eng::GameObject* maskObject = GridTypeBody ? GridTypeBody->parent() : nullptr;
     if (auto* mask = maskObject ? maskObject->Get<eng::RectMask>() : nullptr) mask->SetEnabled(!start);
@@ -190,5 +208,5 @@ void StartManager::SwitchStatusForAnimation(bool start) {
     SetActive(Grid[0], true);
     SetActive(Grid[2], true);
     for (eng::GameObject* o : {NewGameButton, PlayButton, TextBody, ButtonBody, ArrowBody})
-        if (o) StartRoutine(StaticMove::ChangeUIAlphaOpacity(o, true, 1, 0.3f));
+        if (o) StartRoutine(StaticMove::ChangeUIAlphaOpacity(o, true, 1, fadeSeconds));
 }

@@ -59,8 +59,11 @@ public:
 
     // Scales the body, collects the slots and shows the current board type.
     void Initialize(float scale);
-    // Logo, then the board growing in, then the controls fading in (about 4 s).
+    // Logo, then the board growing in, then the controls fading in (about 4 s). A tap, click or
+    // key while it runs jumps to its end, the controls shown at once.
     eng::Routine LaunchAnimation();
+    // Watches for the input that skips the launch animation.
+    void Update() override;
     // Pictures, captions and buttons for the current board type.
     void UpdateDisplay();
     // Turns the carousel by one board type (add is +1 or -1); ignored while a turn runs.
@@ -86,10 +89,15 @@ public:
     eng::Routine MoveGrid(float target, float delay);
     // The middle slot takes the picture and caption of the neighbour that slid in.
     void UpdateTheMiddle(int add);
-    // Hides everything but the logo (start true), or brings the controls back (false).
-    void SwitchStatusForAnimation(bool start);
+    // Hides everything but the logo (start true), or brings the controls back (false), fading
+    // them in over fadeSeconds.
+    void SwitchStatusForAnimation(bool start, float fadeSeconds = 0.3f);
 
 private:
     [[nodiscard]] static bool HasSaved();
+    // Waits game seconds, or less when the player skips the launch animation.
+    [[nodiscard]] eng::Until LaunchWait(float seconds) const;
     void SetButtonsInteractable(bool on);
+
+    bool skipLaunch_ = false;
 };

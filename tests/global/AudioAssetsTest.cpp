@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <utility>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -126,6 +127,42 @@ TEST(AudioAssets, MusicIsTwoCalmLoopsOfHalfAMinuteOrMoreMadeOnlyWhenPlayed) {
         EXPECT_LT(l.peak / 32768.0, 12 * l.rms) << clip->name();
     }
     EXPECT_NE(music[0]->name(), music[1]->name());
+}
+
+// FNV-1a over the samples: pins every clip to the sound it has always made.
+std::uint64_t Fingerprint(const std::vector<std::int16_t>& pcm) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::int16_t s : pcm)
+        for (int b = 0; b < 2; ++b) {
+            h ^= (static_cast<std::uint16_t>(s) >> (8 * b)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    return h;
+}
+
+// Taken from the synthesiser as it rendered every sound on the spot: whatever path a clip's
+// samples come by (made now, on a worker, or read back from the cache), they are these. A change
+// to a sound on purpose updates its line.
+const std::pair<const char*, std::uint64_t> kSoundPrints[] = {
+    {"move", 6013768235234765461u},    {"merge", 16598138904937799175u},   {"merge2", 10636625624649290021u},
+    {"pop", 16258426811043595449u},    {"toggle", 13866590392864377909u},  {"change", 17650865689081916601u},
+    {"close", 12861336509954784768u},  {"lost", 8471334545323412622u},     {"best", 8840835920966705416u},
+    {"morning", 5556178240220680794u}, {"evening", 16549752342152337645u},
+};
+
+eng::AudioClipPtr ClipNamed(std::string_view name) {
+    if (auto effect = AudioAssets::Effect(name)) return effect;
+    for (auto& clip : AudioAssets::Music())
+        if (clip->name() == name) return clip;
+    return nullptr;
+}
+
+TEST(AudioAssets, EverySoundIsTheOneTheSynthesiserAlwaysMade) {
+    for (const auto& [name, print] : kSoundPrints) {
+        const auto clip = ClipNamed(name);
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_EQ(Fingerprint(clip->samples()), print) << name;
+    }
 }
 
 TEST(AudioAssets, BuildsTheTwoServiceObjectsWiredUp) {

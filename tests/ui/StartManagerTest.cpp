@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/widgets/Button.h"
@@ -104,6 +105,45 @@ TEST(StartManager, LaunchAnimationHidesTheControlsThenFadesThemIn) {
                               "GridSlot1", "GridSlot2"})
         EXPECT_TRUE(Game::Shown(shown)) << shown;
     EXPECT_EQ(Game::TextOf("PlayButton"), "CONTINUE");
+}
+
+TEST(StartManager, ATapOrAKeyDuringTheLaunchAnimationShowsTheControlsAtOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(Game&)> skip;
+    };
+    const Case cases[] = {
+        {"tap",
+         [](Game& g) {
+             g.t->engine.InjectPointerDown(g.t->engine.CanvasToWindow({540, 300}));
+         }},
+        {"enter", [](Game& g) { g.t->engine.InjectKey(eng::Key::Enter); }},
+        // The back key skips too, and is not taken as a request to quit.
+        {"escape", [](Game& g) { g.t->engine.InjectKey(eng::Key::Escape); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g(screens::Later([] { StaticData::savedgrid[0] = kSaved4; }));
+        g.Run(0.5);
+        ASSERT_TRUE(Start().isStarting);
+        c.skip(g);
+        g.t->Frames(1);
+        g.t->engine.InjectPointerUp(g.t->engine.CanvasToWindow({540, 300}));
+        g.t->Frames(1);
+        EXPECT_FALSE(Start().isStarting);
+        EXPECT_FALSE(Game::Shown("Logo"));
+        EXPECT_FALSE(Game::Shown("QuitBody"));
+        EXPECT_FLOAT_EQ(Game::Scale(Game::Object("GridBody")), 1.f);
+        for (const char* shown : {"PlayButton", "NewGameButton", "ArrowBody", "GridSlot0", "GridSlot1", "GridSlot2"}) {
+            ASSERT_TRUE(Game::Shown(shown)) << shown;
+            const auto* group = Game::Object(shown)->Get<eng::CanvasGroup>();
+            if (group) EXPECT_FLOAT_EQ(group->alpha(), 1.f) << shown;
+        }
+        g.Click("PlayButton");
+        g.Run(0.5);
+        EXPECT_EQ(StaticData::_current_scene, "board");
+        EXPECT_EQ(Game::TextOf("ScorePanelValue"), "12");
+    }
 }
 
 TEST(StartManager, PlayContinuesTheSavedBoardAndNewGameDropsIt) {
