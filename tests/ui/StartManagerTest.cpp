@@ -137,7 +137,9 @@ TEST(StartManager, ATapOrAKeyDuringTheLaunchAnimationShowsTheControlsAtOnce) {
         for (const char* shown : {"PlayButton", "NewGameButton", "ArrowBody", "GridSlot0", "GridSlot1", "GridSlot2"}) {
             ASSERT_TRUE(Game::Shown(shown)) << shown;
             const auto* group = Game::Object(shown)->Get<eng::CanvasGroup>();
-            if (group) EXPECT_FLOAT_EQ(group->alpha(), 1.f) << shown;
+            if (group) {
+                EXPECT_FLOAT_EQ(group->alpha(), 1.f) << shown;
+            }
         }
         g.Click("PlayButton");
         g.Run(0.5);
