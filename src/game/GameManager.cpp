@@ -89,9 +89,11 @@ float GameManager::ScaleContainers() {
     adaptedHeight_ = h;
     float s = h * 0.001953125f * 0.47976014f;
     if (s > 1.0546875f) s = 1.0546875f;
-    if (BoardContainer) BoardContainer->rect().SetLocalScale({s, s, 1});
-    if (UIContainer) UIContainer->rect().SetLocalScale({s, s, 1});
-    return s;
+    // The height alone would scale a tall or wide window past its width: the layout fits it.
+    const Scales fitted = arrange && cs ? arrange(cs->rect().Size(), s) : Scales{s, s};
+    if (BoardContainer) BoardContainer->rect().SetLocalScale({fitted.board, fitted.board, 1});
+    if (UIContainer) UIContainer->rect().SetLocalScale({fitted.board, fitted.board, 1});
+    return fitted.screens;
 }
 
 void GameManager::BuildScene() {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ public:
     eng::Text* scoreText = nullptr;
     eng::Text* bestScoreText = nullptr;
     eng::Image* flashImg = nullptr;
+    // The scales the board screen and the screens over it take in a window.
+    struct Scales {
+        float board = 1;
+        float screens = 1;
+    };
+    // The layout for a canvas of this size: places the screens' pieces for its shape and says the
+    // scales, given the one the canvas height alone would give. Unset: both take that one.
+    std::function<Scales(eng::Vec2 canvas, float heightScale)> arrange;
 
     // Built with the board, [column][row].
     std::vector<std::vector<eng::GameObject*>> Cell;

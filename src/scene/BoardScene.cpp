@@ -1,6 +1,7 @@
 #include "scene/BoardScene.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -22,11 +23,13 @@
 #include "scene/QuitPopup.h"
 #include "scene/RatePopup.h"
 #include "scene/SceneStyle.h"
+#include "scene/ScreenLayout.h"
 #include "scene/SettingsScreen.h"
 #include "scene/StartScreen.h"
 #include "scene/TutoScreen.h"
 #include "scene/WelcomePopup.h"
 #include "ui/MenuManager.h"
+#include "ui/StartManager.h"
 
 namespace {
 
@@ -118,6 +121,12 @@ void BoardScene::Build() {
     parts.menu->QuitBG = quit.background;
     parts.menu->QuitBody = quit.body;
     BuildCover(parts);
+    // Every screen exists now: the layout reads their phone positions and places them for the window.
+    auto layout = std::make_shared<ScreenLayout>(parts.uiContainer, parts.boardContainer,
+                                                 start.manager->StartBody->FindChild("StartPieces"));
+    parts.game->arrange = [layout](eng::Vec2 canvas, float heightScale) {
+        return layout->Arrange(canvas, heightScale);
+    };
 }
 
 void BoardScene::BuildScreenFlow(BoardSceneParts& parts) {

@@ -4,6 +4,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
+#include "scene/FitToWindow.h"
 #include "scene/SceneStyle.h"
 
 namespace {
@@ -37,8 +38,12 @@ eng::GameObject* BuildConsentDialog(eng::GameObject* parent) {
     // The dimmer catches every touch so nothing behind the dialog can be used before accepting.
     root->Add<eng::Image>(eng::Sprite::Plain(), style::Hex(0x3B2A1C, 0.55f), true);
 
+    // The panel and its shadow shrink together in a window too low for them.
+    auto* frame = style::Place(eng::CreateObject("ConsentFrame", root), {0, 0},
+                               {panelWidth + style::metric::shadowBlur, panelHeight + style::metric::shadowBlur});
+    frame->Add<FitToWindow>();
     auto* panel =
-        style::Panel(root, "ConsentPanel", {0, 0}, {panelWidth, panelHeight}, style::color::background, radius + 8.f);
+        style::Panel(frame, "ConsentPanel", {0, 0}, {panelWidth, panelHeight}, style::color::background, radius + 8.f);
     const float top = panelHeight * 0.5f;
 
     style::Label(panel, "ConsentTitle", "", eng::Font::InterExtraBold, titleSize, style::color::title, {0, top - 110.f},

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
+#include "scene/FitToWindow.h"
 #include "scene/SceneStyle.h"
 #include "ui/MilestoneManager.h"
 
@@ -25,6 +26,8 @@ MilestoneScreenParts BuildMilestoneScreen(eng::GameObject* canvas, MenuManager* 
     style::Fill(eng::CreateObject("MilestoneBG", screen))
         ->Add<eng::Image>(eng::Sprite::Plain(), style::color::background.WithAlpha(0.5f), true);
     auto* body = style::Place(eng::CreateObject("MilestoneBody", screen), {0, 0}, kCardSize);
+    // Not scaled with the screens: a wide window's height decides its size.
+    body->Add<FitToWindow>().room = 0.8f;
     style::Panel(body, "MilestoneCard", {0, 0}, kCardSize, style::Hex(0xFFFFFF), 24.f);
     style::Label(body, "MilestoneTitle", "NEW TILE!", eng::Font::InterExtraBold, 46.f, style::color::title,
                  {0, kTitleY}, {kCardSize.x - 40.f, 64.f});

@@ -69,16 +69,18 @@ StartScreenParts BuildStartScreen(eng::GameObject* canvas, MenuManager* mm) {
     style::Fill(eng::CreateObject("StartBG", container))
         ->Add<eng::Image>(eng::Sprite::Plain(), style::color::background, true);
     auto* body = style::Place(eng::CreateObject("StartBody", container), {0, 0}, kBodySize);
+    // The pieces of the screen, which the wide layout rearranges and may show larger than the cards.
+    auto* pieces = style::Place(eng::CreateObject("StartPieces", body), {0, 0}, kBodySize);
 
     // Header.
-    auto* header = Group(body, "StartHeader", {0, kHeaderY}, {kBodySize.x, 150.f});
+    auto* header = Group(pieces, "StartHeader", {0, kHeaderY}, {kBodySize.x, 150.f});
     tileart::Wordmark(header, "StartWordmark", {0, 22.f}, 78.f);
     style::Label(header, "StartTagline", "Slide. Merge. Grow.", eng::Font::InterBold, 22.f, style::color::body,
                  {0, -52.f}, {kBodySize.x, 30.f});
 
     // Carousel: the window clips the strip; the strip holds the three slots.
     auto* window =
-        style::Place(eng::CreateObject("GridWindow", body), {0, kCarouselY}, {StartManager::slotPitch, 420.f});
+        style::Place(eng::CreateObject("GridWindow", pieces), {0, kCarouselY}, {StartManager::slotPitch, 420.f});
     window->Add<eng::RectMask>();
     auto* strip = style::Place(eng::CreateObject("GridTypeBody", window), {0, 0}, {3 * StartManager::slotPitch, 420.f});
     auto* slots = style::Place(eng::CreateObject("GridBody", strip), {0, 0}, {3 * StartManager::slotPitch, 420.f});
@@ -96,12 +98,12 @@ StartScreenParts BuildStartScreen(eng::GameObject* canvas, MenuManager* mm) {
                           style::color::title, {0, kCaptionY}, {StartManager::slotPitch, 48.f});
     }
 
-    auto* arrows = Group(body, "ArrowBody", {0, kCarouselY + kPictureY}, {kBodySize.x, 80.f});
+    auto* arrows = Group(pieces, "ArrowBody", {0, kCarouselY + kPictureY}, {kBodySize.x, 80.f});
     Arrow(arrows, "ArrowLeft", "arrow_left", {-212.f, 0}).OnClick([&start] { start.ChangeType(-1); });
     Arrow(arrows, "ArrowRight", "arrow_right", {212.f, 0}).OnClick([&start] { start.ChangeType(1); });
 
     // Main button and new-game button: each has its own opacity group for the launch fade.
-    auto* playHolder = Group(body, "PlayButton", {0, kPlayY}, {300.f, 84.f});
+    auto* playHolder = Group(pieces, "PlayButton", {0, kPlayY}, {300.f, 84.f});
     style::WideButton(playHolder, "PlayFace", "play", "PLAY", {0, 0}, 300.f, style::color::buttonAccent, 84.f);
     auto* play = playHolder;
     // The click belongs to the named object, so a script's "click PlayButton" and the manager's
@@ -114,7 +116,7 @@ StartScreenParts BuildStartScreen(eng::GameObject* canvas, MenuManager* mm) {
     eng::Text* playText = face->FindChild("PlayFaceText")->Get<eng::Text>();
     playText->SetAlignment(eng::HAlign::Center, eng::VAlign::Middle);
 
-    auto* newGame = Group(body, "NewGameButton", {0, kNewGameY}, {230.f, 60.f});
+    auto* newGame = Group(pieces, "NewGameButton", {0, kNewGameY}, {230.f, 60.f});
     style::Panel(newGame, "NewGameFace", {0, 0}, {230.f, 60.f}, style::color::button, style::metric::buttonRadius);
     style::Place(eng::CreateObject("NewGameIcon", newGame), {-78.f, 0}, {26.f, 26.f})
         ->Add<eng::Image>(eng::Sprite::FromIcon("restart"), style::color::buttonIcon);
@@ -124,7 +126,7 @@ StartScreenParts BuildStartScreen(eng::GameObject* canvas, MenuManager* mm) {
     newGame->Add<eng::Button>().OnClick([&start] { start.LaunchGrid(false); });
 
     // Small controls.
-    auto* buttons = Group(body, "ButtonBody", {0, kButtonRowY}, {kBodySize.x, 80.f});
+    auto* buttons = Group(pieces, "ButtonBody", {0, kButtonRowY}, {kBodySize.x, 80.f});
     const float step = style::metric::buttonSize + 30.f;
     style::IconButton(buttons, "StartHowToPlay", "help", {-step, 0}).OnClick([&start] { start.OpenTuto(); });
     style::IconButton(buttons, "StartLeaderboard", "leaderboard", {0, 0}).OnClick([&start] {
@@ -133,7 +135,7 @@ StartScreenParts BuildStartScreen(eng::GameObject* canvas, MenuManager* mm) {
     style::IconButton(buttons, "StartSettings", "settings", {step, 0}).OnClick([&start] { start.OpenSettings(); });
 
     // The launch logo, over the carousel; hidden until the animation shows it.
-    auto* logo = style::Place(eng::CreateObject("Logo", body), {0, kCarouselY + kPictureY}, {470.f, 120.f});
+    auto* logo = style::Place(eng::CreateObject("Logo", pieces), {0, kCarouselY + kPictureY}, {470.f, 120.f});
     tileart::Wordmark(logo, "LogoWord", {0, 0}, 104.f);
     logo->SetActive(false);
 

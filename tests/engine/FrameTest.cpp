@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Renderer.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Image.h"
@@ -51,21 +52,65 @@ TEST(Frame, AFrameThatChangesNothingIsNotDrawnAgain) {
     EXPECT_EQ(t.engine.framesDrawn(), drawn + 1);
 }
 
-TEST(Canvas, IsAlways1080UnitsWideAndKeepsPortraitInWideWindows) {
-    test::TestEngine portrait(test::HeadlessConfig("-", 540, 960));
-    EXPECT_FLOAT_EQ(portrait.engine.CanvasSize().x, 1080.f);
-    EXPECT_FLOAT_EQ(portrait.engine.CanvasSize().y, 1920.f);
+TEST(Canvas, Is1080UnitsWideAndCoversTheWholeWindowInEveryShape) {
+    struct Case {
+        int w, h;
+        float canvasHeight;
+    };
+    for (const Case c : {Case{540, 960, 1920.f}, Case{1280, 720, 607.5f}, Case{800, 800, 1080.f}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        test::TestEngine t(test::HeadlessConfig("-", c.w, c.h));
+        EXPECT_FLOAT_EQ(t.engine.CanvasSize().x, 1080.f);
+        EXPECT_FLOAT_EQ(t.engine.CanvasSize().y, c.canvasHeight);
+        // The canvas corners are the window corners: no side bands.
+        EXPECT_NEAR(t.engine.CanvasToWindow({0, 0}).x, 0.f, 1e-3);
+        EXPECT_NEAR(t.engine.CanvasToWindow({0, 0}).y, static_cast<float>(c.h), 1e-3);
+        EXPECT_NEAR(t.engine.CanvasToWindow(t.engine.CanvasSize()).x, static_cast<float>(c.w), 1e-3);
+        EXPECT_NEAR(t.engine.CanvasToWindow(t.engine.CanvasSize()).y, 0.f, 1e-3);
+        const eng::Vec2 back = t.engine.WindowToCanvas({100, 50});
+        EXPECT_NEAR(t.engine.CanvasToWindow(back).x, 100.f, 1e-3);
+        EXPECT_NEAR(t.engine.CanvasToWindow(back).y, 50.f, 1e-3);
+    }
 }
 
-TEST(Canvas, WideWindowGetsACentredPortraitColumn) {
-    test::TestEngine wide(test::HeadlessConfig("-", 1280, 720));
-    EXPECT_FLOAT_EQ(wide.engine.CanvasSize().x, 1080.f);
-    EXPECT_FLOAT_EQ(wide.engine.CanvasSize().y, 1920.f);
-    const eng::Vec2 centre = wide.engine.CanvasToWindow({540, 960});
-    EXPECT_FLOAT_EQ(centre.x, 640.f);
-    EXPECT_FLOAT_EQ(centre.y, 360.f);
-    const eng::Vec2 back = wide.engine.WindowToCanvas(centre);
-    EXPECT_NEAR(back.x, 540.f, 1e-3);
+TEST(Canvas, ResizingTakesTheNewShapeAndDrawsIt) {
+    test::TestEngine t(test::HeadlessConfig("-", 540, 960));
+    t.Frames(1);
+    t.engine.Resize(1280, 720);
+    EXPECT_EQ(t.engine.WindowWidth(), 1280);
+    EXPECT_FLOAT_EQ(t.engine.CanvasSize().y, 607.5f);
+    const int drawn = t.engine.framesDrawn();
+    t.Frames(1);
+    EXPECT_EQ(t.engine.framesDrawn(), drawn + 1);
+    std::vector<eng::Rgba8> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(t.engine.renderer().ReadPixels(px, w, h));
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+}
+
+TEST(Dump, EveryLineEndsWithTheWindowRectangleAfterEveryScale) {
+    // 1080x1920 window: one canvas unit is one pixel, y up in the canvas and down in the window.
+    test::TestEngine t(test::HeadlessConfig("-", 1080, 1920));
+    t.Load([] {
+        auto* parent = eng::CreateObject("Parent");
+        parent->rect().SetAnchor({0, 0});
+        parent->rect().SetPivot({0, 0});
+        parent->rect().SetAnchoredPosition({100, 200});
+        parent->rect().SetSize(50, 40);
+        parent->rect().SetLocalScale({2, 3, 1});
+        // A child turned a quarter: its 30x10 box stands 10 wide and 30 tall, at the parent's centre.
+        auto* child = eng::CreateObject("Turned", parent);
+        child->rect().SetSize(30, 10);
+        child->rect().SetRotation(90);
+        eng::CreateObject("Hidden", parent)->SetActive(false);
+    });
+    const std::string dump = t.engine.DumpScene();
+    // Parent: x 100..200, canvas y 200..320, so window y 1600..1720.
+    EXPECT_NE(dump.find("Parent scale=2.00,3.00 rect=100,1600,100,120\n"), std::string::npos) << dump;
+    // Child at the parent's centre (150, 260): 10x30 in the parent's units, scaled 2x3 on screen.
+    EXPECT_NE(dump.find("  Turned rect=140,1615,20,90\n"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("Hidden"), std::string::npos) << dump;
 }
 
 struct Pointer {

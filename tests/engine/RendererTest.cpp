@@ -225,7 +225,7 @@ TEST_F(RendererTest, IconsAreTintedAndUnknownIconsAreSkipped) {
     EXPECT_EQ(At({700, 300}), kBlack);
 }
 
-TEST(RendererBands, WideWindowKeepsPortraitColumnWithDarkerBands) {
+TEST(RendererBands, AWideWindowIsClearedEdgeToEdgeWithNoBands) {
     test::TestEngine t(test::HeadlessConfig("-", 1600, 900));
     t.engine.SetClearColor({0.5f, 0.5f, 0.5f, 1});
     t.Frames(1);
@@ -233,7 +233,7 @@ TEST(RendererBands, WideWindowKeepsPortraitColumnWithDarkerBands) {
     int w = 0, h = 0;
     ASSERT_TRUE(t.engine.renderer().ReadPixels(px, w, h));
     ASSERT_EQ(w, 1600);
-    EXPECT_LT(px[static_cast<size_t>(450 * w + 5)].r, 125);
+    EXPECT_EQ(px[static_cast<size_t>(450 * w + 5)].r, 128);
     EXPECT_EQ(px[static_cast<size_t>(450 * w + 800)].r, 128);
 }
 

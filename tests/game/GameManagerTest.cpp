@@ -621,14 +621,18 @@ TEST_F(BoardController, TheBackKeyOnTheBoardSavesTheGame) {
     EXPECT_NE(eng::Prefs::GetString("json_history").find(StaticData::savedgrid[0]), std::string::npos);
 }
 
-TEST_F(BoardController, TheScreenScaleFollowsTheCanvasHeightUpToACap) {
+TEST_F(BoardController, TheScreenScaleFollowsTheCanvasHeightUntilTheWidthIsFull) {
     struct Case {
         int width, height;
         float scale;
     };
-    // The board screen is laid out on a canvas half the root canvas: 540 wide.
-    const Case cases[] = {
-        {540, 1000, 0.93703f}, {540, 960, 0.8995503f}, {400, 1000, 1.0546875f}, {1280, 720, 0.8995503f}};
+    // The board screen is laid out on a canvas half the root canvas: 540 wide. A tall window stops
+    // at the width less its margins (the tray and its shadow, 522 units, in 96% of 540); a wide
+    // one shows the 512-unit tray at nine tenths of the height (1280x720: 303.75 units high).
+    const Case cases[] = {{540, 1000, 0.93703f},
+                          {540, 960, 0.8995503f},
+                          {400, 1000, 0.96f * 540.f / 522.f},
+                          {1280, 720, 0.9f * 303.75f / 512.f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         Open(false, test::HeadlessConfig("-", c.width, c.height));

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -75,8 +76,7 @@ bool Engine::Init() {
         return false;
     }
     if (!impl_->renderer->Open(config_)) return false;
-    width_ = impl_->renderer->width();
-    height_ = impl_->renderer->height();
+    impl_->UpdateOutputSize();
     if (!impl_->audio->Open(config_.headless)) Log::Warn("audio: no device, the game runs silent");
 
     // The data folder and the store.
@@ -124,34 +124,55 @@ void Engine::SetTargetFrameRate(int fps) {
 
 // ---- the canvas ----
 
-namespace {
-// Width of the portrait area in pixels: the whole window, unless it is wider than tall, when a
-// phone-shaped column is kept in the middle.
-float ViewportWidth(int w, int h) {
-    if (w <= h) return static_cast<float>(w);
-    return std::min(static_cast<float>(w), static_cast<float>(h) * 9.f / 16.f);
-}
-} // namespace
-
+// The canvas covers the whole window, whatever its shape: the scene lays itself out for tall and
+// wide windows alike, so dims, covers and swipes reach every pixel.
 Vec2 Engine::CanvasSize() const {
-    const float vw = ViewportWidth(width_, height_);
-    return {kCanvasWidth, kCanvasWidth * static_cast<float>(height_) / std::max(1.f, vw)};
+    return {kCanvasWidth, kCanvasWidth * static_cast<float>(height_) / std::max(1.f, static_cast<float>(width_))};
 }
 
 float Engine::PixelsPerUnit() const {
-    return ViewportWidth(width_, height_) / kCanvasWidth;
+    return static_cast<float>(width_) / kCanvasWidth;
 }
 
 Vec2 Engine::CanvasToWindow(Vec2 c) const {
     const float ppu = PixelsPerUnit();
-    const float offsetX = (static_cast<float>(width_) - ViewportWidth(width_, height_)) * 0.5f;
-    return {offsetX + c.x * ppu, static_cast<float>(height_) - c.y * ppu};
+    return {c.x * ppu, static_cast<float>(height_) - c.y * ppu};
 }
 
 Vec2 Engine::WindowToCanvas(Vec2 w) const {
     const float ppu = PixelsPerUnit();
-    const float offsetX = (static_cast<float>(width_) - ViewportWidth(width_, height_)) * 0.5f;
-    return {(w.x - offsetX) / ppu, (static_cast<float>(height_) - w.y) / ppu};
+    return {w.x / ppu, (static_cast<float>(height_) - w.y) / ppu};
+}
+
+Engine::PixelRect Engine::WindowRectOf(const GameObject& o) const {
+    const RectTransform& r = o.rect();
+    const Affine toCanvas = r.LocalToCanvas();
+    const Vec2 lo = r.LocalMin();
+    const Vec2 size = r.Size();
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool first = true;
+    for (const Vec2 corner : {lo, Vec2{lo.x + size.x, lo.y}, Vec2{lo.x, lo.y + size.y}, lo + size}) {
+        const Vec2 p = CanvasToWindow(toCanvas.Apply(corner));
+        x0 = first ? p.x : std::min(x0, p.x);
+        x1 = first ? p.x : std::max(x1, p.x);
+        y0 = first ? p.y : std::min(y0, p.y);
+        y1 = first ? p.y : std::max(y1, p.y);
+        first = false;
+    }
+    const int left = static_cast<int>(std::lround(x0)), top = static_cast<int>(std::lround(y0));
+    return {left, top, static_cast<int>(std::lround(x1)) - left, static_cast<int>(std::lround(y1)) - top};
+}
+
+void Engine::Resize(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (config_.headless) {
+        if (!impl_->renderer->ResizeOffscreen(width, height)) return;
+    } else if (SDL_Window* w = impl_->renderer->window()) {
+        SDL_SetWindowSize(w, width, height);
+        impl_->renderer->OnResize();
+    }
+    impl_->UpdateOutputSize();
 }
 
 // ---- input ----
@@ -209,8 +230,7 @@ Audio& Engine::audio() {
 
 bool Engine::SaveScreenshot(const std::string& path) {
     if (dirty || framesDrawn_ == 0) {
-        impl_->renderer->Draw(impl_->roots, clearColor_, PixelsPerUnit(),
-                              (static_cast<float>(width_) - ViewportWidth(width_, height_)) * 0.5f);
+        impl_->renderer->Draw(impl_->roots, clearColor_, PixelsPerUnit(), 0.f);
         ++framesDrawn_;
         dirty = false;
     }
@@ -218,7 +238,7 @@ bool Engine::SaveScreenshot(const std::string& path) {
 }
 
 namespace {
-void DumpObject(const GameObject* o, int depth, std::ostringstream& out) {
+void DumpObject(const Engine& engine, const GameObject* o, int depth, std::ostringstream& out) {
     if (!o->activeSelf() || o->destroyed()) return;
     out << std::string(static_cast<size_t>(depth) * 2, ' ') << o->name();
     if (const auto* t = o->Get<Text>(); t && t->enabled()) out << " text=\"" << t->text() << '"';
@@ -237,16 +257,17 @@ void DumpObject(const GameObject* o, int depth, std::ostringstream& out) {
             out << buf;
         }
     }
-    out << '\n';
+    const Engine::PixelRect r = engine.WindowRectOf(*o);
+    out << " rect=" << r.x << ',' << r.y << ',' << r.w << ',' << r.h << '\n';
     for (const GameObject* c : o->children())
-        DumpObject(c, depth + 1, out);
+        DumpObject(engine, c, depth + 1, out);
 }
 } // namespace
 
 std::string Engine::DumpScene() const {
     std::ostringstream out;
     for (const GameObject* r : impl_->roots)
-        DumpObject(r, 0, out);
+        DumpObject(*this, r, 0, out);
     return out.str();
 }
 
@@ -273,8 +294,7 @@ bool Engine::Frame() {
     // 6. Drawing, only when something visible changed since the last drawn frame.
     if (dirty) {
         dirty = false;
-        im.renderer->Draw(im.roots, clearColor_, PixelsPerUnit(),
-                          (static_cast<float>(width_) - ViewportWidth(width_, height_)) * 0.5f);
+        im.renderer->Draw(im.roots, clearColor_, PixelsPerUnit(), 0.f);
         ++framesDrawn_;
     }
     // 7. Routines waiting for the end of the frame.
@@ -320,9 +340,7 @@ void Engine::Impl::PollPlatformEvents() {
             switch (ev.window.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 renderer->OnResize();
-                engine.width_ = renderer->width();
-                engine.height_ = renderer->height();
-                Engine::MarkDirty();
+                UpdateOutputSize();
                 break;
             case SDL_WINDOWEVENT_EXPOSED: Engine::MarkDirty(); break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: DeliverFocus(true); break;
@@ -359,9 +377,7 @@ void Engine::Impl::PollPlatformEvents() {
             case SDLK_SPACE: pendingKeys.push_back(Key::Space); break;
             case SDLK_F11:
                 renderer->ToggleFullscreen();
-                engine.width_ = renderer->width();
-                engine.height_ = renderer->height();
-                Engine::MarkDirty();
+                UpdateOutputSize();
                 break;
             default: break;
             }
@@ -370,15 +386,15 @@ void Engine::Impl::PollPlatformEvents() {
         // Mouse made from a finger is dropped: the finger events below carry it.
         case SDL_MOUSEBUTTONDOWN:
             if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
-                pendingPointer.push_back({PointerInput::Kind::Down, {float(ev.button.x), float(ev.button.y)}});
+                pendingPointer.push_back({PointerInput::Kind::Down, ToOutput(ev.button.x, ev.button.y)});
             break;
         case SDL_MOUSEMOTION:
             if (ev.motion.which != SDL_TOUCH_MOUSEID && (ev.motion.state & SDL_BUTTON_LMASK))
-                pendingPointer.push_back({PointerInput::Kind::Move, {float(ev.motion.x), float(ev.motion.y)}});
+                pendingPointer.push_back({PointerInput::Kind::Move, ToOutput(ev.motion.x, ev.motion.y)});
             break;
         case SDL_MOUSEBUTTONUP:
             if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
-                pendingPointer.push_back({PointerInput::Kind::Up, {float(ev.button.x), float(ev.button.y)}});
+                pendingPointer.push_back({PointerInput::Kind::Up, ToOutput(ev.button.x, ev.button.y)});
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -394,6 +410,26 @@ void Engine::Impl::PollPlatformEvents() {
         default: break;
         }
     }
+}
+
+void Engine::Impl::UpdateOutputSize() {
+    engine.width_ = std::max(1, renderer->width());
+    engine.height_ = std::max(1, renderer->height());
+    // On a HiDPI display the window is measured in points and the drawing in pixels: mouse
+    // positions arrive in points and are scaled to the pixels everything else uses.
+    pointsToPixels = {1.f, 1.f};
+    if (SDL_Window* w = renderer->window()) {
+        int pw = 0, ph = 0;
+        SDL_GetWindowSize(w, &pw, &ph);
+        if (pw > 0 && ph > 0)
+            pointsToPixels = {static_cast<float>(engine.width_) / static_cast<float>(pw),
+                              static_cast<float>(engine.height_) / static_cast<float>(ph)};
+    }
+    Engine::MarkDirty();
+}
+
+Vec2 Engine::Impl::ToOutput(Sint32 x, Sint32 y) const {
+    return {static_cast<float>(x) * pointsToPixels.x, static_cast<float>(y) * pointsToPixels.y};
 }
 
 void Engine::Impl::ApplyInput() {

@@ -75,14 +75,23 @@ public:
     void LoadScene(const std::string& name);
     [[nodiscard]] const std::string& currentSceneName() const { return currentScene_; }
 
-    // Root canvas: 1080 units wide, height = 1080 * window height / window width.
+    // Root canvas: 1080 units wide, height = 1080 * window height / window width; it covers the
+    // whole window in every shape.
     [[nodiscard]] Vec2 CanvasSize() const;
     [[nodiscard]] float PixelsPerUnit() const;
+    // Output size in pixels (the drawable: on a HiDPI display larger than the window's points).
     [[nodiscard]] int WindowWidth() const { return width_; }
     [[nodiscard]] int WindowHeight() const { return height_; }
     // Canvas units (origin lower left, y up) to window pixels (origin upper left, y down) and back.
     [[nodiscard]] Vec2 CanvasToWindow(Vec2 canvas) const;
     [[nodiscard]] Vec2 WindowToCanvas(Vec2 window) const;
+    // Bounding box of an object's rectangle on screen, in window pixels, after every scale and rotation.
+    struct PixelRect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    [[nodiscard]] PixelRect WindowRectOf(const GameObject& o) const;
+    // Resizes the window (headless: the offscreen picture); the scene sees the new canvas next frame.
+    void Resize(int width, int height);
 
     // Time.
     [[nodiscard]] float deltaTime() const { return deltaTime_; }

@@ -95,6 +95,12 @@ struct Engine::Impl {
     void Stop(std::uint64_t id);
     void RunRoutines(WaitKind kind);
 
+    // Output pixels per window point (2 on a HiDPI display), for mouse positions.
+    Vec2 pointsToPixels{1.f, 1.f};
+    // Takes the renderer's output size as the engine's, after opening or any resize.
+    void UpdateOutputSize();
+    [[nodiscard]] Vec2 ToOutput(Sint32 x, Sint32 y) const;
+
     // Frame steps.
     void PollPlatformEvents();
     void ApplyInput();

@@ -515,7 +515,8 @@ struct Renderer::Impl {
 // ---- opening ----
 
 bool Renderer::Impl::OpenWindow(const EngineConfig& config) {
-    const Uint32 flags = static_cast<Uint32>(SDL_WINDOW_RESIZABLE) |
+    // A 2x display gets a drawable of twice the points and the game draws at that size.
+    const Uint32 flags = static_cast<Uint32>(SDL_WINDOW_RESIZABLE) | static_cast<Uint32>(SDL_WINDOW_ALLOW_HIGHDPI) |
                          (config.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
     window =
         SDL_CreateWindow("Tesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
@@ -632,6 +633,38 @@ std::string Renderer::description() const {
 void Renderer::OnResize() {
     impl_->UpdateSize();
     impl_->haveLast = false;
+}
+
+bool Renderer::ResizeOffscreen(int w, int h) {
+    Impl& im = *impl_;
+    if (!im.headless) return false;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!renderer) {
+        Log::Error(std::string("renderer: cannot resize the offscreen picture: ") + SDL_GetError());
+        if (surface) SDL_FreeSurface(surface);
+        return false;
+    }
+    // Textures belong to the renderer they were made by.
+    for (auto& [k, e] : im.texts)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    im.texts.clear();
+    for (auto& [k, e] : im.icons)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    im.icons.clear();
+    for (auto& [k, e] : im.shapes)
+        Impl::Free(e);
+    im.shapes.clear();
+    SDL_DestroyRenderer(im.renderer);
+    SDL_FreeSurface(im.surface);
+    im.surface = surface;
+    im.renderer = renderer;
+    SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_BLEND);
+    im.w = surface->w;
+    im.h = surface->h;
+    im.haveLast = false;
+    return true;
 }
 
 void Renderer::RedrawWhole() {

@@ -32,6 +32,8 @@ public:
     // The window was resized (or toggled to full screen).
     void OnResize();
     void ToggleFullscreen();
+    // Headless: a fresh offscreen picture of that size (the cached textures go with the old one).
+    bool ResizeOffscreen(int w, int h);
 
     // Draws every active top-level object (and their subtrees, depth first) and presents.
     // Canvas units (origin lower left, y up) map to output pixels as

@@ -1,0 +1,174 @@
+#include "scene/ScreenLayout.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Text.h"
+#include "scene/BoardScene.h"
+#include "scene/SceneStyle.h"
+
+namespace {
+
+// Half the height, in the board screen's own units, that the height formula leaves a phone layout:
+// any taller and the window has height to spare.
+constexpr float kPhoneHalfHeight = 0.5f / (0.001953125f * 0.47976014f);
+// The widest thing of the phone layout: the board's tray with its shadow.
+constexpr float kPhoneWidth = BoardScene::traySize + style::metric::shadowBlur;
+// Of the spare height, what goes above the header (and below the lowest controls).
+constexpr float kSpareToEnds = 0.5f;
+// What goes between the carousel and the buttons of the start screen.
+constexpr float kSpareToMiddle = 0.15f;
+
+// Wide board screen, in its own units: the tray, a gap, then the column.
+constexpr float kColumnWidth = 292.f;
+constexpr float kColumnGap = 44.f;
+constexpr float kWideWidth = BoardScene::traySize + kColumnGap + kColumnWidth;
+constexpr float kBoardX = -kWideWidth * 0.5f + BoardScene::traySize * 0.5f;
+constexpr float kColumnX = kWideWidth * 0.5f - kColumnWidth * 0.5f;
+// The column from the top: title, score panels, New Game, the small controls, the hint.
+constexpr float kTitleY = 170.f;
+constexpr float kPanelsY = 67.f;
+constexpr float kNewGameY = -35.f;
+constexpr float kIconsY = -113.f;
+constexpr float kHintY = -176.f;
+constexpr eng::Vec2 kWideHintBox{kColumnWidth, 60.f};
+constexpr float kPanelStep = 150.f;
+constexpr float kIconStep = style::metric::buttonSize + style::metric::gap;
+
+// Wide start screen, in its body's units: the carousel with its arrows, a gap, the buttons.
+constexpr float kCarouselWidth = 496.f;
+constexpr float kStartColumnWidth = 300.f;
+constexpr float kStartGap = 70.f;
+constexpr float kStartWidth = kCarouselWidth + kStartGap + kStartColumnWidth;
+constexpr float kCarouselX = -kStartWidth * 0.5f + kCarouselWidth * 0.5f;
+constexpr float kStartColumnX = kStartWidth * 0.5f - kStartColumnWidth * 0.5f;
+constexpr float kStartHeaderY = 170.f;
+constexpr float kStartPlayY = 22.f;
+constexpr float kStartNewGameY = -78.f;
+constexpr float kStartButtonsY = -176.f;
+constexpr float kStartHeight = 480.f;
+
+// The tallest card over the board (settings) with its shadow: the screens' scale lets it fit.
+constexpr float kTallestCard = 810.f;
+
+float Fit(float room, float size) {
+    return room / size;
+}
+
+} // namespace
+
+ScreenLayout::ScreenLayout(eng::GameObject* ui, eng::GameObject* board, eng::GameObject* startPieces)
+    : board_(board), startPieces_(startPieces) {
+    if (board_) boardHome_ = board_->rect().anchoredPosition();
+    if (ui) {
+        title_ = Take(ui, "BoardTitle");
+        score_ = Take(ui, "ScorePanel");
+        best_ = Take(ui, "BestPanel");
+        newGame_ = Take(ui, "BoardNewGame");
+        hint_ = Take(ui, "BoardHint");
+        if (hint_.object) hintBox_ = hint_.object->rect().sizeDelta();
+        // Every other control of the board screen is a small one of the row.
+        for (eng::GameObject* c : ui->children())
+            if (c->Get<eng::Button>() && c != newGame_.object) icons_.push_back(Take(ui, c->name()));
+    }
+    if (startPieces_) {
+        startHeader_ = Take(startPieces_, "StartHeader");
+        startCarousel_ = Take(startPieces_, "GridWindow");
+        startArrows_ = Take(startPieces_, "ArrowBody");
+        startPlay_ = Take(startPieces_, "PlayButton");
+        startNewGame_ = Take(startPieces_, "NewGameButton");
+        startButtons_ = Take(startPieces_, "ButtonBody");
+        startLogo_ = Take(startPieces_, "Logo");
+    }
+}
+
+ScreenLayout::Piece ScreenLayout::Take(eng::GameObject* parent, const std::string& name) const {
+    Piece p;
+    for (eng::GameObject* c : parent->children()) {
+        if (c->name() == name) p.object = c;
+        if (c->name() == name + "Shadow") p.shadow = c;
+    }
+    if (p.object) p.home = p.object->rect().anchoredPosition();
+    return p;
+}
+
+void ScreenLayout::Put(const Piece& p, eng::Vec2 at) {
+    if (!p.object) return;
+    if (p.shadow) p.shadow->rect().SetAnchoredPosition(at + style::metric::shadowOffset);
+    p.object->rect().SetAnchoredPosition(at);
+}
+
+GameManager::Scales ScreenLayout::Arrange(eng::Vec2 canvas, float heightScale) {
+    const float room = canvas.x * (1.f - 2.f * sideMargin);
+    if (!IsWide(canvas)) {
+        const float s = std::min(heightScale, Fit(room, kPhoneWidth));
+        const float spare = canvas.y / (2.f * s) - kPhoneHalfHeight;
+        // Within a unit of the phone shape the layout stays exactly as built.
+        PlacePortrait(spare > 1.f ? spare : 0.f);
+        if (startPieces_) startPieces_->rect().SetLocalScale({1, 1, 1});
+        return {s, s};
+    }
+    const float board = std::min(Fit(canvas.y * wideBoardHeight, BoardScene::traySize),
+                                 Fit(room, kWideWidth + style::metric::shadowBlur));
+    const float screens = std::min(board, Fit(canvas.y * (1.f - 2.f * sideMargin), kTallestCard));
+    PlaceWide();
+    // The start screen has no card to fit beside it: it may show larger than the cards.
+    const float start = std::min({board, Fit(room, kStartWidth), Fit(canvas.y * wideBoardHeight, kStartHeight)});
+    if (startPieces_) startPieces_->rect().SetLocalScale({start / screens, start / screens, 1});
+    // The board's container is placed in the canvas, so its offset is scaled there.
+    if (board_)
+        board_->rect().SetAnchoredPosition({kBoardX * board, -BoardScene::boardY * board});
+    return {board, screens};
+}
+
+void ScreenLayout::PlacePortrait(float extra) {
+    if (board_) board_->rect().SetAnchoredPosition(boardHome_);
+    const eng::Vec2 up{0, extra * kSpareToEnds};
+    for (const Piece* p : {&title_, &score_, &best_, &newGame_})
+        Put(*p, p->home + up);
+    for (const Piece& p : icons_)
+        Put(p, p.home + up);
+    Put(hint_, hint_.home - up);
+    if (hint_.object) {
+        hint_.object->rect().SetSizeDelta(hintBox_);
+        if (auto* t = hint_.object->Get<eng::Text>()) t->SetWrap(false);
+    }
+    if (title_.object)
+        if (auto* t = title_.object->Get<eng::Text>()) t->SetAlignment(eng::HAlign::Left, eng::VAlign::Middle);
+
+    const eng::Vec2 middle{0, extra * kSpareToMiddle};
+    Put(startHeader_, startHeader_.home + up);
+    for (const Piece* p : {&startCarousel_, &startArrows_, &startLogo_})
+        Put(*p, p->home + middle);
+    for (const Piece* p : {&startPlay_, &startNewGame_})
+        Put(*p, p->home - middle);
+    Put(startButtons_, startButtons_.home - up);
+}
+
+void ScreenLayout::PlaceWide() {
+    Put(title_, {kColumnX, kTitleY});
+    if (title_.object)
+        if (auto* t = title_.object->Get<eng::Text>()) t->SetAlignment(eng::HAlign::Center, eng::VAlign::Middle);
+    Put(score_, {kColumnX - kPanelStep * 0.5f, kPanelsY});
+    Put(best_, {kColumnX + kPanelStep * 0.5f, kPanelsY});
+    Put(newGame_, {kColumnX, kNewGameY});
+    const float first = kColumnX - kIconStep * static_cast<float>(icons_.size() - 1) * 0.5f;
+    for (size_t i = 0; i < icons_.size(); ++i)
+        Put(icons_[i], {first + kIconStep * static_cast<float>(i), kIconsY});
+    Put(hint_, {kColumnX, kHintY});
+    if (hint_.object) {
+        hint_.object->rect().SetSizeDelta(kWideHintBox);
+        if (auto* t = hint_.object->Get<eng::Text>()) t->SetWrap(true);
+    }
+
+    // The carousel's picture at the centre height; its arrows and the launch logo with it.
+    const float pictureY = startArrows_.home.y - startCarousel_.home.y;
+    Put(startCarousel_, {kCarouselX, -pictureY});
+    Put(startArrows_, {kCarouselX, 0});
+    Put(startLogo_, {kCarouselX, 0});
+    Put(startHeader_, {kStartColumnX, kStartHeaderY});
+    Put(startPlay_, {kStartColumnX, kStartPlayY});
+    Put(startNewGame_, {kStartColumnX, kStartNewGameY});
+    Put(startButtons_, {kStartColumnX, kStartButtonsY});
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Where the screens sit in a window of any shape.
+//
+// A portrait window keeps the phone layout. At 9:16 and near it the height formula's scale stands;
+// a taller window is fitted to its width with a margin and its extra height goes to the spacing
+// between header, board and controls, never to a bigger scale.
+//
+// A window at least as wide as tall gets the wide layout: the board's tray at nine tenths of the
+// height with the title, the score panels and the board controls in a column beside it, and the
+// start screen's carousel beside its buttons. Pop-ups need nothing of their own: their cards sit
+// at the centre and their dims fill the whole canvas, which covers the window.
+//
+// The phone positions are read from the built objects the first time, so the screen builders stay
+// the one place they are written.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "game/GameManager.h"
+
+namespace eng {
+class GameObject;
+}
+
+class ScreenLayout {
+public:
+    // ui and board: the board screen's containers; startPieces: the holder of the start screen's
+    // pieces, inside the body its manager scales (may be null).
+    ScreenLayout(eng::GameObject* ui, eng::GameObject* board, eng::GameObject* startPieces);
+
+    // Places every piece for a design canvas of this size and gives the scales to take;
+    // heightScale is what the canvas height alone would give.
+    GameManager::Scales Arrange(eng::Vec2 canvas, float heightScale);
+
+    // A canvas this shape takes the wide layout.
+    [[nodiscard]] static bool IsWide(eng::Vec2 canvas) { return canvas.y <= canvas.x + 0.5f; }
+
+    // Part of the width kept clear at each side, and what the content may take of the height.
+    static constexpr float sideMargin = 0.02f;
+    static constexpr float wideBoardHeight = 0.9f;
+
+private:
+    // An object and its drop shadow (if any), with the position it has in the phone layout.
+    struct Piece {
+        eng::GameObject* object = nullptr;
+        eng::GameObject* shadow = nullptr;
+        eng::Vec2 home{};
+    };
+    Piece Take(eng::GameObject* parent, const std::string& name) const;
+    static void Put(const Piece& p, eng::Vec2 at);
+
+    void PlacePortrait(float extra);
+    void PlaceWide();
+
+    eng::GameObject* board_ = nullptr;
+    eng::GameObject* startPieces_ = nullptr;
+    Piece title_, score_, best_, newGame_, hint_;
+    std::vector<Piece> icons_; // the small board controls, in their row's order
+    Piece startHeader_, startCarousel_, startArrows_, startPlay_, startNewGame_, startButtons_, startLogo_;
+    eng::Vec2 hintBox_{};
+    eng::Vec2 boardHome_{};
+};
