@@ -117,8 +117,7 @@ GameManager::Scales ScreenLayout::Arrange(eng::Vec2 canvas, float heightScale) {
     const float start = std::min({board, Fit(room, kStartWidth), Fit(canvas.y * wideBoardHeight, kStartHeight)});
     if (startPieces_) startPieces_->rect().SetLocalScale({start / screens, start / screens, 1});
     // The board's container is placed in the canvas, so its offset is scaled there.
-    if (board_)
-        board_->rect().SetAnchoredPosition({kBoardX * board, -BoardScene::boardY * board});
+    if (board_) board_->rect().SetAnchoredPosition({kBoardX * board, -BoardScene::boardY * board});
     return {board, screens};
 }
 
