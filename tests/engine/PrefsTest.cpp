@@ -439,9 +439,10 @@ TEST_F(PrefsTest, KillingTheWriterLosesNothingItHadStored) {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string folder = dir.path.string();
-    char* argv[] = {const_cast<char*>(TESK_PREFS_WRITER), const_cast<char*>(folder.c_str()), nullptr};
+    const char* writer = testsupport::BuiltProgram(TESK_PREFS_WRITER);
+    char* argv[] = {const_cast<char*>(writer), const_cast<char*>(folder.c_str()), nullptr};
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, TESK_PREFS_WRITER, &actions, nullptr, argv, environ), 0);
+    ASSERT_EQ(posix_spawn(&pid, writer, &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
 

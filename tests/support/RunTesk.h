@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/BuiltProgram.h"
+
 namespace testsupport {
 
 struct RunResult {
@@ -28,7 +30,7 @@ inline std::string ShellQuote(const std::string& s) {
 }
 
 inline RunResult RunTesk(const std::vector<std::string>& args, const std::string& envPrefix = {}) {
-    std::string cmd = envPrefix + " " + ShellQuote(TESK_BINARY);
+    std::string cmd = envPrefix + " " + ShellQuote(BuiltProgram(TESK_BINARY));
     for (const auto& a : args)
         cmd += " " + ShellQuote(a);
     cmd += " 2>&1";
