@@ -32,6 +32,8 @@ bool ParseWindowSize(const std::string& s, int& w, int& h) {
 const char* UsageText() {
     return "usage: tesk [--data-dir DIR] [--window WxH] [--fullscreen] [--seed N] [--headless]\n"
            "            [--script FILE] [--version] [--help]\n"
+           "       tesk [--data-dir DIR] --export-stats FILE.csv | --export-game N FILE\n"
+           "       tesk --replay FILE\n"
            "\n"
            "  --data-dir DIR   keep the saved game in DIR (default: the per-user data folder)\n"
            "  --window WxH     window size in pixels (default 540x960)\n"
@@ -40,6 +42,9 @@ const char* UsageText() {
            "  --headless       no window and no sound; runs as fast as the machine allows\n"
            "  --script FILE    feed the game the commands in FILE (wait, click, tap, swipe, key,\n"
            "                   shot, dump, quit), one per line\n"
+           "  --export-stats FILE.csv  write every recorded game to FILE.csv, one row a game\n"
+           "  --export-game N FILE     write recorded game N (its number in the CSV) to FILE\n"
+           "  --replay FILE    replay an exported game through the rules and print its score\n"
            "  --version        print the version and exit\n"
            "  --help           print this text and exit\n"
            "\n"
@@ -84,6 +89,30 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 error = "--window wants WIDTHxHEIGHT in pixels, each 64 to 16384 (got '" + *v + "')";
                 return std::nullopt;
             }
+        } else if (a == "--replay" || a == "--export-stats") {
+            const auto* v = value(a.c_str());
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = a + " needs a file";
+                return std::nullopt;
+            }
+            (a == "--replay" ? cl.replayPath : cl.exportStatsPath) = *v;
+        } else if (a == "--export-game") {
+            const auto* n = value("--export-game");
+            if (!n) return std::nullopt;
+            unsigned long long id = 0;
+            if (!ParseUnsigned(*n, 0x7FFFFFFFFFFFFFFFull, id) || id == 0) {
+                error = "--export-game wants a game number from 1 up (got '" + *n + "')";
+                return std::nullopt;
+            }
+            const auto* v = value("--export-game N");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--export-game N needs a file";
+                return std::nullopt;
+            }
+            cl.exportGameId = static_cast<std::int64_t>(id);
+            cl.exportGamePath = *v;
         } else if (a == "--seed") {
             const auto* v = value("--seed");
             if (!v) return std::nullopt;

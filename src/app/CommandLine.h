@@ -1,6 +1,7 @@
 #pragma once
 // The command line of `tesk`.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,11 @@ struct CommandLine {
     eng::EngineConfig config;
     bool showHelp = false;
     bool showVersion = false;
+    // Work on the recorded games instead of playing (at most one of the three).
+    std::string replayPath;      // --replay FILE
+    std::string exportStatsPath; // --export-stats FILE.csv
+    std::int64_t exportGameId = 0;
+    std::string exportGamePath; // --export-game N FILE
 };
 
 // Parses argv; on a bad flag or value returns nullopt with the reason in `error`.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/RecordCommands.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Script.h"
 #include "engine/platform/Platform.h"
@@ -30,6 +31,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tesk: %s\n", error.c_str());
         return 2;
     }
+
+    // The commands on the recorded games run without the game.
+    const int recordCommands =
+        (cl->replayPath.empty() ? 0 : 1) + (cl->exportStatsPath.empty() ? 0 : 1) + (cl->exportGamePath.empty() ? 0 : 1);
+    if (recordCommands > 1) {
+        std::fprintf(stderr, "tesk: --replay, --export-stats and --export-game go one at a time\n");
+        return 2;
+    }
+    if (!cl->replayPath.empty()) return ReplayGameFile(cl->replayPath);
+    if (!cl->exportStatsPath.empty()) return ExportStats(cl->config.dataDir, cl->exportStatsPath);
+    if (!cl->exportGamePath.empty()) return ExportGame(cl->config.dataDir, cl->exportGameId, cl->exportGamePath);
 
     // Read the script before opening anything, so a bad one fails fast.
     std::optional<eng::Script> script;
