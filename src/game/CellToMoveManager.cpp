@@ -42,6 +42,7 @@ void CellToMoveManager::DoubleUpNumber() {
 
 void CellToMoveManager::ResetData() {
     originPos = {0, 0};
+    mergedOriginPos = {0, 0};
     toMove = false;
     inherit = false;
     doubleUp = false;

@@ -23,6 +23,9 @@ public:
     bool doubleUp = false;
     bool doAnim = false;
     eng::Vec2 originPos{};
+    // With doAnim: where the tile came from that this square's tile merged into, both having moved
+    // in this move; its static copy glides in from there, so neither tile is lost from view.
+    eng::Vec2 mergedOriginPos{};
     std::int32_t order = 0;
     std::int32_t number = 0;
     bool active = false;

@@ -16,6 +16,7 @@
 #include "game/CellToMoveManager.h"
 #include "game/GridManager.h"
 #include "game/ScreenFlow.h"
+#include "global/QuorManager.h"
 #include "static/BoardRecord.h"
 #include "static/SaveManager.h"
 #include "static/StaticData.h"
@@ -66,6 +67,9 @@ void GameManager::Update() {
         recorder_.Tick(static_cast<double>(eng::Time::deltaTime()));
     if (!eng::Input::GetKeyDown(eng::Key::Escape)) return;
     if (mm && mm->StartScreenIsStarting()) return;
+    // The consent dialog covers everything and waits for its answer: anything the back key opened
+    // now would sit unseen under it and appear only after Accept.
+    if (QuorManager::instance && QuorManager::instance->ConsentDialogShown()) return;
     if (StaticData::_current_scene == "board")
         OpenStartScreen();
     else if (mm)
@@ -232,7 +236,7 @@ void GameManager::StopMoveCycle() {
             CellToMove[At(i)][At(j)]->rect().SetLocalScale({1, 1, 1});
             CellToMove[At(i)][At(j)]->rect().SetAnchoredPosition({0, 0});
             CellStaticMg[At(i)][At(j)]->StopAllRoutines();
-            CellStatic[At(i)][At(j)]->SetActive(false);
+            HideStaticCopy(At(i), At(j));
         }
     }
     if (flashImg) flashImg->SetEnabled(false);
@@ -332,7 +336,11 @@ void GameManager::MergeCells(int i, int j, int space, int move) {
     const Square t = Ahead(i, j, space + 1, move);
     CellToMoveManager* target = CellToMoveMg[At(t.i)][At(t.j)];
     thereIsCell[At(i)][At(j)] = false;
-    if (target->inherit) target->doAnim = true;
+    if (target->inherit) {
+        // Both tiles move into this square: the view follows the second, the static copy the first.
+        target->doAnim = true;
+        target->mergedOriginPos = target->originPos;
+    }
     target->StoreInheritedData(*CellToMoveMg[At(i)][At(j)]);
     target->doubleUp = true;
 }
@@ -398,6 +406,12 @@ eng::Routine GameManager::ManageGridAnimation(int move) {
                 record->UpdateColorAndText();
                 if (record->toMove) StartRoutine(MoveTheCellToItsPosition(record, moveDuration));
                 if (record->doubleUp && !record->doAnim) CellStaticMg[i][j]->Activate();
+                // A merge of two moving tiles: one view cannot show both on their way, so the
+                // static copy shows the first one gliding in beside the view.
+                if (record->doAnim) {
+                    CellStaticMg[i][j]->Activate();
+                    StartRoutine(GlideToCentre(CellStatic[i][j]->rect(), record->mergedOriginPos, moveDuration));
+                }
             } else {
                 record->ActivateCell(false);
                 record->UpdateColorAndText();
@@ -420,10 +434,15 @@ eng::Routine GameManager::ManageGridAnimation(int move) {
     // Phase 2: doublings, and the new tile 0.01 s into the wait.
     for (size_t i = 0; i < n; ++i) {
         for (size_t j = 0; j < n; ++j) {
-            if (CellStatic[i][j]->activeSelf())
-                CellStaticMg[i][j]->LaunchDoubleUpAnimation();
-            else if (CellToMoveMg[i][j]->doubleUp)
+            if (CellToMoveMg[i][j]->doAnim) {
+                // The two moving tiles have met: the copy goes and the view takes the doubling.
+                HideStaticCopy(i, j);
                 CellToMoveMg[i][j]->DoubleUpNumber();
+            } else if (CellStatic[i][j]->activeSelf()) {
+                CellStaticMg[i][j]->LaunchDoubleUpAnimation();
+            } else if (CellToMoveMg[i][j]->doubleUp) {
+                CellToMoveMg[i][j]->DoubleUpNumber();
+            }
         }
     }
     DefineNewCellToAdd();
@@ -438,7 +457,7 @@ eng::Routine GameManager::ManageGridAnimation(int move) {
         for (size_t j = 0; j < n; ++j) {
             if (!CellStatic[i][j]->activeSelf()) continue;
             CellToMoveMg[i][j]->DoubleUpNumber();
-            CellStatic[i][j]->SetActive(false);
+            HideStaticCopy(i, j);
         }
     }
     CheckIfLost();
@@ -458,8 +477,10 @@ eng::Routine GameManager::ManageGridAnimation(int move) {
 }
 
 eng::Routine GameManager::MoveTheCellToItsPosition(CellToMoveManager* cellMg, float delay) {
-    const eng::Vec2 p0 = cellMg->originPos;
-    eng::RectTransform& view = cellMg->gameObject().rect();
+    return GlideToCentre(cellMg->gameObject().rect(), cellMg->originPos, delay);
+}
+
+eng::Routine GameManager::GlideToCentre(eng::RectTransform& view, eng::Vec2 p0, float delay) {
     float t = 0;
     while (t < delay) {
         const float c = ac.Evaluate(t / delay);
@@ -468,6 +489,11 @@ eng::Routine GameManager::MoveTheCellToItsPosition(CellToMoveManager* cellMg, fl
         co_await eng::EndOfFrame();
     }
     view.SetAnchoredPosition({0, 0});
+}
+
+void GameManager::HideStaticCopy(size_t i, size_t j) {
+    CellStatic[i][j]->SetActive(false);
+    CellStatic[i][j]->rect().SetAnchoredPosition({0, 0});
 }
 
 eng::Routine GameManager::DoFlashAnimation() {

@@ -159,6 +159,10 @@ private:
     void StopMoveCycle();
     // Puts the chosen new tile on the board now if its short wait has not done so yet.
     void PlacePendingNewCell();
+    // Glides a view from offset p0 to its square's centre along ac over delay seconds.
+    eng::Routine GlideToCentre(eng::RectTransform& view, eng::Vec2 p0, float delay);
+    // Hides the static copy of square (i, j), back at the square's centre for its next use.
+    void HideStaticCopy(size_t i, size_t j);
 
     std::vector<std::vector<bool>> scratchThere_;
     std::vector<std::vector<std::int32_t>> scratchNumber_;

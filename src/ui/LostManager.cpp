@@ -55,6 +55,9 @@ void LostManager::ShareScore() {
     if (isSharing) return;
     if (mm) mm->PlaySound("pop", 1.f);
     isSharing = true;
+    // A fade-in still running would carry on from its own copy of the opacity and show the
+    // screen again, opaque and deaf, while the picture is taken.
+    if (mm) mm->StopLostScreenFade();
     if (auto* group = gameObject().Get<eng::CanvasGroup>()) {
         group->SetAlpha(0);
         group->SetInteractable(false);

@@ -117,7 +117,8 @@ void MenuManager::OpenLostScreen(bool best) {
     if (lm) lm->UpdateScore(best);
     if (LostContainer) {
         if (auto* group = LostContainer->Get<eng::CanvasGroup>()) group->SetAlpha(0);
-        StartRoutine(StaticMove::ChangeUIAlphaOpacity(LostContainer, true, 1, 0.1f));
+        StopRoutine(lostFade_);
+        lostFade_ = StartRoutine(StaticMove::ChangeUIAlphaOpacity(LostContainer, true, 1, 0.1f));
     }
     if (best && !StaticData::no_best_score_anim && lm)
         StartRoutine(lm->DoBestScoreAnimation());
@@ -257,6 +258,11 @@ void MenuManager::OpenQuitPopUp() {
             img->SetRaycastTarget(true);
         }
     if (QuitBody) QuitBody->SetActive(true);
+}
+
+void MenuManager::StopLostScreenFade() {
+    StopRoutine(lostFade_);
+    lostFade_ = {};
 }
 
 void MenuManager::CloseQuitPopUp() {

@@ -105,6 +105,8 @@ public:
     void OpenQuitPopUp() override;
     // Hides the quit confirmation and lets touches through its background again.
     void CloseQuitPopUp();
+    // Ends the game-over screen's fade-in where it stands, so whoever sets its opacity next keeps it.
+    void StopLostScreenFade();
     // Clears is_animating once a pop-up animation has run its course.
     eng::Routine WaitForEndOfAnimation();
 
@@ -130,4 +132,5 @@ private:
     std::vector<std::pair<eng::GameObject*, eng::GameObject*>> pendingSwaps_;
     std::uint64_t transitionGeneration_ = 0;
     eng::RoutineHandle coverFade_{};
+    eng::RoutineHandle lostFade_{};
 };

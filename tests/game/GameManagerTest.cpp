@@ -443,6 +443,70 @@ TEST_F(BoardController, TheMoveCyclePlaysItsPhasesInOrder) {
     EXPECT_TRUE(gm->newBestScore);
 }
 
+// Every tile on the board stays in view through the glide: "_ 2 4 4" swiped left has both 4s on
+// their way into the same square, and the one the other merges into must not vanish.
+TEST_F(BoardController, NoTileVanishesWhileTheMoveGlides) {
+    Open();
+    struct Shown {
+        std::string value;
+        eng::Vec2 at;
+    };
+    // Every tile view and static copy in view, with the value it shows and where it stands.
+    const auto inView = [&] {
+        std::vector<Shown> out;
+        for (int i = 0; i < gm->length; ++i) {
+            for (int j = 0; j < gm->length; ++j) {
+                for (eng::GameObject* o : {gm->CellToMove[i][j], gm->CellStatic[i][j]}) {
+                    auto* text = o->GetInChildren<eng::Text>();
+                    if (o->activeInHierarchy() && o->rect().localScale().x > 0 && text)
+                        out.push_back({text->text(), o->rect().CanvasCenter()});
+                }
+            }
+        }
+        return out;
+    };
+    const auto centre = [&](int i) { return gm->Cell[i][0]->rect().CanvasCenter(); };
+    for (const std::vector<int>& row : {std::vector<int>{0, 2, 4, 4}, {4, 4, 0, 0}, {0, 4, 0, 4}, {2, 2, 2, 2}}) {
+        Reload(Record({row, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 0));
+        SCOPED_TRACE(StaticData::savedgrid[0]);
+        std::vector<std::string> before;
+        for (int v : row)
+            if (v) before.push_back(std::to_string(v));
+        gm->MoveCells(0);
+        ASSERT_TRUE(gm->isMoving);
+        // The first frame shows every tile where it was.
+        std::vector<Shown> first = inView();
+        ASSERT_EQ(first.size(), before.size());
+        for (int i = 0; i < 4; ++i) {
+            if (!row[static_cast<size_t>(i)]) continue;
+            const auto here = std::count_if(first.begin(), first.end(), [&](const Shown& s) {
+                return std::abs(s.at.x - centre(i).x) < 0.5f && std::abs(s.at.y - centre(i).y) < 0.5f &&
+                       s.value == std::to_string(row[static_cast<size_t>(i)]);
+            });
+            EXPECT_EQ(here, 1) << "square " << i;
+        }
+        // Until the glide ends and the merges are played, all of them stay.
+        const double start = te->engine.time();
+        for (int frame = 0; frame < 30; ++frame) {
+            te->Frames(1);
+            if (te->engine.time() - start >= GameManager::moveDuration - 1e-6) break;
+            std::vector<std::string> values;
+            for (const Shown& s : inView())
+                values.push_back(s.value);
+            std::sort(values.begin(), values.end());
+            std::vector<std::string> expected = before;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(values, expected) << "frame " << frame;
+        }
+        Settle();
+        // At rest, no static copy is left in view or out of place.
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FALSE(gm->CellStatic[i][0]->activeSelf()) << i;
+            EXPECT_EQ(gm->CellStatic[i][0]->rect().anchoredPosition().x, 0.f) << i;
+        }
+    }
+}
+
 TEST_F(BoardController, TheSoundTellsASlideFromAMergeAndAMilestone) {
     Open(true);
     struct Case {

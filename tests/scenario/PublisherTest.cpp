@@ -31,6 +31,7 @@
 #include "static/StaticData.h"
 #include "support/RunTesk.h"
 #include "support/TestEngine.h"
+#include "ui/LostManager.h"
 #include "ui/MenuManager.h"
 #include "ui/ShareScreenshot.h"
 
@@ -245,6 +246,56 @@ TEST_F(Publisher, SharingFromTheGameOverScreenWritesThePictureWithoutTheScreenAn
     EXPECT_EQ(differing, 0);
     SDL_FreeSurface(rgb);
     SDL_FreeSurface(picture);
+}
+
+// The consent dialog is answered first: the back key does not open the quit pop-up under it,
+// where it would stay unseen and appear after Accept.
+TEST_F(Publisher, TheBackKeyOpensNothingUnderTheConsentDialog) {
+    Open();
+    te->RunFor(1.2);
+    ASSERT_TRUE(Shown("ConsentDialog"));
+    te->RunFor(4.0); // past the logo, when the back key would ask to quit
+    ASSERT_TRUE(Shown("ConsentDialog"));
+    te->engine.InjectKey(eng::Key::Escape);
+    te->RunFor(0.3);
+    EXPECT_FALSE(Shown("QuitBody"));
+    Click("ConsentAccept");
+    EXPECT_FALSE(Shown("ConsentDialog"));
+    EXPECT_FALSE(Shown("QuitBody"));
+
+    te->engine.InjectKey(eng::Key::Escape);
+    te->RunFor(0.3);
+    EXPECT_TRUE(Shown("QuitBody"));
+}
+
+// Share pressed while the game-over screen is still fading in: the screen stays hidden while the
+// picture is taken and comes back whole, answering taps.
+TEST_F(Publisher, SharingDuringTheGameOverFadeInHidesTheScreenUntilItIsHandedBack) {
+    TempDir pictures;
+    TempDir cache;
+    setenv("XDG_CACHE_HOME", cache.path.c_str(), 1);
+    auto sheet = std::make_unique<eng::DesktopShareSheet>();
+    sheet->SetFolder(pictures.path.string());
+    eng::ShareSheet::Install(std::move(sheet));
+    Open();
+    eng::Prefs::SetInt("gdprconsent", 1);
+    StaticData::_launch = false;
+    te->engine.LoadSceneNow("Board");
+    te->RunFor(1.0);
+
+    StaticData::_number_of_losses = 1; // no rate-us pop-up over the screen
+    Menu().OpenLostScreen(false);
+    auto* group = eng::Find("LostContainer")->Get<eng::CanvasGroup>();
+    ASSERT_LT(group->alpha(), 1.f) << "still fading in";
+    ASSERT_TRUE(te->Click("LostShare"));
+    for (int frame = 0; frame < 20; ++frame) {
+        te->Frames(1);
+        ASSERT_EQ(group->alpha(), 0.f) << "frame " << frame;
+    }
+    te->RunFor(1.0);
+    EXPECT_EQ(group->alpha(), 1.f);
+    EXPECT_TRUE(group->interactable());
+    EXPECT_FALSE(Menu().lm->isSharing);
 }
 
 } // namespace
