@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-inter fonts-liberation2 fonts-dejavu-core
   librsvg2-bin clang-format-14
+  desktop-file-utils appstream dpkg-dev file man-db
 )
 
 missing=()

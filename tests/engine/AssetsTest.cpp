@@ -18,8 +18,8 @@ TEST(Assets, EveryIconIsEmbeddedAndDecodes) {
     ASSERT_FALSE(names.empty());
     // The look-up is a binary search over the table.
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-    for (std::string_view n : {"close", "home", "play", "restart", "settings", "share", "sound_on", "sound_off",
-                               "music_on", "music_off", "star", "undo"})
+    for (std::string_view n : {"app_icon", "close", "home", "play", "restart", "settings", "share", "sound_on",
+                               "sound_off", "music_on", "music_off", "star", "undo"})
         EXPECT_FALSE(eng::IconPng(n).empty()) << n;
     for (std::string_view n : names) {
         const auto png = eng::IconPng(n);

@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
+#include "engine/render/DesktopWindow.h"
 #include "engine/render/Renderer.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CanvasGroup.h"
@@ -71,11 +72,15 @@ bool Engine::Init() {
             Log::Error(std::string("SDL_Init failed: ") + SDL_GetError());
             return false;
         }
-    } else if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        Log::Error(std::string("SDL_Init(video) failed: ") + SDL_GetError());
-        return false;
+    } else {
+        NameWindowForDesktop();
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            Log::Error(std::string("SDL_Init(video) failed: ") + SDL_GetError());
+            return false;
+        }
     }
     if (!impl_->renderer->Open(config_)) return false;
+    SetWindowIcon(impl_->renderer->window());
     impl_->UpdateOutputSize();
     if (!impl_->audio->Open(config_.headless)) Log::Warn("audio: no device, the game runs silent");
 

@@ -1,0 +1,63 @@
+# Installing the game and packaging it for Debian.
+#
+#   cmake --install BUILD --prefix /usr/local       the game, its launcher, metadata, icons, man page, licences
+#   (cd BUILD && cpack -G DEB)                       a .deb whose dependencies are read off the linked libraries
+#
+# Everything the game needs at run time is inside the binary; the rest is for the desktop.
+
+set(CMAKE_INSTALL_DOCDIR "share/doc/tesk" CACHE PATH "Documentation folder (DATAROOTDIR/doc/tesk)")
+include(GNUInstallDirs)
+
+set(_tesk_dist "${CMAKE_CURRENT_SOURCE_DIR}/dist/linux")
+set(_tesk_app_svg "${CMAKE_CURRENT_SOURCE_DIR}/assets/icons/app_icon.svg")
+
+# The application icon at every size a desktop asks for, from the same artwork as the window icon.
+set(TESK_APP_ICON_SIZES 16 22 24 32 48 64 128 256 512)
+set(_tesk_hicolor "${CMAKE_BINARY_DIR}/generated/hicolor")
+set(_tesk_app_pngs "")
+foreach(_size IN LISTS TESK_APP_ICON_SIZES)
+  set(_png "${_tesk_hicolor}/${_size}x${_size}/${TESK_APP_ID}.png")
+  add_custom_command(
+    OUTPUT "${_png}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${_tesk_hicolor}/${_size}x${_size}"
+    COMMAND "${TESK_RSVG_CONVERT}" -w ${_size} -h ${_size} "${_tesk_app_svg}" -o "${_png}"
+    DEPENDS "${_tesk_app_svg}"
+    COMMENT "Rasterising the application icon at ${_size} pixels"
+    VERBATIM)
+  list(APPEND _tesk_app_pngs "${_png}")
+  install(FILES "${_png}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps")
+endforeach()
+add_custom_target(tesk_app_icons ALL DEPENDS ${_tesk_app_pngs})
+
+configure_file("${_tesk_dist}/${TESK_APP_ID}.metainfo.xml.in" "${CMAKE_BINARY_DIR}/generated/${TESK_APP_ID}.metainfo.xml"
+               @ONLY)
+
+install(TARGETS tesk RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(FILES "${_tesk_dist}/${TESK_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${CMAKE_BINARY_DIR}/generated/${TESK_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+install(FILES "${_tesk_app_svg}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
+        RENAME "${TESK_APP_ID}.svg")
+install(FILES "${_tesk_dist}/tesk.6" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/LICENSE" "${CMAKE_CURRENT_SOURCE_DIR}/README.md"
+        DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+# The embedded fonts' licences go with every copy.
+install(DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/assets/licenses/" DESTINATION "${CMAKE_INSTALL_DOCDIR}/fonts")
+
+# The Debian package.
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "tesk")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "The Tesk developers")
+set(CPACK_PACKAGE_CONTACT "The Tesk developers <tesk@users.noreply.invalid>" CACHE STRING "Package maintainer")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sliding-tile merge puzzle")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Pick a 4x4, 5x5, 6x6 or 8x8 board and swipe: every tile slides as far as it can, and two equal tiles that meet merge into one of twice the value.")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "games")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+# The runtime dependencies are those of the libraries the binary links (dpkg-shlibdeps).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
