@@ -148,8 +148,9 @@ bool MoveSaves(const fs::path& from, const fs::path& to) {
     std::vector<std::string> names;
     for (const char* suffix : {"-journal", "-wal", "-shm", ""})
         names.push_back(store + suffix);
-    for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
-        const std::string name = entry.path().filename().string();
+    // Stepped with an error code: a folder that cannot be read is reported, never thrown.
+    for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
         if (name.rfind(store, 0) != 0) names.push_back(name);
     }
     if (ec) {
