@@ -63,8 +63,11 @@ eng::Text* ScorePanel(eng::GameObject* parent, const std::string& name, const st
     auto* panel = style::Panel(parent, name, {x, kHeaderY}, kScorePanelSize, style::color::panel);
     style::Label(panel, name + "Label", label, eng::Font::InterBold, 15.f, style::color::panelLabel, {0, 22},
                  {kScorePanelSize.x, 20});
-    return &style::Label(panel, name + "Value", "0", eng::Font::InterExtraBold, 38.f, style::color::panelValue,
-                         {0, -10}, {kScorePanelSize.x - 8, 46});
+    // The number never reaches the panel's edges: the longest ones are drawn smaller.
+    eng::Text& value = style::Label(panel, name + "Value", "0", eng::Font::InterExtraBold, 38.f,
+                                    style::color::panelValue, {0, -10}, {kScorePanelSize.x - 20, 46});
+    value.SetShrinkToFit(true);
+    return &value;
 }
 
 } // namespace

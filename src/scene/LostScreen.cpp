@@ -82,6 +82,7 @@ LostScreenParts BuildLostScreen(eng::GameObject* canvas, MenuManager* mm) {
                                     style::color::panelLabel, {0, 42.f}, {kScoreSize.x - 20.f, 30.f});
     eng::Text& value = style::Label(score, "LostScoreValue", "0", eng::Font::InterExtraBold, 60.f,
                                     style::color::panelValue, {0, -14.f}, {kScoreSize.x - 20.f, 80.f});
+    value.SetShrinkToFit(true);
 
     const float side = 150.f;
     style::IconButton(body, "LostHome", "home", {-side, kButtonsY}).OnClick([&lost] { lost.GoToStart(); });

@@ -38,7 +38,8 @@ constexpr float kIconStep = style::metric::buttonSize + style::metric::gap;
 
 // Wide start screen, in its body's units: the carousel with its arrows, a gap, the buttons.
 constexpr float kCarouselWidth = 496.f;
-constexpr float kStartColumnWidth = 300.f;
+// As wide as the wordmark, the widest thing of the column.
+constexpr float kStartColumnWidth = 360.f;
 constexpr float kStartGap = 70.f;
 constexpr float kStartWidth = kCarouselWidth + kStartGap + kStartColumnWidth;
 constexpr float kCarouselX = -kStartWidth * 0.5f + kCarouselWidth * 0.5f;
@@ -51,6 +52,7 @@ constexpr float kStartHeight = 480.f;
 
 // The tallest card over the board (settings) with its shadow: the screens' scale lets it fit.
 constexpr float kTallestCard = 810.f;
+constexpr float kCardHeight = 0.94f;
 
 float Fit(float room, float size) {
     return room / size;
@@ -111,10 +113,11 @@ GameManager::Scales ScreenLayout::Arrange(eng::Vec2 canvas, float heightScale) {
     }
     const float board = std::min(Fit(canvas.y * wideBoardHeight, BoardScene::traySize),
                                  Fit(room, kWideWidth + style::metric::shadowBlur));
-    const float screens = std::min(board, Fit(canvas.y * (1.f - 2.f * sideMargin), kTallestCard));
+    const float screens = std::min(board, Fit(canvas.y * kCardHeight, kTallestCard));
     PlaceWide();
     // The start screen has no card to fit beside it: it may show larger than the cards.
-    const float start = std::min({board, Fit(room, kStartWidth), Fit(canvas.y * wideBoardHeight, kStartHeight)});
+    const float start = std::min(
+        {board, Fit(room, kStartWidth + style::metric::shadowBlur), Fit(canvas.y * wideBoardHeight, kStartHeight)});
     if (startPieces_) startPieces_->rect().SetLocalScale({start / screens, start / screens, 1});
     // The board's container is placed in the canvas, so its offset is scaled there.
     if (board_) board_->rect().SetAnchoredPosition({kBoardX * board, -BoardScene::boardY * board});

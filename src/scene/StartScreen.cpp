@@ -18,6 +18,7 @@ namespace {
 // Layout of the body, in design units from its centre (the body is scaled by the screen scale).
 constexpr eng::Vec2 kBodySize{512.f, 960.f};
 constexpr float kHeaderY = 360.f;
+constexpr float kTaglineWidth = 360.f;
 constexpr float kCarouselY = 40.f;
 constexpr float kPictureY = 40.f; // inside a slot
 constexpr float kCaptionY = -150.f;
@@ -75,8 +76,9 @@ StartScreenParts BuildStartScreen(eng::GameObject* canvas, MenuManager* mm) {
     // Header.
     auto* header = Group(pieces, "StartHeader", {0, kHeaderY}, {kBodySize.x, 150.f});
     tileart::Wordmark(header, "StartWordmark", {0, 22.f}, 78.f);
+    // No wider than the wordmark, so that it fits the wide layout's column too.
     style::Label(header, "StartTagline", "Slide. Merge. Grow.", eng::Font::InterBold, 22.f, style::color::body,
-                 {0, -52.f}, {kBodySize.x, 30.f});
+                 {0, -52.f}, {kTaglineWidth, 30.f});
 
     // Carousel: the window clips the strip; the strip holds the three slots.
     auto* window =

@@ -184,6 +184,24 @@ TEST_F(RendererTest, WrappedTextStaysWithinItsWidth) {
     EXPECT_EQ(Lit(0, 660, 388, 1260) + Lit(692, 660, 1080, 1260), 0);
 }
 
+TEST_F(RendererTest, AShrinkingLineFitsItsBoxAndAShortOneIsLeftAlone) {
+    // A 200-unit box at the centre: ten digits at 80 units are more than twice as wide.
+    const auto draw = [&](const std::string& text, bool shrink) {
+        Draw([&] {
+            Place("Value", {540, 960}, {200, 100})
+                ->Add<eng::Text>(text, eng::Font::InterExtraBold, 80.f, kWhite)
+                .SetShrinkToFit(shrink);
+        });
+        return std::pair{Lit(440, 900, 640, 1020), Lit(0, 860, 438, 1060) + Lit(642, 860, 1080, 1060)};
+    };
+    EXPECT_GT(draw("2147483647", false).second, 0) << "the long line should spill without shrinking";
+    const auto [inside, outside] = draw("2147483647", true);
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
+    const std::vector<Rgba8> plain = (draw("42", false), pixels);
+    EXPECT_EQ((draw("42", true), pixels), plain);
+}
+
 TEST_F(RendererTest, RotatedRectTurnsAboutItsPivot) {
     Draw([] { Block("Diamond", {400, 400}, {200, 200}, Sprite::Plain(), kRed)->rect().SetRotation(45); });
     EXPECT_EQ(At({400, 530}), (Rgba8{255, 0, 0, 255})); // the top corner now reaches up to 541

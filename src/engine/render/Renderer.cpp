@@ -108,6 +108,7 @@ struct TextEntry {
     Font font = Font::InterRegular;
     int pixelSize = 0;
     int wrapPixels = 0;
+    int fitPixels = 0; // width a shrinking line must fit, 0 for none
     HAlign hAlign = HAlign::Center;
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
@@ -1216,20 +1217,31 @@ void Renderer::Impl::DrawText(const Text& t, const PixelMap& pm, const Box& box,
     const int px = std::min(static_cast<int>(std::lround(t.fontSize() * ky)), kMaxTextPixels);
     if (px < 1) return;
     const int wrapPx = t.wrap() ? std::max(1, static_cast<int>(std::lround((box.x1 - box.x0) * kx))) : 0;
+    const int fitPx =
+        t.shrinkToFit() && wrapPx == 0 ? std::max(1, static_cast<int>(std::lround((box.x1 - box.x0) * kx))) : 0;
 
     TextEntry& e = texts[&t];
     e.lastUsed = frame;
     // The cached texture stands while nothing it was made from changed (compared, not rebuilt).
-    if (!e.texture || e.pixelSize != px || e.wrapPixels != wrapPx || e.font != t.font() || e.text != t.text() ||
-        (wrapPx > 0 && e.hAlign != t.hAlign())) {
+    if (!e.texture || e.pixelSize != px || e.wrapPixels != wrapPx || e.fitPixels != fitPx || e.font != t.font() ||
+        e.text != t.text() || (wrapPx > 0 && e.hAlign != t.hAlign())) {
         if (e.texture) SDL_DestroyTexture(e.texture);
         e.texture = nullptr;
         e.text = t.text();
         e.font = t.font();
         e.pixelSize = px;
         e.wrapPixels = wrapPx;
+        e.fitPixels = fitPx;
         e.hAlign = t.hAlign();
-        if (SDL_Surface* s = RenderText(t, px, wrapPx)) {
+        SDL_Surface* s = RenderText(t, px, wrapPx);
+        // Too wide for its box: drawn again at the size in proportion, then a pixel smaller at a time
+        // (hinting keeps glyph widths from scaling exactly).
+        for (int size = px; s && fitPx > 0 && s->w > fitPx && size > 1;) {
+            size = std::min(size - 1, std::max(1, size * fitPx / s->w));
+            SDL_FreeSurface(s);
+            s = RenderText(t, size, 0);
+        }
+        if (s) {
             e.texture = ToTexture(s, SDL_ScaleModeLinear);
             e.w = s->w;
             e.h = s->h;

@@ -32,6 +32,10 @@ public:
     // Wrap lines at the rectangle's width (long bodies).
     [[nodiscard]] bool wrap() const { return wrap_; }
     void SetWrap(bool w);
+    // A single line wider than the rectangle is drawn at the smaller size that fits it (numbers
+    // that keep growing); the font size stays what was set.
+    [[nodiscard]] bool shrinkToFit() const { return shrinkToFit_; }
+    void SetShrinkToFit(bool on);
     // Bumped whenever what the text rasterises to changes (the renderer's cache key).
     [[nodiscard]] std::uint32_t version() const { return version_; }
 
@@ -42,6 +46,7 @@ private:
     HAlign hAlign_ = HAlign::Center;
     VAlign vAlign_ = VAlign::Middle;
     bool wrap_ = false;
+    bool shrinkToFit_ = false;
     std::uint32_t version_ = 1;
 };
 

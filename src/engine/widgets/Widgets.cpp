@@ -56,6 +56,13 @@ void Text::SetWrap(bool w) {
     Engine::MarkDirty();
 }
 
+void Text::SetShrinkToFit(bool on) {
+    if (on == shrinkToFit_) return;
+    shrinkToFit_ = on;
+    ++version_;
+    Engine::MarkDirty();
+}
+
 void CanvasGroup::SetAlpha(float a) {
     if (a == alpha_) return;
     alpha_ = a;

@@ -1,0 +1,251 @@
+// Every screen at the window sizes players have, from a 3:4 tablet to a 21:9 desktop: nothing
+// visible is cut by the window edge (or it covers the window whole), nothing comes nearer the edge
+// than the margin, no two controls of the screen in front overlap, and a wide window shows the
+// board tall. Read from the scene, through the real "Board" scene at each size.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Prefs.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/Graphic.h"
+#include "engine/widgets/RectMask.h"
+#include "engine/widgets/Text.h"
+#include "global/QuorManager.h"
+#include "scenario/ScreensFixture.h"
+#include "static/StaticData.h"
+
+namespace {
+
+using Rect = eng::Engine::PixelRect;
+
+struct Size {
+    int w, h;
+};
+
+std::string Name(const Size& s) {
+    return std::to_string(s.w) + "x" + std::to_string(s.h);
+}
+
+// A full 8x8 board whose score and best have ten digits.
+std::string TenDigitBoard() {
+    std::string b;
+    for (int i = 0; i < 64; ++i)
+        b += std::to_string(i % 3 ? 1 << (1 + i % 11) : 0) + "-";
+    return b + "2147483647";
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+class Shapes : public ::testing::TestWithParam<Size> {
+protected:
+    void SetUp() override {
+        const Size s = GetParam();
+        screens::Options o = screens::Later([] {
+            StaticData::_gridType = 3;
+            StaticData::savedgrid[3] = TenDigitBoard();
+            StaticData::_bestScore[3] = 2147483647;
+        });
+        o.width = s.w;
+        o.height = s.h;
+        game = std::make_unique<screens::Game>(o);
+        engine = &game->t->engine;
+        game->PastTheLogo();
+    }
+
+    // What the player sees of the object: its box, cut by every mask above it (empty: nothing seen).
+    [[nodiscard]] Rect Seen(const eng::GameObject& o) const {
+        Rect r = engine->WindowRectOf(o);
+        for (const eng::GameObject* p = o.parent(); p; p = p->parent())
+            if (const auto* m = p->Get<eng::RectMask>(); m && m->enabled()) r = Intersect(r, engine->WindowRectOf(*p));
+        return r;
+    }
+
+    [[nodiscard]] static bool Visible(const eng::GameObject& o) {
+        const auto* g = o.Get<eng::Graphic>();
+        if (!g || !g->enabled() || g->color().a < 0.01f) return false;
+        if (const auto* t = o.Get<eng::Text>(); t && t->text().empty()) return false;
+        for (const eng::GameObject* p = &o; p; p = p->parent())
+            if (const auto* cg = p->Get<eng::CanvasGroup>(); cg && cg->enabled() && cg->alpha() < 0.01f) return false;
+        return true;
+    }
+
+    void Walk(eng::GameObject* o, std::vector<eng::GameObject*>& out) const {
+        if (!o->activeSelf() || o->destroyed()) return;
+        out.push_back(o);
+        for (eng::GameObject* c : o->children())
+            Walk(c, out);
+    }
+
+    [[nodiscard]] std::vector<eng::GameObject*> Scene() const {
+        std::vector<eng::GameObject*> all;
+        for (const char* root : {"Canvas", "ConsentDialog"})
+            if (eng::GameObject* r = eng::Find(root)) Walk(r, all);
+        return all;
+    }
+
+    // The checks, on the screen whose root object is named `front`.
+    void Check(const std::string& screen, const std::string& front) {
+        SCOPED_TRACE(screen + " at " + Name(GetParam()));
+        const int W = engine->WindowWidth(), H = engine->WindowHeight();
+        // Portrait keeps 2% of the width clear at every edge; a wide window 2% of its height.
+        const int margin = static_cast<int>(0.02f * static_cast<float>(std::min(W, H)));
+        for (eng::GameObject* o : Scene()) {
+            if (!Visible(*o)) continue;
+            const Rect r = Seen(*o);
+            if (r.w <= 0 || r.h <= 0) continue;
+            const bool covers = r.x <= 0 && r.y <= 0 && r.x + r.w >= W && r.y + r.h >= H;
+            if (covers) continue;
+            EXPECT_TRUE(r.x >= margin - 1 && r.y >= margin - 1 && r.x + r.w <= W - margin + 1 &&
+                        r.y + r.h <= H - margin + 1)
+                << o->name() << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h << " is not inside " << W << "x"
+                << H << " less " << margin;
+        }
+        eng::GameObject* root = eng::Find(front);
+        ASSERT_NE(root, nullptr) << front << " is not shown";
+        std::vector<eng::GameObject*> mine;
+        Walk(root, mine);
+        std::vector<eng::GameObject*> controls;
+        for (eng::GameObject* o : mine) {
+            const auto* b = o->Get<eng::Button>();
+            const Rect r = Seen(*o);
+            if (b && b->enabled() && b->interactable() && r.w > 0 && r.h > 0) controls.push_back(o);
+        }
+        EXPECT_FALSE(controls.empty());
+        for (size_t i = 0; i < controls.size(); ++i)
+            for (size_t k = i + 1; k < controls.size(); ++k)
+                EXPECT_FALSE(Overlap(Seen(*controls[i]), Seen(*controls[k])))
+                    << controls[i]->name() << " overlaps " << controls[k]->name();
+    }
+
+    void Click(const std::string& name) {
+        game->Click(name);
+        game->Run(0.6);
+    }
+
+    std::unique_ptr<screens::Game> game;
+    eng::Engine* engine = nullptr;
+};
+
+TEST_P(Shapes, EveryScreenFitsTheWindowWithNoControlOverAnother) {
+    Check("start", "StartContainer");
+    Click("StartHowToPlay");
+    Check("tutorial", "TutoBody");
+    Click("TutoClose");
+    game->Key(eng::Key::Escape);
+    game->Run(0.5);
+    Check("quit", "QuitBody");
+    Click("QuitCancel");
+
+    Click("PlayButton");
+    Check("board 8x8", "UIContainer");
+    EXPECT_EQ(game->TextOf("ScorePanelValue"), "2147483647");
+    const Rect tray = engine->WindowRectOf(*eng::Find("BoardTray"));
+    // Landscape: the board at (nearly) nine tenths of the height. A square window has no room for that
+    // beside the column; it only has to fit.
+    if (GetParam().w > GetParam().h) {
+        EXPECT_GE(tray.h, 0.8 * GetParam().h) << "the board is not tall";
+    }
+    Click("BoardSettings");
+    Check("settings", "SettingsContainer");
+    Click("SettingsContinue");
+    game->mm().OpenMilestoneScreen();
+    game->Run(0.6);
+    Check("milestone", "MilestoneScreen");
+    Click("MilestoneClose");
+    game->mm().OpenLostScreen(false);
+    game->Run(0.6);
+    Check("game-over", "LostContainer");
+    game->mm().OpenRatePopUp();
+    game->Run(0.6);
+    Check("rate-us", "RateBody");
+    game->mm().CloseRatePopUp(false);
+    game->Run(0.6);
+    Click("LostHome");
+
+    Click("ArrowRight");
+    Click("PlayButton");
+    Check("board 4x4", "UIContainer");
+    // As the plugin asks it of a player who has not agreed yet.
+    eng::Prefs::DeleteKey(QuorManager::consentKey);
+    eng::Find(QuorManager::objectName)->Get<QuorManager>()->ShowGDPRConsent("");
+    game->Run(0.2);
+    Check("consent", "ConsentDialog");
+}
+
+// The rectangles of a subtree, one line per object, as the dump gives them.
+std::string Rects(const eng::Engine& engine, const eng::GameObject* o, const std::string& indent = "") {
+    if (!o->activeSelf()) return {};
+    const Rect r = engine.WindowRectOf(*o);
+    std::string out = indent + o->name() + " " + std::to_string(r.x) + "," + std::to_string(r.y) + "," +
+                      std::to_string(r.w) + "," + std::to_string(r.h) + "\n";
+    for (const eng::GameObject* c : o->children())
+        out += Rects(engine, c, indent + " ");
+    return out;
+}
+
+TEST(ShapeSwitch, ResizingAcrossTheSquareSwitchesTheLayoutLiveAndLosesNothing) {
+    const std::string board = "2-4-0-0-0-8-0-0-0-0-16-0-0-0-0-2-356";
+    screens::Game game(screens::Later([&] {
+        StaticData::_gridType = 0;
+        StaticData::savedgrid[0] = board;
+    }));
+    eng::Engine& engine = game.t->engine;
+    game.PastTheLogo();
+    game.Click("PlayButton");
+    game.Run(1);
+    // The board screen's controls and panels, and the board's tray (its tiles move with play).
+    const auto boardScreen = [&] {
+        return Rects(engine, eng::Find("UIContainer")) + Rects(engine, eng::Find("BoardTray")) +
+               Rects(engine, eng::Find("BoardTrayShadow"));
+    };
+    const std::string phone = boardScreen();
+
+    engine.Resize(1280, 720);
+    game.Run(0.2);
+    const Rect tray = engine.WindowRectOf(*eng::Find("BoardTray"));
+    const Rect score = engine.WindowRectOf(*eng::Find("ScorePanel"));
+    EXPECT_GE(tray.h, 0.8 * 720);
+    EXPECT_LT(tray.x + tray.w, score.x) << "the score panel is not beside the board";
+    EXPECT_EQ(game.TextOf("ScorePanelValue"), "356");
+    EXPECT_EQ(StaticData::savedgrid[0], board);
+    // A swipe that starts at the window's edge, far from the board, still moves the tiles.
+    game.t->Drag({20, 360}, {200, 0});
+    game.Run(0.6);
+    EXPECT_NE(StaticData::savedgrid[0], board);
+    const std::string moved = StaticData::savedgrid[0];
+
+    // Back to the phone shape with the settings open: the card takes the phone scale, and the board
+    // screen is where it was to the pixel.
+    game.Click("BoardSettings");
+    game.Run(0.6);
+    engine.Resize(540, 960);
+    game.Run(0.2);
+    EXPECT_NEAR(game.Scale(eng::Find("SettingsBody")), 0.8995503f, 1e-4f);
+    game.Click("SettingsContinue");
+    game.Run(0.6);
+    EXPECT_EQ(boardScreen(), phone);
+    EXPECT_EQ(StaticData::savedgrid[0], moved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Shapes,
+                         ::testing::Values(Size{540, 960}, Size{1080, 1920}, Size{1080, 2400}, Size{1440, 3200},
+                                           Size{480, 1000}, Size{768, 1024}, Size{800, 800}, Size{1280, 720},
+                                           Size{1920, 1080}, Size{2560, 1080}),
+                         [](const ::testing::TestParamInfo<Size>& i) { return Name(i.param); });
+
+} // namespace
