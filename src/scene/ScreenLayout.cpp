@@ -50,8 +50,8 @@ constexpr float kStartNewGameY = -78.f;
 constexpr float kStartButtonsY = -176.f;
 constexpr float kStartHeight = 480.f;
 
-// The tallest card over the board (settings) with its shadow: the screens' scale lets it fit.
-constexpr float kTallestCard = 810.f;
+// The tallest card (the leaderboard's) with its shadow: the screens' scale lets it fit.
+constexpr float kTallestCard = 870.f;
 constexpr float kCardHeight = 0.94f;
 
 float Fit(float room, float size) {

@@ -146,6 +146,9 @@ TEST_P(Shapes, EveryScreenFitsTheWindowWithNoControlOverAnother) {
     Click("StartHowToPlay");
     Check("tutorial", "TutoBody");
     Click("TutoClose");
+    Click("StartLeaderboard");
+    Check("leaderboard", "LeaderboardContainer");
+    Click("LeaderboardClose");
     game->Key(eng::Key::Escape);
     game->Run(0.5);
     Check("quit", "QuitBody");
