@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/tools/SaveRecords.h"
 #include "support/RunTesk.h"
 
 extern char** environ;
@@ -472,6 +473,84 @@ TEST_F(PrefsTest, KillingTheWriterLosesNothingItHadStored) {
     }
     EXPECT_GE(eng::Prefs::GetInt("last"), last);
     EXPECT_TRUE(eng::Prefs::HasKey("scratch") || eng::Prefs::GetInt("last") > last);
+}
+
+// Runs prefs_writer's save in folder, ending it just before write point n (0: never); returns
+// its exit code and fills out with what it printed.
+int RunSave(const std::string& folder, long n, const char* mode, std::string& out) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    const char* writer = testsupport::BuiltProgram(TESK_PREFS_WRITER);
+    std::string point = std::to_string(n);
+    char save[] = "save";
+    char* argv[] = {const_cast<char*>(writer), const_cast<char*>(folder.c_str()), save, point.data(),
+                    const_cast<char*>(mode), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, writer, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    out.clear();
+    char buf[256];
+    for (ssize_t got; (got = read(pipeFds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, static_cast<size_t>(got));
+    close(pipeFds[0]);
+    if (spawned != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A save cut at each of its write points, by a killed process and by a power cut: the file is
+// whole, every record stored before the save is there, and each record of the save is wholly the
+// old one or wholly the new one, never the second new while the first is old.
+TEST_F(PrefsTest, ASaveCutAtAnyWritePointLeavesEveryRecordWholeOldOrNew) {
+    for (const char* mode : {"kill", "power"}) {
+        SCOPED_TRACE(mode);
+        std::string out;
+        {
+            const TempDir counting;
+            ASSERT_EQ(RunSave(counting.path.string(), 0, mode, out), 0) << out;
+        }
+        const long points = std::strtol(out.c_str() + out.find(' ') + 1, nullptr, 10);
+        ASSERT_GE(points, 6) << out << "the journal, its sync, the pages, their sync and the delete, twice";
+        int sawOld = 0, sawNew = 0;
+        for (long n = 1; n <= points + 1; ++n) {
+            SCOPED_TRACE("cut before write point " + std::to_string(n) + " of " + std::to_string(points));
+            const TempDir run;
+            const int code = RunSave(run.path.string(), n, mode, out);
+            ASSERT_EQ(code, n <= points ? 77 : 0) << out;
+
+            {
+                const Other other(run.File("prefs.sqlite3"));
+                sqlite3_stmt* s = nullptr;
+                sqlite3_prepare_v2(other.db, "PRAGMA integrity_check", -1, &s, nullptr);
+                ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+                EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok");
+                sqlite3_finalize(s);
+            }
+            eng::Prefs::Open(run.path.string());
+            ASSERT_TRUE(eng::Prefs::IsPersistent());
+            for (int i = 0; i < saverecords::kCommitted; ++i)
+                ASSERT_EQ(eng::Prefs::GetString(saverecords::CommittedKey(i)), saverecords::CommittedValue(i)) << i;
+            const std::string history = eng::Prefs::GetString("json_history");
+            const bool newHistory = history == saverecords::NewHistory();
+            ASSERT_TRUE(newHistory || history == saverecords::OldHistory()) << history.substr(0, 60);
+            const int losses = eng::Prefs::GetInt("losses");
+            ASSERT_TRUE(losses == saverecords::kOldLosses || losses == saverecords::kOldLosses + 1) << losses;
+            EXPECT_TRUE(newHistory || losses == saverecords::kOldLosses) << "the later record went in first";
+            if (n > points) {
+                EXPECT_TRUE(newHistory && losses == saverecords::kOldLosses + 1);
+            }
+            (newHistory ? sawNew : sawOld)++;
+            eng::Prefs::Close();
+        }
+        EXPECT_GT(sawOld, 0);
+        EXPECT_GT(sawNew, 1);
+    }
 }
 
 } // namespace

@@ -18,9 +18,11 @@ namespace eng::Prefs {
 
 namespace {
 
-// The store keeps SQLite's default rollback journal (DELETE mode): with synchronous=FULL every
-// committed set survives a killed process and a power cut, and no -wal/-shm files linger beside
-// the data. Lock waits are short so a second copy of the game never freezes this one.
+// The store keeps SQLite's default rollback journal (DELETE mode): with synchronous=EXTRA every
+// committed set survives a killed process and a power cut (FULL would leave the journal's removal,
+// which is the commit, unsynced in its folder: a power cut right after it could bring the journal
+// back and roll the set back), and no -wal/-shm files linger beside the data. Lock waits are short
+// so a second copy of the game never freezes this one.
 constexpr int kBusyTimeoutMs = 200;
 constexpr const char* kTableSql = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
 constexpr const char* kCreateTable =
@@ -191,7 +193,7 @@ public:
             message = "opened read-only";
             return SQLITE_READONLY;
         }
-        if ((rc = Exec("PRAGMA synchronous = FULL")) != SQLITE_OK) return Fail(rc, message);
+        if ((rc = Exec("PRAGMA synchronous = EXTRA")) != SQLITE_OK) return Fail(rc, message);
         // The lock is taken before the schema is read, so nobody changes it between the check and
         // our writes. Nothing is written until the file has shown itself new or ours.
         if ((rc = Exec("BEGIN IMMEDIATE")) != SQLITE_OK) return Fail(rc, message);
