@@ -487,8 +487,12 @@ int RunSave(const std::string& folder, long n, const char* mode, std::string& ou
     const char* writer = testsupport::BuiltProgram(TESK_PREFS_WRITER);
     std::string point = std::to_string(n);
     char save[] = "save";
-    char* argv[] = {const_cast<char*>(writer), const_cast<char*>(folder.c_str()), save, point.data(),
-                    const_cast<char*>(mode), nullptr};
+    char* argv[] = {const_cast<char*>(writer),
+                    const_cast<char*>(folder.c_str()),
+                    save,
+                    point.data(),
+                    const_cast<char*>(mode),
+                    nullptr};
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, writer, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -507,6 +507,109 @@ TEST_F(BoardController, NoTileVanishesWhileTheMoveGlides) {
     }
 }
 
+// The move cycle's clock, read at 200 frames a second: the glide takes 0.09 s, the merge onto a
+// moving tile scores as it ends, the new tile follows 0.01 s later, and the merge onto a waiting
+// tile scores after the phase-2 wait of 0.1 s.
+TEST_F(BoardController, TheGlideAndThePhaseWaitsKeepTheirTimes) {
+    Open();
+    // Bottom row: a 2 onto a waiting 2 (+4 after the wait). Next row: a 4 slides and the other 4
+    // merges onto it (+8 at the end of the glide).
+    Reload(Record({{2, 2, 0, 0}, {0, 4, 4, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 0));
+    eng::Application::SetTargetFrameRate(200);
+    te->Frames(2); // every step from here on is 5 ms
+    const double start = te->engine.time();
+    double glideEnd = -1, movingScored = -1, newTile = -1, waitingScored = -1;
+    eng::RectTransform& gliding = gm->CellToMove[0][1]->rect();
+    gm->MoveCells(0);
+    ASSERT_NE(gliding.anchoredPosition().x, 0.f);
+    for (int frame = 0; frame < 200 && gm->isMoving; ++frame) {
+        te->Frames(1);
+        const double t = te->engine.time() - start;
+        if (glideEnd < 0 && gliding.anchoredPosition().x == 0.f) glideEnd = t;
+        if (movingScored < 0 && gm->score >= 8) movingScored = t;
+        if (newTile < 0 && Occupied() == 3) newTile = t;
+        if (waitingScored < 0 && gm->score == 12) waitingScored = t;
+    }
+    constexpr double frame = 0.005, slack = 1.5 * frame;
+    // A wait ends in the first frame at or past its time.
+    EXPECT_NEAR(glideEnd, 0.09, slack);
+    EXPECT_NEAR(movingScored, 0.09, slack);
+    EXPECT_NEAR(newTile - movingScored, 0.01, slack);
+    EXPECT_NEAR(waitingScored - movingScored, 0.1, slack);
+}
+
+// The odds of a 4 come from the score with the points this move has made so far: a move that
+// takes 4990 past 5000 draws the new tile from seven values, not five.
+TEST_F(BoardController, TheNewTileOddsFollowTheScoreOfTheMoveBeingPlayed) {
+    Open();
+    // After the swipe the merged 16 sits on order 0 and fifteen squares are free.
+    const auto predict = [&](std::uint32_t seed, int count) {
+        eng::Random::Seed(seed);
+        (void)eng::Random::Range(0, 15);
+        return gm->rand_numb[static_cast<size_t>(eng::Random::Range(0, count))];
+    };
+    int checked = 0;
+    for (std::uint32_t seed = 1; seed < 400 && checked < 4; ++seed) {
+        if (predict(seed, 5) == predict(seed, 7)) continue;
+        // 4990 + 16 is past the threshold; 4974 + 16 is not.
+        for (const int before : {4990, 4974}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", score " + std::to_string(before));
+            Reload(Record({{0, 8, 0, 8}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, before));
+            const int expected = predict(seed, before + 16 > 5000 ? 7 : 5);
+            eng::Random::Seed(seed);
+            gm->MoveCells(0);
+            Settle();
+            ASSERT_EQ(gm->score, before + 16);
+            int value = 0;
+            for (int order = 1; order < 16; ++order)
+                value = std::max(value, Value(order % 4, order / 4));
+            EXPECT_EQ(value, expected);
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 4);
+}
+
+// The store is written at the moments the board hands over: opening the settings, a new game
+// while a best score is still only in memory, and a move that ends after the player left.
+TEST_F(BoardController, TheBoardIsStoredWhenTheSettingsOpenANewGameStartsOrAMoveEndsOffTheBoard) {
+    Open();
+    StaticData::_current_scene = "board";
+    const auto stored = [] { return eng::Prefs::GetString("json_history"); };
+    const std::string start = Record({{0, 2, 0, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 40);
+
+    // Settings.
+    Reload(start);
+    gm->MoveCells(0);
+    Settle();
+    ASSERT_EQ(stored().find(StaticData::savedgrid[0]), std::string::npos) << "a move alone stays in memory";
+    gm->OpenSettingsScreen();
+    EXPECT_NE(stored().find(StaticData::savedgrid[0]), std::string::npos) << stored();
+
+    // New game with a best score not stored yet (above the one the settings stored).
+    Reload(Record({{0, 2, 0, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 400));
+    gm->MoveCells(0);
+    Settle();
+    ASSERT_TRUE(gm->newBestScore);
+    const std::string best = "\"b\":{\"0\":" + std::to_string(gm->score) + "}";
+    ASSERT_EQ(stored().find(best), std::string::npos) << stored();
+    gm->NewGame();
+    EXPECT_NE(stored().find(best), std::string::npos) << stored();
+    EXPECT_FALSE(gm->newBestScore);
+
+    // Home pressed while the move still plays: its save has the board from before the move, so
+    // the end of the move stores the board after it.
+    Reload(start);
+    StaticData::_current_scene = "board";
+    gm->MoveCells(0);
+    te->Frames(1);
+    gm->OpenStartScreen();
+    ASSERT_NE(StaticData::_current_scene, "board");
+    Settle();
+    EXPECT_EQ(StaticData::savedgrid[0], gm->RegisterGrid());
+    EXPECT_NE(stored().find(gm->RegisterGrid()), std::string::npos) << stored();
+}
+
 TEST_F(BoardController, TheSoundTellsASlideFromAMergeAndAMilestone) {
     Open(true);
     struct Case {

@@ -178,10 +178,25 @@ void Install(Mode mode) {
     State& s = S();
     s.mode = mode;
     s.real = sqlite3_vfs_find(nullptr);
-    s.methods = sqlite3_io_methods{1,        Close,          Read,       Write,      Truncate,
-                                   Sync,     FileSize,       Lock,       Unlock,     CheckReservedLock,
-                                   FileControl, SectorSize, DeviceCharacteristics, nullptr, nullptr,
-                                   nullptr,  nullptr,        nullptr,    nullptr};
+    s.methods = sqlite3_io_methods{1,
+                                   Close,
+                                   Read,
+                                   Write,
+                                   Truncate,
+                                   Sync,
+                                   FileSize,
+                                   Lock,
+                                   Unlock,
+                                   CheckReservedLock,
+                                   FileControl,
+                                   SectorSize,
+                                   DeviceCharacteristics,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr};
     s.vfs = sqlite3_vfs{};
     s.vfs.iVersion = 1;
     s.vfs.szOsFile = static_cast<int>(sizeof(File)) + s.real->szOsFile;
