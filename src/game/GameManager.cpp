@@ -101,6 +101,7 @@ float GameManager::ScaleContainers() {
 }
 
 void GameManager::BuildScene() {
+    ++boardVersion;
     if (gm) gm->SetGrid();
     DefineElements();
     const std::string& saved = StaticData::savedgrid[TypeIndex()];
@@ -206,6 +207,7 @@ void GameManager::NewGame() {
     // A move still playing out would go on doubling and spawning on the new board: end it first,
     // so the button always answers.
     StopMoveCycle();
+    ++boardVersion;
     for (std::int32_t i = 0; i < length; ++i) {
         for (std::int32_t j = 0; j < length; ++j) {
             thereIsCell[At(i)][At(j)] = false;
@@ -322,6 +324,7 @@ void GameManager::MoveCells(int move) {
     if (move < 0 || move > 3) return; // input never makes one; a stray code must not index the tables
     if (isMoving) return;
     if (!ManageMoveCells(move)) return;
+    ++boardVersion;
     isMoving = true;
     StartRoutine(ManageGridAnimation(move));
 }

@@ -69,6 +69,9 @@ public:
     // New-tile values: one 4 among twenty; the odds come from how much of the list is drawn from.
     std::vector<std::int32_t> rand_numb{2, 2, 2, 2, 4, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
     bool newBestScore = false;
+    // Goes up with every change of the board (a move, a new game, a board built or loaded), so
+    // that work done for one board can tell it is out of date.
+    std::uint64_t boardVersion = 0;
 
     static constexpr float moveDuration = 0.09f;
     static constexpr float newCellWait = 0.1f;

@@ -11,6 +11,7 @@
 #include "game/CellToMoveManager.h"
 #include "game/GameManager.h"
 #include "game/GridManager.h"
+#include "game/HintManager.h"
 #include "game/TouchBoardManager.h"
 #include "global/AdManager.h"
 #include "global/AudioAssets.h"
@@ -39,6 +40,7 @@ constexpr float kControlsY = 258.f;
 constexpr float kHintY = -395.f;
 constexpr float kEdge = 256.f; // half the width of the board's tray: the column everything aligns to
 constexpr eng::Vec2 kScorePanelSize{140.f, 80.f};
+constexpr float kHintArrowSize = 150.f;
 // The value sits a little inside its tile, so that the widest numbers of a size keep a margin.
 constexpr float kNumberScale = 0.88f;
 
@@ -183,6 +185,15 @@ void BoardScene::BuildBoardScreen(BoardSceneParts& parts) {
     auto* flash = style::Place(eng::CreateObject("Flash", board), {0, boardY}, {traySize, traySize});
     auto& flashImage = flash->Add<eng::Image>(eng::Sprite::Rounded(16.f), style::color::flash);
     flashImage.SetEnabled(false);
+    // The hint: an arrow on a disc in the middle of the board, over the tiles, until the next move.
+    auto* arrow = style::Place(eng::CreateObject("HintArrow", board), {0, boardY}, {kHintArrowSize, kHintArrowSize});
+    style::Place(eng::CreateObject("HintArrowShadow", arrow), {0, -5.f}, {kHintArrowSize + 14.f, kHintArrowSize + 14.f})
+        ->Add<eng::Image>(eng::Sprite::Shadow(kHintArrowSize * 0.5f, 12.f), style::color::shadow);
+    style::Fill(eng::CreateObject("HintArrowDisc", arrow))
+        ->Add<eng::Image>(eng::Sprite::Round(), style::Hex(0xE9855A, 0.94f));
+    style::Place(eng::CreateObject("HintArrowIcon", arrow), {4.f, 0}, {kHintArrowSize * 0.6f, kHintArrowSize * 0.6f})
+        ->Add<eng::Image>(eng::Sprite::FromIcon("hint_arrow"), style::color::buttonIcon);
+    arrow->SetActive(false);
 
     // Everything else on the board screen.
     auto* ui = style::Place(eng::CreateObject("UIContainer", canvas), {0, 0}, {designWidth, 960});
@@ -195,15 +206,23 @@ void BoardScene::BuildBoardScreen(BoardSceneParts& parts) {
 
     const float step = style::metric::buttonSize + style::metric::gap;
     const float lastX = kEdge - style::metric::buttonSize * 0.5f;
+    // New Game fills the row up to the four round controls.
+    const float newGameWidth = 2 * kEdge - 4 * step;
     // The board's controls act only with the board in front: a screen over it that lets touches
     // through for a moment (the game-over screen while its picture is shared) must not let them
     // restart or leave the game underneath.
     MenuManager* menu = parts.menu;
     const auto inFront = [menu] { return !menu || menu->BoardInFront(); };
-    style::WideButton(ui, "BoardNewGame", "restart", "New Game", {-kEdge + 100.f, kControlsY}, 200.f)
+    style::WideButton(ui, "BoardNewGame", "restart", "New Game", {-kEdge + newGameWidth * 0.5f, kControlsY},
+                      newGameWidth)
         .OnClick([&game, inFront] {
             if (inFront()) game.NewGame();
         });
+    auto* hint = eng::CreateObject("Hint", canvas);
+    HintManager& hints = hint->Add<HintManager>();
+    style::IconButton(ui, "HintButton", "hint", {lastX - 3 * step, kControlsY}).OnClick([&hints, inFront] {
+        if (inFront()) hints.ShowHint();
+    });
     style::IconButton(ui, "BoardBackground", "background", {lastX - 2 * step, kControlsY}).OnClick([&game] {
         game.TestBG();
     });
@@ -228,6 +247,9 @@ void BoardScene::BuildBoardScreen(BoardSceneParts& parts) {
     game.bestScoreText = bestText;
     game.flashImg = &flashImage;
     touch.gm = &game;
+    hints.gm = &game;
+    hints.HintArrow = arrow;
+    hints.answerEveryFrame = eng::Engine::Current().config().headless;
     parts.menu->gm = &game;
     parts.boardContainer = board;
     parts.uiContainer = ui;

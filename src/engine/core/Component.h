@@ -51,6 +51,8 @@ public:
     [[nodiscard]] virtual bool WantsPointer() const { return false; }
     virtual void OnPointerDown(const PointerEvent&) {}
     virtual void OnPointerUp(const PointerEvent&) {}
+    // Words this component adds to its object's line in the scene dump (" key=value"), if any.
+    [[nodiscard]] virtual std::string DumpNote() const { return {}; }
     // A plugin message addressed to this object by name (see MessageChannel.h), on the main thread.
     virtual void OnMessage(const std::string& /*method*/, const std::string& /*text*/) {}
 

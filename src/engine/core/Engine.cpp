@@ -262,6 +262,8 @@ void DumpObject(const Engine& engine, const GameObject* o, int depth, std::ostri
             out << buf;
         }
     }
+    for (const auto& c : o->components())
+        out << c->DumpNote();
     const Engine::PixelRect r = engine.WindowRectOf(*o);
     out << " rect=" << r.x << ',' << r.y << ',' << r.w << ',' << r.h << '\n';
     for (const GameObject* c : o->children())
@@ -377,6 +379,7 @@ void Engine::Impl::PollPlatformEvents() {
             case SDLK_s: pendingKeys.push_back(Key::S); break;
             case SDLK_d: pendingKeys.push_back(Key::D); break;
             case SDLK_q: pendingKeys.push_back(Key::Q); break;
+            case SDLK_h: pendingKeys.push_back(Key::H); break;
             case SDLK_RETURN:
             case SDLK_KP_ENTER: pendingKeys.push_back(Key::Enter); break;
             case SDLK_SPACE: pendingKeys.push_back(Key::Space); break;

@@ -43,7 +43,7 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-enum class Key : std::uint8_t { Escape, Left, Right, Up, Down, W, A, S, D, Q, Enter, Space, F11, Count };
+enum class Key : std::uint8_t { Escape, Left, Right, Up, Down, W, A, S, D, Q, Enter, Space, F11, H, Count };
 
 // A scene builder creates every object of a scene, in the order their wakes must run.
 using SceneBuilder = std::function<void()>;

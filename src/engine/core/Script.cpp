@@ -42,7 +42,7 @@ std::optional<Key> KeyByName(const std::string& name) {
     static const std::pair<const char*, Key> keys[] = {
         {"escape", Key::Escape}, {"back", Key::Escape}, {"left", Key::Left},   {"right", Key::Right}, {"up", Key::Up},
         {"down", Key::Down},     {"w", Key::W},         {"a", Key::A},         {"s", Key::S},         {"d", Key::D},
-        {"q", Key::Q},           {"enter", Key::Enter}, {"space", Key::Space}, {"f11", Key::F11},
+        {"q", Key::Q},           {"enter", Key::Enter}, {"space", Key::Space}, {"f11", Key::F11},     {"h", Key::H},
     };
     for (auto& [n, k] : keys)
         if (name == n) return k;
@@ -158,7 +158,7 @@ std::optional<Script> Script::Parse(const std::string& source, const std::string
         } else if (verb == "key") {
             c.verb = Verb::Key;
             const auto k = args == 1 ? KeyByName(w[1]) : std::nullopt;
-            if (!k) return fail("key needs one of escape, left, right, up, down, w, a, s, d, q, enter, space, f11");
+            if (!k) return fail("key needs one of escape, left, right, up, down, w, a, s, d, q, enter, space, f11, h");
             c.key = *k;
         } else if (verb == "shot") {
             c.verb = Verb::Shot;
