@@ -13,18 +13,19 @@
 namespace {
 
 // Layout of the card, in design units from its centre (the card is scaled by the screen scale).
-constexpr eng::Vec2 kCardSize{480.f, 860.f};
+// As tall as the settings card, the tallest the screens are scaled to fit in a wide window.
+constexpr eng::Vec2 kCardSize{480.f, 800.f};
 constexpr float kCardRadius = 24.f;
-constexpr float kTitleY = 372.f;
-constexpr float kTabsY = 292.f;
+constexpr float kTitleY = 342.f;
+constexpr float kTabsY = 266.f;
 constexpr eng::Vec2 kTabSize{100.f, 50.f};
-constexpr float kStatsY = 190.f;
-constexpr float kStatsStep = 88.f;
-constexpr eng::Vec2 kStatSize{136.f, 78.f};
-constexpr float kHeaderY = 38.f;
-constexpr float kFirstRowY = 2.f;
-constexpr float kRowStep = 40.f;
-constexpr eng::Vec2 kRowSize{440.f, 36.f};
+constexpr float kStatsY = 168.f;
+constexpr float kStatsStep = 84.f;
+constexpr eng::Vec2 kStatSize{136.f, 74.f};
+constexpr float kHeaderY = 20.f;
+constexpr float kFirstRowY = -16.f;
+constexpr float kRowStep = 37.f;
+constexpr eng::Vec2 kRowSize{440.f, 34.f};
 // Columns of the top ten: rank, score, largest tile, date.
 constexpr std::array<float, 4> kColumnX{-190.f, -88.f, 36.f, 146.f};
 constexpr std::array<float, 4> kColumnWidth{44.f, 140.f, 100.f, 130.f};
@@ -35,7 +36,7 @@ constexpr eng::Color kStripe = style::Hex(0xF6EFE7);
 // the name the scene dump shows.
 eng::Text* Stat(eng::GameObject* parent, const std::string& name, const std::string& label, eng::Vec2 pos) {
     auto* panel = style::Panel(parent, name + "Panel", pos, kStatSize, style::color::panel, 14.f, false);
-    style::Label(panel, name + "Label", label, eng::Font::InterBold, 13.f, style::color::panelLabel, {0, 21.f},
+    style::Label(panel, name + "Label", label, eng::Font::InterBold, 13.f, style::color::panelLabel, {0, 19.f},
                  {kStatSize.x - 8.f, 18.f});
     return &style::Label(panel, name, "0", eng::Font::InterExtraBold, 28.f, style::color::panelValue, {0, -9.f},
                          {kStatSize.x - 10.f, 38.f});
@@ -105,7 +106,7 @@ LeaderboardScreenParts BuildLeaderboardScreen(eng::GameObject* canvas, MenuManag
     }
 
     // What a board type without a game shows instead of the rows.
-    auto* empty = style::Place(eng::CreateObject("LeaderboardEmpty", body), {0, -170.f}, {kRowSize.x, 300.f});
+    auto* empty = style::Place(eng::CreateObject("LeaderboardEmpty", body), {0, -180.f}, {kRowSize.x, 300.f});
     style::Place(eng::CreateObject("LeaderboardEmptyIcon", empty), {0, 62.f}, {96.f, 96.f})
         ->Add<eng::Image>(eng::Sprite::FromIcon("leaderboard"), style::color::emptySquare);
     board.emptyTitle = &style::Label(empty, "LeaderboardEmptyTitle", "", eng::Font::InterExtraBold, 26.f,

@@ -9,6 +9,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -160,6 +161,25 @@ TEST_F(Leaderboard, ALossIsRecordedAtOnceAndHeadsTheLeaderboardOfItsBoard) {
     Click("LeaderboardClose");
     EXPECT_FALSE(Shown("LeaderboardContainer"));
     EXPECT_TRUE(Shown("StartContainer"));
+}
+
+// The card lies wholly inside windows of every shape, tall phone to wide desktop.
+TEST_F(Leaderboard, TheCardFitsEveryWindowShape) {
+    Start();
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 2400}, std::pair{1280, 720}, std::pair{960, 600}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        te->engine.Resize(w, h);
+        te->Frames(2);
+        if (!Shown("LeaderboardContainer")) Click("StartLeaderboard");
+        eng::GameObject* card = eng::Find("LeaderboardCard");
+        ASSERT_NE(card, nullptr);
+        const auto r = te->engine.WindowRectOf(*card);
+        EXPECT_GE(r.x, 0);
+        EXPECT_GE(r.y, 0);
+        EXPECT_LE(r.x + r.w, w);
+        EXPECT_LE(r.y + r.h, h);
+        EXPECT_GT(r.w, w / 4) << "and is not shrunk to nothing";
+    }
 }
 
 TEST_F(Leaderboard, TakingBackALossAmendsItsRecordInsteadOfAddingOne) {
