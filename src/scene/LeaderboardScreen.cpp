@@ -38,8 +38,11 @@ eng::Text* Stat(eng::GameObject* parent, const std::string& name, const std::str
     auto* panel = style::Panel(parent, name + "Panel", pos, kStatSize, style::color::panel, 14.f, false);
     style::Label(panel, name + "Label", label, eng::Font::InterBold, 13.f, style::color::panelLabel, {0, 19.f},
                  {kStatSize.x - 8.f, 18.f});
-    return &style::Label(panel, name, "0", eng::Font::InterExtraBold, 28.f, style::color::panelValue, {0, -9.f},
-                         {kStatSize.x - 10.f, 38.f});
+    eng::Text& value = style::Label(panel, name, "0", eng::Font::InterExtraBold, 28.f, style::color::panelValue,
+                                    {0, -9.f}, {kStatSize.x - 16.f, 38.f});
+    // Ten-digit scores stay inside the panel.
+    value.SetShrinkToFit(true);
+    return &value;
 }
 
 } // namespace
@@ -98,6 +101,7 @@ LeaderboardScreenParts BuildLeaderboardScreen(eng::GameObject* canvas, MenuManag
                                {kColumnX[0], 0}, {kColumnWidth[0], kRowSize.y});
         r.score = &style::Label(row, name + "Score", "", eng::Font::InterExtraBold, 21.f, style::color::title,
                                 {kColumnX[1], 0}, {kColumnWidth[1], kRowSize.y});
+        r.score->SetShrinkToFit(true);
         r.tile = &style::Label(row, name + "Tile", "", eng::Font::InterBold, 19.f, style::color::body, {kColumnX[2], 0},
                                {kColumnWidth[2], kRowSize.y});
         r.date = &style::Label(row, name + "Date", "", eng::Font::InterRegular, 17.f, style::color::body,

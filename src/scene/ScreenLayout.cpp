@@ -21,18 +21,16 @@ constexpr float kSpareToEnds = 0.5f;
 constexpr float kSpareToMiddle = 0.15f;
 
 // Wide board screen, in its own units: the tray, a gap, then the column.
+// At least the score panels' width; wider when the row of small controls needs it.
 constexpr float kColumnWidth = 292.f;
 constexpr float kColumnGap = 44.f;
-constexpr float kWideWidth = BoardScene::traySize + kColumnGap + kColumnWidth;
-constexpr float kBoardX = -kWideWidth * 0.5f + BoardScene::traySize * 0.5f;
-constexpr float kColumnX = kWideWidth * 0.5f - kColumnWidth * 0.5f;
 // The column from the top: title, score panels, New Game, the small controls, the hint.
 constexpr float kTitleY = 170.f;
 constexpr float kPanelsY = 67.f;
 constexpr float kNewGameY = -35.f;
 constexpr float kIconsY = -113.f;
 constexpr float kHintY = -176.f;
-constexpr eng::Vec2 kWideHintBox{kColumnWidth, 60.f};
+constexpr float kHintHeight = 60.f;
 constexpr float kPanelStep = 150.f;
 constexpr float kIconStep = style::metric::buttonSize + style::metric::gap;
 
@@ -112,7 +110,7 @@ GameManager::Scales ScreenLayout::Arrange(eng::Vec2 canvas, float heightScale) {
         return {s, s};
     }
     const float board = std::min(Fit(canvas.y * wideBoardHeight, BoardScene::traySize),
-                                 Fit(room, kWideWidth + style::metric::shadowBlur));
+                                 Fit(room, WideWidth() + style::metric::shadowBlur));
     const float screens = std::min(board, Fit(canvas.y * kCardHeight, kTallestCard));
     PlaceWide();
     // The start screen has no card to fit beside it: it may show larger than the cards.
@@ -120,7 +118,8 @@ GameManager::Scales ScreenLayout::Arrange(eng::Vec2 canvas, float heightScale) {
         {board, Fit(room, kStartWidth + style::metric::shadowBlur), Fit(canvas.y * wideBoardHeight, kStartHeight)});
     if (startPieces_) startPieces_->rect().SetLocalScale({start / screens, start / screens, 1});
     // The board's container is placed in the canvas, so its offset is scaled there.
-    if (board_) board_->rect().SetAnchoredPosition({kBoardX * board, -BoardScene::boardY * board});
+    const float boardX = (BoardScene::traySize - WideWidth()) * 0.5f;
+    if (board_) board_->rect().SetAnchoredPosition({boardX * board, -BoardScene::boardY * board});
     return {board, screens};
 }
 
@@ -148,19 +147,28 @@ void ScreenLayout::PlacePortrait(float extra) {
     Put(startButtons_, startButtons_.home - up);
 }
 
+float ScreenLayout::ColumnWidth() const {
+    return std::max(kColumnWidth, kIconStep * static_cast<float>(icons_.size()) - style::metric::gap);
+}
+
+float ScreenLayout::WideWidth() const {
+    return BoardScene::traySize + kColumnGap + ColumnWidth();
+}
+
 void ScreenLayout::PlaceWide() {
-    Put(title_, {kColumnX, kTitleY});
+    const float columnX = (WideWidth() - ColumnWidth()) * 0.5f;
+    Put(title_, {columnX, kTitleY});
     if (title_.object)
         if (auto* t = title_.object->Get<eng::Text>()) t->SetAlignment(eng::HAlign::Center, eng::VAlign::Middle);
-    Put(score_, {kColumnX - kPanelStep * 0.5f, kPanelsY});
-    Put(best_, {kColumnX + kPanelStep * 0.5f, kPanelsY});
-    Put(newGame_, {kColumnX, kNewGameY});
-    const float first = kColumnX - kIconStep * static_cast<float>(icons_.size() - 1) * 0.5f;
+    Put(score_, {columnX - kPanelStep * 0.5f, kPanelsY});
+    Put(best_, {columnX + kPanelStep * 0.5f, kPanelsY});
+    Put(newGame_, {columnX, kNewGameY});
+    const float first = columnX - kIconStep * static_cast<float>(std::max<size_t>(icons_.size(), 1) - 1) * 0.5f;
     for (size_t i = 0; i < icons_.size(); ++i)
         Put(icons_[i], {first + kIconStep * static_cast<float>(i), kIconsY});
-    Put(hint_, {kColumnX, kHintY});
+    Put(hint_, {columnX, kHintY});
     if (hint_.object) {
-        hint_.object->rect().SetSizeDelta(kWideHintBox);
+        hint_.object->rect().SetSizeDelta({ColumnWidth(), kHintHeight});
         if (auto* t = hint_.object->Get<eng::Text>()) t->SetWrap(true);
     }
 

@@ -52,6 +52,9 @@ private:
 
     void PlacePortrait(float extra);
     void PlaceWide();
+    // Width of the wide board screen's column, and of the board and column together.
+    [[nodiscard]] float ColumnWidth() const;
+    [[nodiscard]] float WideWidth() const;
 
     eng::GameObject* board_ = nullptr;
     eng::GameObject* startPieces_ = nullptr;
