@@ -475,9 +475,9 @@ TEST_F(PrefsTest, KillingTheWriterLosesNothingItHadStored) {
     EXPECT_TRUE(eng::Prefs::HasKey("scratch") || eng::Prefs::GetInt("last") > last);
 }
 
-// Runs prefs_writer's save in folder, ending it just before write point n (0: never); returns
-// its exit code and fills out with what it printed.
-int RunSave(const std::string& folder, long n, const char* mode, std::string& out) {
+// Runs prefs_writer's save ("save" or "game") in folder, ending it just before write point n
+// (0: never); returns its exit code and fills out with what it printed.
+int RunSave(const std::string& folder, const char* what, long n, const char* mode, std::string& out) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -486,13 +486,9 @@ int RunSave(const std::string& folder, long n, const char* mode, std::string& ou
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     const char* writer = testsupport::BuiltProgram(TESK_PREFS_WRITER);
     std::string point = std::to_string(n);
-    char save[] = "save";
-    char* argv[] = {const_cast<char*>(writer),
-                    const_cast<char*>(folder.c_str()),
-                    save,
-                    point.data(),
-                    const_cast<char*>(mode),
-                    nullptr};
+    char* argv[] = {const_cast<char*>(writer), const_cast<char*>(folder.c_str()),
+                    const_cast<char*>(what),   point.data(),
+                    const_cast<char*>(mode),   nullptr};
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, writer, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -508,52 +504,68 @@ int RunSave(const std::string& folder, long n, const char* mode, std::string& ou
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// The text after "name " on its line of out.
+std::string Line(const std::string& out, const std::string& name) {
+    const size_t at = out.find(name + " ");
+    if (at == std::string::npos) return {};
+    const size_t from = at + name.size() + 1;
+    return out.substr(from, out.find('\n', from) - from);
+}
+
 // A save cut at each of its write points, by a killed process and by a power cut: the file is
 // whole, every record stored before the save is there, and each record of the save is wholly the
-// old one or wholly the new one, never the second new while the first is old.
+// old one or wholly the new one, never the second new while the first is old. "save" writes
+// records of several pages through the store; "game" is the game's own save after a loss.
 TEST_F(PrefsTest, ASaveCutAtAnyWritePointLeavesEveryRecordWholeOldOrNew) {
-    for (const char* mode : {"kill", "power"}) {
-        SCOPED_TRACE(mode);
-        std::string out;
-        {
-            const TempDir counting;
-            ASSERT_EQ(RunSave(counting.path.string(), 0, mode, out), 0) << out;
-        }
-        const long points = std::strtol(out.c_str() + out.find(' ') + 1, nullptr, 10);
-        ASSERT_GE(points, 6) << out << "the journal, its sync, the pages, their sync and the delete, twice";
-        int sawOld = 0, sawNew = 0;
-        for (long n = 1; n <= points + 1; ++n) {
-            SCOPED_TRACE("cut before write point " + std::to_string(n) + " of " + std::to_string(points));
-            const TempDir run;
-            const int code = RunSave(run.path.string(), n, mode, out);
-            ASSERT_EQ(code, n <= points ? 77 : 0) << out;
-
+    for (const char* what : {"save", "game"}) {
+        for (const char* mode : {"kill", "power"}) {
+            SCOPED_TRACE(std::string(what) + ", " + mode);
+            std::string out;
             {
-                const Other other(run.File("prefs.sqlite3"));
-                sqlite3_stmt* s = nullptr;
-                sqlite3_prepare_v2(other.db, "PRAGMA integrity_check", -1, &s, nullptr);
-                ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-                EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok");
-                sqlite3_finalize(s);
+                const TempDir counting;
+                ASSERT_EQ(RunSave(counting.path.string(), what, 0, mode, out), 0) << out;
             }
-            eng::Prefs::Open(run.path.string());
-            ASSERT_TRUE(eng::Prefs::IsPersistent());
-            for (int i = 0; i < saverecords::kCommitted; ++i)
-                ASSERT_EQ(eng::Prefs::GetString(saverecords::CommittedKey(i)), saverecords::CommittedValue(i)) << i;
-            const std::string history = eng::Prefs::GetString("json_history");
-            const bool newHistory = history == saverecords::NewHistory();
-            ASSERT_TRUE(newHistory || history == saverecords::OldHistory()) << history.substr(0, 60);
-            const int losses = eng::Prefs::GetInt("losses");
-            ASSERT_TRUE(losses == saverecords::kOldLosses || losses == saverecords::kOldLosses + 1) << losses;
-            EXPECT_TRUE(newHistory || losses == saverecords::kOldLosses) << "the later record went in first";
-            if (n > points) {
-                EXPECT_TRUE(newHistory && losses == saverecords::kOldLosses + 1);
+            const long points = std::strtol(Line(out, "points").c_str(), nullptr, 10);
+            const bool game = std::string(what) == "game";
+            const std::string oldHistory = game ? Line(out, "before") : saverecords::OldHistory();
+            const std::string newHistory = game ? Line(out, "after") : saverecords::NewHistory();
+            const int oldLosses = game ? 0 : saverecords::kOldLosses;
+            ASSERT_NE(oldHistory, newHistory);
+            ASSERT_GE(points, 6) << out << "the journal, its sync, the pages, their sync and the delete, twice";
+            int sawOld = 0, sawNew = 0;
+            for (long n = 1; n <= points + 1; ++n) {
+                SCOPED_TRACE("cut before write point " + std::to_string(n) + " of " + std::to_string(points));
+                const TempDir run;
+                const int code = RunSave(run.path.string(), what, n, mode, out);
+                ASSERT_EQ(code, n <= points ? 77 : 0) << out;
+
+                {
+                    const Other other(run.File("prefs.sqlite3"));
+                    sqlite3_stmt* s = nullptr;
+                    sqlite3_prepare_v2(other.db, "PRAGMA integrity_check", -1, &s, nullptr);
+                    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+                    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok");
+                    sqlite3_finalize(s);
+                }
+                eng::Prefs::Open(run.path.string());
+                ASSERT_TRUE(eng::Prefs::IsPersistent());
+                for (int i = 0; i < saverecords::kCommitted; ++i)
+                    ASSERT_EQ(eng::Prefs::GetString(saverecords::CommittedKey(i)), saverecords::CommittedValue(i)) << i;
+                const std::string history = eng::Prefs::GetString("json_history");
+                const bool isNew = history == newHistory;
+                ASSERT_TRUE(isNew || history == oldHistory) << history.substr(0, 80);
+                const int losses = eng::Prefs::GetInt("losses", 0);
+                ASSERT_TRUE(losses == oldLosses || losses == oldLosses + 1) << losses;
+                EXPECT_TRUE(isNew || losses == oldLosses) << "the later record went in first";
+                if (n > points) {
+                    EXPECT_TRUE(isNew && losses == oldLosses + 1);
+                }
+                (isNew ? sawNew : sawOld)++;
+                eng::Prefs::Close();
             }
-            (newHistory ? sawNew : sawOld)++;
-            eng::Prefs::Close();
+            EXPECT_GT(sawOld, 0);
+            EXPECT_GT(sawNew, 1);
         }
-        EXPECT_GT(sawOld, 0);
-        EXPECT_GT(sawNew, 1);
     }
 }
 

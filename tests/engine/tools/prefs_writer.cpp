@@ -11,6 +11,11 @@
 //     count) through a file layer that ends the process just before its Nth write, sync or delete
 //     (exit code 77); "power" also undoes every write not yet synced, as a power cut would. With
 //     N = 0 nothing ends the process and the number of write points of the save is printed.
+//
+//   prefs_writer DATA_DIR game N kill|power
+//     the same for the game's own save: the records are loaded, a 4x4 game is saved, then an 8x8
+//     game that ends in a loss is saved (history record, then loss count) with the cut at point N.
+//     With N = 0 the history text before and after that save are printed too.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +23,8 @@
 #include "CrashVfs.h"
 #include "engine/platform/Prefs.h"
 #include "engine/tools/SaveRecords.h"
+#include "static/SaveManager.h"
+#include "static/StaticData.h"
 
 namespace {
 
@@ -50,12 +57,35 @@ int Save(long crashAt) {
     return 0;
 }
 
+int SaveGame(long crashAt) {
+    for (int i = 0; i < saverecords::kCommitted; ++i)
+        eng::Prefs::SetString(saverecords::CommittedKey(i), saverecords::CommittedValue(i));
+    SaveManager::Load();
+    StaticData::_gridType = 0;
+    StaticData::savedgrid[0] = "2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-2-12";
+    StaticData::_bestScore[0] = 12;
+    SaveManager::SaveGame(true, false);
+    const std::string before = eng::Prefs::GetString("json_history");
+    StaticData::_gridType = 3;
+    std::string board;
+    for (int k = 0; k < 64; ++k)
+        board += std::to_string(1 << (1 + k % 30)) + "-";
+    StaticData::savedgrid[3] = board + "2000000";
+    StaticData::_bestScore[3] = 2000000;
+    crashvfs::Arm(crashAt);
+    SaveManager::SaveGame(true, true);
+    std::printf("points %ld\nbefore %s\nafter %s\n", crashvfs::Points(), before.c_str(),
+                eng::Prefs::GetString("json_history").c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool save = argc == 5 && std::string(argv[2]) == "save";
+    const std::string what = argc == 5 ? argv[2] : "";
+    const bool save = what == "save" || what == "game";
     if (argc != 2 && !save) {
-        std::fprintf(stderr, "usage: prefs_writer DATA_DIR [save N kill|power]\n");
+        std::fprintf(stderr, "usage: prefs_writer DATA_DIR [save|game N kill|power]\n");
         return 2;
     }
     if (save) crashvfs::Install(std::string(argv[4]) == "power" ? crashvfs::Mode::Power : crashvfs::Mode::Kill);
@@ -64,5 +94,7 @@ int main(int argc, char** argv) {
         std::printf("not persistent\n");
         return 1;
     }
-    return save ? Save(std::strtol(argv[3], nullptr, 10)) : KeepWriting();
+    if (!save) return KeepWriting();
+    const long crashAt = std::strtol(argv[3], nullptr, 10);
+    return what == "save" ? Save(crashAt) : SaveGame(crashAt);
 }
