@@ -31,7 +31,7 @@ bool ParseWindowSize(const std::string& s, int& w, int& h) {
 
 const char* UsageText() {
     return "usage: tesk [--data-dir DIR] [--window WxH] [--fullscreen] [--seed N] [--headless]\n"
-           "            [--script FILE] [--version] [--help]\n"
+           "            [--script FILE] [--autoplay N [--type 0..3] [--rules]] [--version] [--help]\n"
            "       tesk [--data-dir DIR] --export-stats FILE.csv | --export-game N FILE\n"
            "       tesk --replay FILE\n"
            "\n"
@@ -45,6 +45,10 @@ const char* UsageText() {
            "  --export-stats FILE.csv  write every recorded game to FILE.csv, one row a game\n"
            "  --export-game N FILE     write recorded game N (its number in the CSV) to FILE\n"
            "  --replay FILE    replay an exported game through the rules and print its score\n"
+           "  --autoplay N     the hint plays N games through the game (with --headless: as fast as\n"
+           "                   it can), one line a game, then a summary\n"
+           "  --type T         board type for --autoplay: 0 4x4 (default), 1 5x5, 2 6x6, 3 8x8\n"
+           "  --rules          --autoplay on the rules alone, without the screens (much faster)\n"
            "  --version        print the version and exit\n"
            "  --help           print this text and exit\n"
            "\n"
@@ -53,6 +57,7 @@ const char* UsageText() {
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
     CommandLine cl;
+    bool typeGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const auto value = [&](const char* flag) -> const std::string* {
@@ -122,10 +127,39 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             cl.config.seed = static_cast<std::uint32_t>(n);
+        } else if (a == "--autoplay") {
+            const auto* v = value("--autoplay");
+            if (!v) return std::nullopt;
+            unsigned long long n = 0;
+            if (!ParseUnsigned(*v, 1000000, n) || n == 0) {
+                error = "--autoplay wants a number of games from 1 to 1000000 (got '" + *v + "')";
+                return std::nullopt;
+            }
+            cl.autoplayGames = static_cast<int>(n);
+        } else if (a == "--type") {
+            const auto* v = value("--type");
+            if (!v) return std::nullopt;
+            unsigned long long n = 0;
+            if (!ParseUnsigned(*v, 3, n)) {
+                error = "--type wants a board type from 0 to 3 (got '" + *v + "')";
+                return std::nullopt;
+            }
+            cl.autoplayType = static_cast<int>(n);
+            typeGiven = true;
+        } else if (a == "--rules") {
+            cl.autoplayRules = true;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if ((typeGiven || cl.autoplayRules) && cl.autoplayGames == 0) {
+        error = std::string(typeGiven ? "--type" : "--rules") + " goes with --autoplay N";
+        return std::nullopt;
+    }
+    if (cl.autoplayGames > 0 && !cl.config.scriptPath.empty()) {
+        error = "--autoplay and --script cannot run together";
+        return std::nullopt;
     }
     return cl;
 }

@@ -17,6 +17,10 @@ struct CommandLine {
     std::string exportStatsPath; // --export-stats FILE.csv
     std::int64_t exportGameId = 0;
     std::string exportGamePath; // --export-game N FILE
+    // --autoplay N: N games played by the hint's search (0: no autoplay); --type, --rules with it.
+    int autoplayGames = 0;
+    int autoplayType = 0;
+    bool autoplayRules = false;
 };
 
 // Parses argv; on a bad flag or value returns nullopt with the reason in `error`.

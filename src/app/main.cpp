@@ -1,14 +1,17 @@
 // tesk: the command line, the engine start and the scene registration.
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/RecordCommands.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Script.h"
 #include "engine/platform/Platform.h"
+#include "scene/Autoplayer.h"
 #include "scene/Scenes.h"
 
 int main(int argc, char** argv) {
@@ -42,6 +45,8 @@ int main(int argc, char** argv) {
     if (!cl->replayPath.empty()) return ReplayGameFile(cl->replayPath);
     if (!cl->exportStatsPath.empty()) return ExportStats(cl->config.dataDir, cl->exportStatsPath);
     if (!cl->exportGamePath.empty()) return ExportGame(cl->config.dataDir, cl->exportGameId, cl->exportGamePath);
+    if (cl->autoplayRules)
+        return RunRuleAutoplay(cl->autoplayGames, cl->autoplayType, cl->config.seed.value_or(std::random_device{}()));
 
     // Read the script before opening anything, so a bad one fails fast.
     std::optional<eng::Script> script;
@@ -57,5 +62,15 @@ int main(int argc, char** argv) {
     RegisterScenes(engine);
     if (!engine.Init()) return 1;
     if (script) return script->RunToEnd(engine);
+    if (cl->autoplayGames > 0) {
+        Autoplayer::Options o;
+        o.games = cl->autoplayGames;
+        o.type = cl->autoplayType;
+        Autoplayer player(engine, o, [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        });
+        return player.Run();
+    }
     return engine.Run();
 }
