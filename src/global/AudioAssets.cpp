@@ -54,7 +54,7 @@ Synth::Voice Brass() {
 // ---- the nine effects ----
 
 // A soft swish: a band of noise sweeping up, with a faint low thud under it.
-std::vector<std::int16_t> Move() {
+Synth Move() {
     Synth s(0.16f, 11);
     Synth::Voice swish;
     swish.wave = Wave::Noise;
@@ -68,11 +68,11 @@ std::vector<std::int16_t> Move() {
     Synth::Voice thud;
     thud.envelope = {0.005f, 0.06f, 0.f, 0.03f};
     s.Note(0.f, 0.06f, 180.f, thud, 0.12f, 0.f, 120.f);
-    return s.ToPcm(kEffectPeak);
+    return s;
 }
 
 // A bright pop: a quick upward blip with a sparkle on top and a tiny click.
-std::vector<std::int16_t> Merge() {
+Synth Merge() {
     Synth s(0.24f, 12);
     Synth::Voice blip;
     blip.envelope = {0.002f, 0.12f, 0.f, 0.08f};
@@ -87,11 +87,11 @@ std::vector<std::int16_t> Merge() {
     click.filter = Filter::BandPass;
     click.cutoff = 4000.f;
     s.Note(0.f, 0.012f, 1.f, click, 0.3f);
-    return s.ToPcm(kEffectPeak);
+    return s;
 }
 
 // A richer merge for the big tiles: a rolled major chord of bells with a little echo.
-std::vector<std::int16_t> Merge2() {
+Synth Merge2() {
     Synth s(0.8f, 13);
     const float notes[] = {72, 76, 79, 84};
     for (int i = 0; i < 4; ++i)
@@ -101,31 +101,31 @@ std::vector<std::int16_t> Merge2() {
     under.envelope = {0.005f, 0.4f, 0.f, 0.2f};
     s.Note(0.f, 0.4f, Synth::Hz(60), under, 0.35f);
     s.Echo(0.11f, 0.3f, 0.25f);
-    return s.ToPcm(kEffectPeak);
+    return s;
 }
 
 // A short soft pop for buttons.
-std::vector<std::int16_t> Pop() {
+Synth Pop() {
     Synth s(0.12f, 14);
     Synth::Voice v;
     v.envelope = {0.002f, 0.07f, 0.f, 0.04f};
     v.octaveUp = 0.15f;
     s.Note(0.f, 0.07f, 440.f, v, 1.f, 0.f, 280.f);
-    return s.ToPcm(kEffectPeak);
+    return s;
 }
 
 // Two quick rising blips, like a switch clicking over.
-std::vector<std::int16_t> Toggle() {
+Synth Toggle() {
     Synth s(0.2f, 15);
     Synth::Voice v = Pluck(3000.f);
     v.envelope = {0.003f, 0.05f, 0.f, 0.04f};
     s.Note(0.f, 0.05f, Synth::Hz(79), v, 0.9f, -0.15f);
     s.Note(0.07f, 0.05f, Synth::Hz(86), v, 0.8f, 0.15f);
-    return s.ToPcm(kEffectPeak);
+    return s;
 }
 
 // A light whoosh with a rising tone, for turning pages and boards.
-std::vector<std::int16_t> Change() {
+Synth Change() {
     Synth s(0.22f, 16);
     Synth::Voice whoosh;
     whoosh.wave = Wave::Noise;
@@ -139,21 +139,21 @@ std::vector<std::int16_t> Change() {
     tone.envelope = {0.004f, 0.1f, 0.f, 0.06f};
     tone.octaveUp = 0.1f;
     s.Note(0.02f, 0.1f, Synth::Hz(72), tone, 0.6f, 0.f, Synth::Hz(76));
-    return s.ToPcm(kEffectPeak);
+    return s;
 }
 
 // Two falling notes: something is put away.
-std::vector<std::int16_t> Close() {
+Synth Close() {
     Synth s(0.3f, 17);
     Synth::Voice v = Pluck(2500.f);
     v.envelope = {0.003f, 0.1f, 0.f, 0.08f};
     s.Note(0.f, 0.08f, Synth::Hz(81), v, 0.9f, 0.1f);
     s.Note(0.09f, 0.08f, Synth::Hz(76), v, 0.8f, -0.1f);
-    return s.ToPcm(kEffectPeak);
+    return s;
 }
 
 // A gentle falling phrase over a quiet minor chord; the last note droops a little.
-std::vector<std::int16_t> Lost() {
+Synth Lost() {
     Synth s(1.7f, 18);
     Synth::Voice lead;
     lead.wave = Wave::Triangle;
@@ -176,11 +176,11 @@ std::vector<std::int16_t> Lost() {
     for (float n : {57.f, 60.f, 64.f})
         s.Note(0.f, 1.05f, Synth::Hz(n), pad, 0.18f, (n - 60.f) / 8.f);
     s.Echo(0.2f, 0.25f, 0.2f);
-    return s.ToPcm(kEffectPeak);
+    return s;
 }
 
 // A rising fanfare: three quick notes up into a held chord, with bells sparkling over it.
-std::vector<std::int16_t> Best() {
+Synth Best() {
     Synth s(1.8f, 19);
     const float run[] = {72, 76, 79};
     for (int i = 0; i < 3; ++i)
@@ -196,7 +196,7 @@ std::vector<std::int16_t> Best() {
     for (int i = 0; i < 6; ++i)
         s.Note(0.36f + 0.07f * static_cast<float>(i), 0.3f, Synth::Hz(sparkle[i]), bell, 0.15f, i % 2 ? 0.5f : -0.5f);
     s.Echo(0.15f, 0.25f, 0.2f);
-    return s.ToPcm(kEffectPeak);
+    return s;
 }
 
 // ---- music ----
@@ -219,8 +219,7 @@ struct Piece {
 
 // Chords in bars, a pad and a bass under each, an arpeggio over it, and a last chord that rings
 // out: the shape of both of our calm loops.
-std::vector<std::int16_t> Render(float seconds, std::uint32_t seed, const Piece& p, const std::vector<Chord>& chords,
-                                 const Chord& ending) {
+Synth Render(float seconds, std::uint32_t seed, const Piece& p, const std::vector<Chord>& chords, const Chord& ending) {
     Synth s(seconds, seed);
     Synth::Voice bass;
     bass.envelope = {0.08f, 1.0f, 0.6f, 1.0f};
@@ -253,14 +252,14 @@ std::vector<std::int16_t> Render(float seconds, std::uint32_t seed, const Piece&
     lastBell.envelope.decay = 2.f;
     s.Note(end, 1.f, Synth::Hz(ending.arpeggio[0]), lastBell, 0.18f);
     s.Echo(p.echo, 0.35f, 0.25f);
-    return s.ToPcm(kMusicPeak);
+    return s;
 }
 
 constexpr float kMorningSeconds = 36.f;
 constexpr float kEveningSeconds = 41.f;
 
 // Morning: C major, one chord every four seconds, a bell arpeggio in eighths.
-std::vector<std::int16_t> Morning() {
+Synth Morning() {
     Piece p;
     p.bar = 4.f;
     p.stepsPerBar = 8;
@@ -288,7 +287,7 @@ std::vector<std::int16_t> Morning() {
 }
 
 // Evening: F major, slower, a softer glassy arpeggio in threes over a warm triangle pad.
-std::vector<std::int16_t> Evening() {
+Synth Evening() {
     Piece p;
     p.bar = 4.5f;
     p.stepsPerBar = 6;
@@ -315,27 +314,25 @@ std::vector<std::int16_t> Evening() {
 
 struct EffectRecipe {
     std::string_view name;
-    float seconds;
-    std::vector<std::int16_t> (*make)();
+    Synth (*score)();
 };
 
 constexpr EffectRecipe kEffects[] = {
-    {"move", 0.16f, Move},  {"merge", 0.24f, Merge},  {"merge2", 0.8f, Merge2},
-    {"pop", 0.12f, Pop},    {"toggle", 0.2f, Toggle}, {"change", 0.22f, Change},
-    {"close", 0.3f, Close}, {"lost", 1.7f, Lost},     {"best", 1.8f, Best},
+    {"move", Move},     {"merge", Merge}, {"merge2", Merge2}, {"pop", Pop},   {"toggle", Toggle},
+    {"change", Change}, {"close", Close}, {"lost", Lost},     {"best", Best},
 };
 
 } // namespace
 
 eng::AudioClipPtr AudioAssets::Effect(std::string_view name) {
     for (const EffectRecipe& e : kEffects)
-        if (e.name == name) return std::make_shared<eng::AudioClip>(std::string(e.name), e.seconds, e.make);
+        if (e.name == name) return std::make_shared<eng::AudioClip>(std::string(e.name), e.score(), kEffectPeak);
     return nullptr;
 }
 
 std::vector<eng::AudioClipPtr> AudioAssets::Music() {
-    return {std::make_shared<eng::AudioClip>("morning", kMorningSeconds, Morning),
-            std::make_shared<eng::AudioClip>("evening", kEveningSeconds, Evening)};
+    return {std::make_shared<eng::AudioClip>("morning", Morning(), kMusicPeak),
+            std::make_shared<eng::AudioClip>("evening", Evening(), kMusicPeak)};
 }
 
 eng::GameObject* AudioAssets::CreateSoundManager() {

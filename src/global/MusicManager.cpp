@@ -41,9 +41,10 @@ void MusicManager::PlayMusic() {
     AS->SetClip(clip);
     AS->Play();
     if (++currentClip == static_cast<std::int32_t>(clips.size())) currentClip = 0;
+    // The next clip is got ready when it plays: read back from the cache in a moment, or, the
+    // first time on a machine, made while the device waits for it. Getting it now would hold two
+    // pieces in memory from the start.
     co = StartRoutine(NextClip((clip ? clip->length() : 0.f) + 1.f));
-    // The next clip gets made while this one plays, so the cycle turns over on time.
-    if (eng::Engine::HasCurrent()) eng::Engine::Current().audio().Prepare(clips[static_cast<size_t>(currentClip)]);
 }
 
 void MusicManager::StopMusic() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,60 @@ TEST(Frame, AFrameThatChangesNothingIsNotDrawnAgain) {
     img->SetColor({0, 1, 0, 1});
     t.Frames(1);
     EXPECT_EQ(t.engine.framesDrawn(), drawn + 1);
+}
+
+TEST(Frame, TheLoopSleepsOnlyWhenNothingIsDueUntilTheNearestTimedRoutine) {
+    test::TestEngine t;
+    eng::Image* img = nullptr;
+    Order* o = nullptr;
+    std::vector<std::string> log;
+    t.Load([&] {
+        o = &eng::CreateObject("O")->Add<Order>();
+        img = &eng::CreateObject("I")->Add<eng::Image>(eng::Sprite::Plain(), eng::Color{1, 0, 0, 1});
+    });
+    o->log = &log;
+    t.Frames(2);
+    // Nothing at all: the longest sleep, which any event ends anyway.
+    EXPECT_DOUBLE_EQ(t.engine.IdleSeconds(), eng::Engine::kMaxIdleSeconds);
+
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        double idle;
+    };
+    bool flag = false;
+    const Case cases[] = {
+        {"a timed routine", [&] { o->StartRoutine([]() -> eng::Routine { co_await eng::Seconds(0.5f); }()); }, 0.5},
+        {"a routine every frame", [&] { o->StartRoutine([]() -> eng::Routine { co_await eng::NextFrame(); }()); }, 0},
+        {"a condition",
+         [&] { o->StartRoutine([&]() -> eng::Routine { co_await eng::Until([&] { return flag; }); }()); }, 0},
+        {"something to draw",
+         [&] {
+             img->SetColor({0, 1, 0, 1});
+         },
+         0},
+        {"a key waiting", [&] { t.engine.InjectKey(eng::Key::Enter); }, 0},
+        {"a touch waiting",
+         [&] {
+             t.engine.InjectPointerDown({10, 10});
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.Frames(1);
+        c.make();
+        EXPECT_NEAR(t.engine.IdleSeconds(), c.idle, 1e-4);
+        // Whatever it was, it passes, and the loop may sleep again.
+        flag = true;
+        t.engine.InjectPointerUp({10, 10});
+        t.Frames(20);
+        EXPECT_DOUBLE_EQ(t.engine.IdleSeconds(), eng::Engine::kMaxIdleSeconds);
+    }
+    t.engine.LimitIdle(0.25);
+    EXPECT_DOUBLE_EQ(t.engine.IdleSeconds(), 0.25) << "a script waiting that long";
+    t.Frames(1);
+    EXPECT_DOUBLE_EQ(t.engine.IdleSeconds(), eng::Engine::kMaxIdleSeconds) << "for one frame only";
 }
 
 TEST(Canvas, Is1080UnitsWideAndCoversTheWholeWindowInEveryShape) {

@@ -7,14 +7,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <utility>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipCache.h"
 #include "engine/core/GameObject.h"
 #include "global/MusicManager.h"
 #include "global/SoundManager.h"
 #include "static/StaticData.h"
+#include "support/RunTesk.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -157,11 +160,21 @@ eng::AudioClipPtr ClipNamed(std::string_view name) {
     return nullptr;
 }
 
-TEST(AudioAssets, EverySoundIsTheOneTheSynthesiserAlwaysMade) {
+TEST(AudioAssets, EverySoundIsTheOneTheSynthesiserAlwaysMadeWhicheverWayItsSamplesCome) {
+    const testsupport::TempDir dir;
+    const auto cache = std::make_shared<const eng::ClipCache>(dir.File("sounds"));
     for (const auto& [name, print] : kSoundPrints) {
+        SCOPED_TRACE(name);
         const auto clip = ClipNamed(name);
-        ASSERT_NE(clip, nullptr) << name;
-        EXPECT_EQ(Fingerprint(clip->samples()), print) << name;
+        ASSERT_NE(clip, nullptr);
+        EXPECT_NE(clip->cacheKey(), 0u) << "every sound of ours can be kept";
+        // A first start makes it on a worker and keeps it; a later start reads it back.
+        for (const char* start : {"first start", "later start"}) {
+            const auto fresh = ClipNamed(name);
+            fresh->RenderInBackground(cache);
+            EXPECT_EQ(Fingerprint(fresh->samples()), print) << start;
+        }
+        EXPECT_TRUE(cache->Load(name, clip->cacheKey(), clip->frames()).has_value());
     }
 }
 

@@ -4,10 +4,12 @@
 #include <string_view>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/ClipCache.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 
 namespace eng {
 
@@ -28,6 +30,9 @@ bool Audio::Open(bool headless, bool useRecording) {
     } else if (headless || forced == "silent") {
         backend_ = std::make_shared<SilentAudioBackend>();
     } else if (auto mixer = MixerAudioBackend::Open()) {
+        // The sounds are made once on this machine and read back at every later start.
+        cache_ = std::make_shared<const ClipCache>(Platform::CacheFolder() + "sounds");
+        mixer->UseCache(cache_);
         backend_ = std::move(mixer);
     } else {
         Log::Warn("audio: playing without sound");
@@ -42,6 +47,7 @@ void Audio::Close() {
     // Sources keep only a weak hold on the backend, so dropping it here ends every channel.
     backend_.reset();
     recording_ = nullptr;
+    cache_.reset();
 }
 
 void Audio::Update() {
@@ -49,7 +55,11 @@ void Audio::Update() {
 }
 
 void Audio::Prepare(const AudioClipPtr& clip) const {
-    if (clip && backend_ && backend_->needsSamples()) clip->RenderInBackground();
+    if (clip && backend_ && backend_->needsSamples()) clip->RenderInBackground(cache_);
+}
+
+bool Audio::waiting() const {
+    return backend_ && backend_->waiting();
 }
 
 const char* Audio::backendName() const {

@@ -11,6 +11,7 @@
 namespace eng {
 
 class AudioBackend;
+class ClipCache;
 class RecordingAudioBackend;
 
 class Audio {
@@ -28,11 +29,14 @@ public:
     void Close();
     // Once per frame: starts music whose samples were still being made when it was asked to play.
     void Update();
-    // Starts making a clip's samples on a worker thread when this device will need them, so its
-    // first play does not wait (nothing happens on the silent and recording backends).
+    // Starts getting a clip's samples on a worker thread when this device will need them, so its
+    // first play does not wait: read back from the cache folder when kept there, else made and
+    // kept (nothing happens on the silent and recording backends).
     void Prepare(const AudioClipPtr& clip) const;
 
     [[nodiscard]] bool isOpen() const { return backend_ != nullptr; }
+    // True while a play waits for its clip's samples (Update must keep looking every frame).
+    [[nodiscard]] bool waiting() const;
     // The backend in use, or nullptr when closed.
     [[nodiscard]] AudioBackend* backend() const { return backend_.get(); }
     // The same, shared, so a source can tell when its channel's backend has gone.
@@ -45,6 +49,8 @@ public:
 private:
     std::shared_ptr<AudioBackend> backend_;
     RecordingAudioBackend* recording_ = nullptr;
+    // Where rendered clips are kept between runs; only a device that plays sound has one.
+    std::shared_ptr<const ClipCache> cache_;
 };
 
 } // namespace eng

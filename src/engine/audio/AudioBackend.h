@@ -45,6 +45,8 @@ public:
     [[nodiscard]] virtual bool IsPlaying(int channel) const = 0;
     // Once per frame: lets a backend finish work it had to defer (nothing for most).
     virtual void Update() {}
+    // True while Update has deferred work left.
+    [[nodiscard]] virtual bool waiting() const { return false; }
 
     // Hands out a free channel (lowest first); each source owns one.
     [[nodiscard]] int AcquireChannel();

@@ -139,7 +139,7 @@ void MixerAudioBackend::Play(int channel, const std::shared_ptr<const AudioClip>
     if (!clip->ready() && clip->length() > kRenderInlineSeconds) {
         // What played there stops now, as it would for any play; the clip follows when made.
         Mix_HaltChannel(channel);
-        clip->RenderInBackground();
+        clip->RenderInBackground(cache_);
         wait = Waiting{clip, volume, loop};
         return;
     }
@@ -162,6 +162,10 @@ bool MixerAudioBackend::IsPlaying(int channel) const {
     if (channel < 0 || channel >= channels_) return false;
     if (channel < static_cast<int>(waiting_.size()) && waiting_[static_cast<size_t>(channel)].clip) return true;
     return Mix_Playing(channel) != 0;
+}
+
+bool MixerAudioBackend::waiting() const {
+    return std::any_of(waiting_.begin(), waiting_.end(), [](const Waiting& w) { return w.clip != nullptr; });
 }
 
 void MixerAudioBackend::Update() {

@@ -13,6 +13,8 @@ struct Mix_Chunk;
 
 namespace eng {
 
+class ClipCache;
+
 class MixerAudioBackend : public AudioBackend {
 public:
     // Opens the device (falling back to SDL's "dummy" driver when there is no sound card);
@@ -28,6 +30,9 @@ public:
     [[nodiscard]] bool IsPlaying(int channel) const override;
     // Starts the plays that were waiting for their samples.
     void Update() override;
+    [[nodiscard]] bool waiting() const override;
+    // Where clips rendered for a play are looked for first and kept.
+    void UseCache(std::shared_ptr<const ClipCache> cache) { cache_ = std::move(cache); }
 
 protected:
     void EnsureChannels(int count) override;
@@ -48,6 +53,7 @@ private:
 
     std::unordered_map<const AudioClip*, Chunk> chunks_;
     std::vector<Waiting> waiting_; // per channel; clip is null when nothing waits
+    std::shared_ptr<const ClipCache> cache_;
     int channels_ = 0;
     bool rawMatchesDevice_ = false; // device is 44100 Hz, 16-bit, stereo: samples go in as they are
 };

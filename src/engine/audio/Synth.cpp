@@ -1,6 +1,7 @@
 #include "engine/audio/Synth.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -11,6 +12,13 @@ namespace eng {
 namespace {
 
 constexpr float kTwoPi = 2.f * std::numbers::pi_v<float>;
+
+// Part of every fingerprint: raise it whenever the mixing below changes what a score sounds like,
+// so that samples kept from an older build are not mistaken for the new sound.
+constexpr std::uint32_t kMixVersion = 1;
+
+// How many samples a note or the echo mixes between two looks at the stop flag.
+constexpr int kStopCheckEvery = 8192;
 
 // Rounds off the jump of a saw or square edge inside one sample, so high notes do not alias
 // into a hiss.
@@ -32,11 +40,46 @@ void Advance(float& phase, float dt) {
     if (phase >= 1.f) phase -= std::floor(phase);
 }
 
+bool Stopped(const std::atomic<bool>* stop) {
+    return stop && stop->load(std::memory_order_relaxed);
+}
+
+// FNV-1a, fed whole values.
+struct Digest {
+    std::uint64_t h = 14695981039346656037ull;
+    void Add(std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            h ^= (v >> (8 * i)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    }
+    void Add(float v) { Add(std::bit_cast<std::uint32_t>(v)); }
+    void Add(int v) { Add(static_cast<std::uint32_t>(v)); }
+};
+
 } // namespace
 
-Synth::Synth(float seconds, std::uint32_t seed)
-    : left_(static_cast<size_t>(AudioClip::FramesFor(seconds)), 0.f),
-      right_(static_cast<size_t>(AudioClip::FramesFor(seconds)), 0.f), noise_(seed ? seed : 1) {}
+// The buffers a score is mixed into, alive only while ToPcm runs.
+struct Synth::Mix {
+    std::vector<float> left;
+    std::vector<float> right;
+    std::uint32_t noise = 1;
+
+    [[nodiscard]] int frames() const { return static_cast<int>(left.size()); }
+
+    float NextNoise() {
+        // xorshift32: cheap, repeatable, good enough for a swish.
+        noise ^= noise << 13;
+        noise ^= noise >> 17;
+        noise ^= noise << 5;
+        return static_cast<float>(noise) / 2147483648.f - 1.f;
+    }
+
+    void Note(const Step& n, const std::atomic<bool>* stop);
+    void Echo(const Step& e, const std::atomic<bool>* stop);
+};
+
+Synth::Synth(float seconds, std::uint32_t seed) : frames_(AudioClip::FramesFor(seconds)), seed_(seed ? seed : 1) {}
 
 float Synth::Hz(float midiNote) {
     return 440.f * std::exp2((midiNote - 69.f) / 12.f);
@@ -58,16 +101,31 @@ float Synth::Level(const Envelope& e, float t, float held) {
     return whileHeld(held) * k * k;
 }
 
-float Synth::NextNoise() {
-    // xorshift32: cheap, repeatable, good enough for a swish.
-    noise_ ^= noise_ << 13;
-    noise_ ^= noise_ >> 17;
-    noise_ ^= noise_ << 5;
-    return static_cast<float>(noise_) / 2147483648.f - 1.f;
-}
-
 void Synth::Note(float start, float duration, float hz, const Voice& voice, float gain, float pan, float hzEnd) {
     if (!(hz > 0.f) || !(gain > 0.f) || duration < 0.f) return;
+    Step n;
+    n.start = start;
+    n.duration = duration;
+    n.hz = hz;
+    n.gain = gain;
+    n.pan = pan;
+    n.hzEnd = hzEnd;
+    n.voice = voice;
+    score_.push_back(n);
+}
+
+void Synth::Echo(float delay, float feedback, float wet) {
+    Step e;
+    e.echo = true;
+    e.delay = delay;
+    e.feedback = feedback;
+    e.wet = wet;
+    score_.push_back(e);
+}
+
+void Synth::Mix::Note(const Step& n, const std::atomic<bool>* stop) {
+    const Voice& voice = n.voice;
+    const float start = n.start, duration = n.duration, hz = n.hz, gain = n.gain, pan = n.pan, hzEnd = n.hzEnd;
     constexpr float sr = static_cast<float>(AudioClip::kSampleRate);
     const int first = static_cast<int>(std::lround(std::max(0.f, start) * sr));
     const int count = static_cast<int>(std::lround((duration + voice.envelope.release) * sr));
@@ -86,6 +144,7 @@ void Synth::Note(float start, float duration, float hz, const Voice& voice, floa
     float phase1 = 0.f, phase2 = 0.37f, phase3 = 0.f;
 
     for (int i = first; i < last; ++i) {
+        if ((i - first) % kStopCheckEvery == 0 && Stopped(stop)) return;
         const float t = static_cast<float>(i - first) / sr;
         const float level = Level(voice.envelope, t, duration);
         const float held = duration > 0.f ? std::min(t / duration, 1.f) : 1.f;
@@ -140,36 +199,49 @@ void Synth::Note(float start, float duration, float hz, const Voice& voice, floa
         }
 
         const float out = s * level;
-        left_[static_cast<size_t>(i)] += out * panL;
-        right_[static_cast<size_t>(i)] += out * panR;
+        left[static_cast<size_t>(i)] += out * panL;
+        right[static_cast<size_t>(i)] += out * panR;
     }
 }
 
-void Synth::Echo(float delay, float feedback, float wet) {
-    const int d = static_cast<int>(std::lround(delay * static_cast<float>(AudioClip::kSampleRate)));
+void Synth::Mix::Echo(const Step& e, const std::atomic<bool>* stop) {
+    const int d = static_cast<int>(std::lround(e.delay * static_cast<float>(AudioClip::kSampleRate)));
     const int n = frames();
-    if (d <= 0 || d >= n || wet <= 0.f) return;
-    feedback = std::clamp(feedback, 0.f, 0.95f);
+    if (d <= 0 || d >= n || e.wet <= 0.f) return;
+    const float feedback = std::clamp(e.feedback, 0.f, 0.95f);
     std::vector<float> echoL(static_cast<size_t>(n), 0.f), echoR(static_cast<size_t>(n), 0.f);
     for (int i = d; i < n; ++i) {
+        if (i % kStopCheckEvery == 0 && Stopped(stop)) return;
         const auto j = static_cast<size_t>(i - d);
-        const float dry = 0.5f * (left_[j] + right_[j]);
+        const float dry = 0.5f * (left[j] + right[j]);
         echoL[static_cast<size_t>(i)] = dry + feedback * echoR[j];
         echoR[static_cast<size_t>(i)] = feedback * echoL[j];
     }
     for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
-        left_[i] += wet * echoL[i];
-        right_[i] += wet * echoR[i];
+        left[i] += e.wet * echoL[i];
+        right[i] += e.wet * echoR[i];
     }
 }
 
-std::vector<std::int16_t> Synth::ToPcm(float peak) const {
-    const int n = frames();
+std::vector<std::int16_t> Synth::ToPcm(float peak, const std::atomic<bool>* stop) const {
+    Mix mix;
+    mix.left.assign(static_cast<size_t>(frames_), 0.f);
+    mix.right.assign(static_cast<size_t>(frames_), 0.f);
+    mix.noise = seed_;
+    for (const Step& step : score_) {
+        if (step.echo)
+            mix.Echo(step, stop);
+        else
+            mix.Note(step, stop);
+        if (Stopped(stop)) return {};
+    }
+
+    const int n = frames_;
     std::vector<std::int16_t> pcm(static_cast<size_t>(n) * 2, 0);
     float loudest = 0.f;
     for (int i = 0; i < n; ++i) {
         const auto k = static_cast<size_t>(i);
-        loudest = std::max({loudest, std::abs(left_[k]), std::abs(right_[k])});
+        loudest = std::max({loudest, std::abs(mix.left[k]), std::abs(mix.right[k])});
     }
     if (!(loudest > 1e-9f) || !std::isfinite(loudest)) return pcm;
     const float scale = std::clamp(peak, 0.f, 1.f) * 32767.f / loudest;
@@ -178,10 +250,36 @@ std::vector<std::int16_t> Synth::ToPcm(float peak) const {
         const auto k = static_cast<size_t>(i);
         const float tail = i >= n - fade ? static_cast<float>(n - 1 - i) / static_cast<float>(fade) : 1.f;
         const float g = scale * tail;
-        pcm[2 * k] = static_cast<std::int16_t>(std::clamp(std::lround(left_[k] * g), -32767L, 32767L));
-        pcm[2 * k + 1] = static_cast<std::int16_t>(std::clamp(std::lround(right_[k] * g), -32767L, 32767L));
+        pcm[2 * k] = static_cast<std::int16_t>(std::clamp(std::lround(mix.left[k] * g), -32767L, 32767L));
+        pcm[2 * k + 1] = static_cast<std::int16_t>(std::clamp(std::lround(mix.right[k] * g), -32767L, 32767L));
     }
     return pcm;
+}
+
+std::uint64_t Synth::Fingerprint(float peak) const {
+    Digest d;
+    d.Add(kMixVersion);
+    d.Add(frames_);
+    d.Add(seed_);
+    d.Add(peak);
+    d.Add(static_cast<std::uint32_t>(score_.size()));
+    for (const Step& s : score_) {
+        d.Add(static_cast<std::uint32_t>(s.echo));
+        if (s.echo) {
+            for (float v : {s.delay, s.feedback, s.wet})
+                d.Add(v);
+            continue;
+        }
+        for (float v : {s.start, s.duration, s.hz, s.gain, s.pan, s.hzEnd})
+            d.Add(v);
+        const Voice& v = s.voice;
+        d.Add(static_cast<std::uint32_t>(v.wave));
+        d.Add(static_cast<std::uint32_t>(v.filter));
+        for (float f : {v.envelope.attack, v.envelope.decay, v.envelope.sustain, v.envelope.release, v.cutoff,
+                        v.cutoffEnd, v.resonance, v.detune, v.octaveUp, v.vibratoHz, v.vibratoCents})
+            d.Add(f);
+    }
+    return d.h;
 }
 
 } // namespace eng

@@ -1,8 +1,11 @@
 #pragma once
 // A small offline synthesiser for the game's own sounds: notes of simple oscillators shaped by
 // ADSR envelopes and a resonant filter, mixed into a stereo buffer, with an echo, then turned
-// into the 16-bit PCM an AudioClip holds. Pure computation: safe on a worker thread.
+// into the 16-bit PCM an AudioClip holds. Notes and echoes are written down first (a score, cheap
+// to build and to fingerprint) and mixed only when the PCM is asked for, so a clip can know what
+// it will sound like without paying for it. Pure computation: safe on a worker thread.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -39,26 +42,36 @@ public:
     // Mixes in one note starting at `start` s, held for `duration` s before its release. The pitch
     // glides from `hz` to `hzEnd` over the held part (0: no glide); pan is -1 (left) .. 1 (right).
     void Note(float start, float duration, float hz, const Voice& voice, float gain, float pan = 0, float hzEnd = 0);
-    // Feedback echo over the whole buffer, bouncing between the sides (delay in s, feedback and
-    // wet level 0..1).
+    // Feedback echo over everything mixed in so far, bouncing between the sides (delay in s,
+    // feedback and wet level 0..1).
     void Echo(float delay, float feedback, float wet);
     // 16-bit interleaved stereo, scaled so the loudest sample reaches `peak` of full scale; the
-    // very end is faded so a clip never stops on a click.
-    [[nodiscard]] std::vector<std::int16_t> ToPcm(float peak) const;
+    // very end is faded so a clip never stops on a click. Mixing checks `stop` as it goes and gives
+    // up with an empty buffer once it is set.
+    [[nodiscard]] std::vector<std::int16_t> ToPcm(float peak, const std::atomic<bool>* stop = nullptr) const;
+    // Identifies the PCM ToPcm(peak) makes: equal for equal scores, different (but for a 64-bit
+    // accident) when any note, echo, length, seed or the mixing itself changes.
+    [[nodiscard]] std::uint64_t Fingerprint(float peak) const;
 
     // Stereo frames in the buffer.
-    [[nodiscard]] int frames() const { return static_cast<int>(left_.size()); }
+    [[nodiscard]] int frames() const { return frames_; }
     // Frequency of a MIDI note number (69 = A4 = 440 Hz).
     [[nodiscard]] static float Hz(float midiNote);
     // Envelope level at time t of a note held for `held` seconds.
     [[nodiscard]] static float Level(const Envelope& e, float t, float held);
 
 private:
-    [[nodiscard]] float NextNoise();
+    struct Step {
+        bool echo = false;
+        float start = 0, duration = 0, hz = 0, gain = 0, pan = 0, hzEnd = 0; // a note
+        float delay = 0, feedback = 0, wet = 0;                              // an echo
+        Voice voice;
+    };
+    struct Mix;
 
-    std::vector<float> left_;
-    std::vector<float> right_;
-    std::uint32_t noise_ = 1;
+    int frames_ = 0;
+    std::uint32_t seed_ = 1;
+    std::vector<Step> score_;
 };
 
 } // namespace eng

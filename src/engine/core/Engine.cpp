@@ -312,22 +312,53 @@ bool Engine::Frame() {
         const std::string name = std::exchange(im.pendingScene, {});
         im.DoSceneLoad(name);
     }
-    // 9. Sleep to the frame boundary and measure the frame for the next one.
+    // 9. Sleep to the frame boundary, or in the event wait while nothing is due, and measure the
+    //    frame for the next one.
     const float target = 1.f / static_cast<float>(std::max(1, config_.targetFps));
     if (config_.headless) {
         deltaTime_ = target; // the test clock: fixed steps, never sleeps
     } else {
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
         const auto elapsed = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - im.realClockLast) / freq; };
-        const double left = target - elapsed();
-        if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
-        while (elapsed() < target) {
+        const double idle = quitRequested_ ? 0.0 : IdleSeconds();
+        if (idle > static_cast<double>(target)) {
+            // Nothing to do before the nearest timed routine: sleep until then or until an event.
+            const double left = idle - elapsed();
+            if (left > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(left * 1000.0)));
         }
+        // A frame never starts before its boundary, so input does not speed the game up; the rest
+        // of a frame is slept, not spun.
+        const double left = static_cast<double>(target) - elapsed();
+        if (left > 0.0005) SDL_Delay(static_cast<Uint32>(std::lround(left * 1000.0)));
         const std::uint64_t now = SDL_GetPerformanceCounter();
-        deltaTime_ = std::min(kMaxDeltaTime, static_cast<float>(static_cast<double>(now - im.realClockLast) / freq));
+        // A sleep the loop chose counts in full, so timed routines wake on time; only a stall (a
+        // dragged window, a debugger) is cut short.
+        const double longest = static_cast<double>(kMaxDeltaTime) + (idle > static_cast<double>(target) ? idle : 0.0);
+        deltaTime_ = static_cast<float>(std::min(longest, static_cast<double>(now - im.realClockLast) / freq));
         im.realClockLast = now;
     }
+    im.idleLimit = -1;
     return !quitRequested_;
+}
+
+void Engine::LimitIdle(double seconds) {
+    impl_->idleLimit = std::max(0.0, seconds);
+}
+
+double Engine::IdleSeconds() const {
+    const auto& im = *impl_;
+    if (dirty || framesDrawn_ == 0 || im.StartDue() || !im.pendingScene.empty() || !im.pendingPointer.empty() ||
+        !im.pendingKeys.empty() || im.touchActive || im.touchEndedThisFrame || im.audio->waiting())
+        return 0;
+    double idle = im.idleLimit >= 0 ? std::min(kMaxIdleSeconds, im.idleLimit) : kMaxIdleSeconds;
+    for (const auto& r : im.routines) {
+        if (!r->handle) continue;
+        const RoutinePromise& p = r->handle.promise();
+        // A routine that waits for a frame or checks a condition needs every frame.
+        if (p.wait != WaitKind::Seconds) return 0;
+        idle = std::min(idle, p.wakeTime - time_);
+    }
+    return std::max(0.0, idle);
 }
 
 void Engine::Impl::PollPlatformEvents() {
@@ -576,6 +607,12 @@ void Engine::Impl::RunStarts() {
         c->started_ = true;
         c->Start();
     }
+}
+
+bool Engine::Impl::StartDue() const {
+    // Components that wait to be activated stay queued; only an active one starts next frame.
+    return std::any_of(startQueue.begin(), startQueue.end(),
+                       [](const Component* c) { return !c->destroyed_ && !c->started_ && c->isActiveAndEnabled(); });
 }
 
 void Engine::Impl::RunUpdates() {

@@ -98,6 +98,15 @@ public:
     [[nodiscard]] double time() const { return time_; }
     [[nodiscard]] std::uint64_t frameCount() const { return frame_; }
     void SetTargetFrameRate(int fps);
+    // How long the loop may sleep in the event wait after this frame: 0 when the next frame has
+    // work (something to draw, a routine that runs every frame, input, a start or a load pending,
+    // music waiting for its samples), else the game seconds to the nearest timed routine, at
+    // most kMaxIdleSeconds. An event ends the sleep at once.
+    [[nodiscard]] double IdleSeconds() const;
+    static constexpr double kMaxIdleSeconds = 1.0;
+    // Caps IdleSeconds for the end of the next frame only (a driver outside the scene, such as a
+    // script, that has its own deadline).
+    void LimitIdle(double seconds);
 
     // Input, as seen by this frame.
     [[nodiscard]] int touchCount() const;

@@ -74,6 +74,7 @@ struct Engine::Impl {
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<Audio> audio;
     std::uint64_t realClockLast = 0;
+    double idleLimit = -1; // LimitIdle for this frame; negative when none
 
     // Scratch lists reused every frame so a steady frame allocates nothing.
     std::vector<Component*> scratchComponents;
@@ -107,6 +108,7 @@ struct Engine::Impl {
     void DeliverPointer(const PointerInput& p);
     [[nodiscard]] Component* HitTest(Vec2 canvas, GameObject** hitObject) const;
     void RunStarts();
+    [[nodiscard]] bool StartDue() const;
     void RunUpdates();
     void ForEachAwakeComponent(void (*hook)(Component&, bool), bool value);
     void DeliverPause(bool paused);

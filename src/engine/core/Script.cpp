@@ -302,6 +302,9 @@ int Script::RunToEnd(Engine& engine) {
             std::fprintf(stderr, "tesk: script error: %s\n", error_.c_str());
             return 2;
         }
+        // A window run may sleep while the script waits, but no longer than the wait.
+        const bool waiting = busy_ && next_ < commands_.size() && commands_[next_].verb == Verb::Wait;
+        engine.LimitIdle(waiting ? waitUntil_ - engine.time() : 0.0);
         if (!engine.Frame()) break;
         if (st == Status::Finished && engine.quitting()) break;
     }
