@@ -1,6 +1,8 @@
-// The game as a player meets it, headless: start-up to the first drawn frame of the "Board" scene,
-// and one whole move (key press to the end of the move cycle). Each is reported against a bare
-// SDL2 program doing the least the same screen needs, in the counter "ratio".
+// The game's own work, headless and in-process: building the "Board" scene up to its first drawn
+// frame (no window, no sound device, an in-memory store) and one whole move (key press to the end
+// of the move cycle). Each is reported against a bare SDL2 program doing the least the same screen
+// needs, in the counter "ratio". What the player waits for (a whole process with its window,
+// sound and cache folder) is measured by process_bench.py.
 
 #include <benchmark/benchmark.h>
 
@@ -132,7 +134,8 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-void BM_StartupToFirstFrame(benchmark::State& state) {
+// The scene and the engine only: not a process start (see process_bench.py for that).
+void BM_HeadlessSceneToFirstFrame(benchmark::State& state) {
     Clock::duration engineTime{}, bareTime{};
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -154,7 +157,7 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     state.counters["bare_ms"] = 1000 * Seconds(bareTime) / static_cast<double>(state.iterations());
     state.counters["ratio"] = Seconds(engineTime) / Seconds(bareTime);
 }
-BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_HeadlessSceneToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // One move: the key press, then the frames of the move cycle (0.3 s of game time covers it), on
 // the board type given by the argument.

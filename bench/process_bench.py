@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""What the player waits for, measured on whole processes against a bare SDL2 floor program.
+
+Runs the real game (a window, sound through SDL_mixer, the cache folder) and bench_floor, the
+least program that opens the same window on the same renderer path, one after the other in
+pairs, and prints medians and ratios:
+  start   start -> first frame -> quit of a returning player: wall, CPU, peak RSS
+  idle    CPU over a stretch of seconds on the start screen and on the board with music on
+  move    CPU of one move on the board, against one frame of the 64-tile frame probe
+Needs a display (under Xvfb:  xvfb-run -a -s "-screen 0 1280x1024x24" bench/process_bench.py ...).
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import tempfile
+import time
+
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+def run(cmd, env, stderr_to=None):
+    """Runs to the end; returns (wall s, cpu s, peak rss MiB, stderr text)."""
+    t0 = time.monotonic()
+    p = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    _, status, ru = os.wait4(p.pid, 0)
+    wall = time.monotonic() - t0
+    err = p.stderr.read()
+    p.stderr.close()
+    p.returncode = os.waitstatus_to_exitcode(status)
+    if p.returncode != 0:
+        raise SystemExit(f"{cmd[0]} failed ({p.returncode}):\n{err}")
+    return wall, ru.ru_utime + ru.ru_stime, ru.ru_maxrss / 1024.0, err
+
+
+def cpu_of(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICK
+
+
+def cpu_between(cmd, env, start, span):
+    """CPU seconds the process spends between `start` and `start + span` seconds after launch."""
+    t0 = time.monotonic()
+    p = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(max(0.0, t0 + start - time.monotonic()))
+    a = cpu_of(p.pid)
+    time.sleep(max(0.0, t0 + start + span - time.monotonic()))
+    b = cpu_of(p.pid)
+    p.wait()
+    return b - a
+
+
+def script(folder, name, text):
+    path = os.path.join(folder, name)
+    with open(path, "w") as f:
+        f.write(text)
+    return path
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--tesk", default="build/bench/tesk")
+    ap.add_argument("--floor", default="build/bench/bench/bench_floor")
+    ap.add_argument("--runs", type=int, default=7, help="paired start-up runs (medians are reported)")
+    ap.add_argument("--idle", type=float, default=20.0, help="seconds of idle measured on each screen")
+    ap.add_argument("--moves", type=int, default=30, help="moves played for the CPU of a move")
+    ap.add_argument("--skip", default="", help="comma list of parts to leave out: start,idle,move")
+    a = ap.parse_args()
+    if not os.environ.get("DISPLAY") and not os.environ.get("WAYLAND_DISPLAY"):
+        raise SystemExit("no display: run under xvfb-run (see the README)")
+    skip = set(filter(None, a.skip.split(",")))
+
+    tmp = tempfile.mkdtemp(prefix="tesk-bench-")
+    env = dict(os.environ, XDG_CACHE_HOME=os.path.join(tmp, "cache"), XDG_DATA_HOME=os.path.join(tmp, "share"))
+    data = os.path.join(tmp, "data")
+    tesk = [a.tesk, "--data-dir", data, "--window", "540x960", "--seed", "7"]
+    rows = []
+
+    # A returning player: consent given, welcome seen, the sounds already made once.
+    first = script(tmp, "first.txt", "wait 1.2\nclick ConsentAccept\nclick WelcomeClose\nwait 4\nquit\n")
+    _, _, _, err = run(tesk + ["--script", first], env)
+    gl = not any("renderer: software" in line for line in err.splitlines())
+    floor = [a.floor] + (["--gl"] if gl else [])
+    path = "GL" if gl else "software (framebuffer acceleration off)"
+
+    if "start" not in skip:
+        quit_script = script(tmp, "quit.txt", "quit\n")
+        mine, bare = [], []
+        for _ in range(a.runs):
+            mine.append(run(tesk + ["--script", quit_script], env)[:3])
+            bare.append(run([floor[0], "start"] + floor[1:], env)[:3])
+        for i, (label, unit) in enumerate([("start wall", "s"), ("start CPU", "s"), ("start peak RSS", "MiB")]):
+            m = statistics.median(x[i] for x in mine)
+            b = statistics.median(x[i] for x in bare)
+            rows.append((label, f"{m:.3f} {unit}", f"{b:.3f} {unit}", f"{m / b:.2f}x"))
+
+    if "idle" not in skip:
+        settle = 6.0  # past the launch animation (or the way onto the board)
+        total = settle + a.idle + 2
+        start_idle = script(tmp, "idle-start.txt", f"wait {total}\nquit\n")
+        board_idle = script(tmp, "idle-board.txt", f"wait 4.5\nclick PlayButton\nwait {total - 4.5}\nquit\n")
+        bare = cpu_between([floor[0], "idle", str(total)] + floor[1:], env, settle, a.idle)
+        for label, s in [("idle, start screen", start_idle), ("idle, board, music on", board_idle)]:
+            m = cpu_between(tesk + ["--script", s], env, settle, a.idle)
+            rows.append((label, f"{100 * m / a.idle:.2f} % core", f"{100 * bare / a.idle:.2f} % core",
+                         f"{m / bare:.1f}x" if bare > 0 else "-"))
+
+    if "move" not in skip:
+        # CPU of the process over the same stretch of time on the board, once with moves played in
+        # it and once resting, so start-up and idle costs cancel out.
+        ways = ["left", "up", "right", "down"]
+        step = 0.5 + 5 / 30  # the wait after a swipe plus the swipe's frames
+        moves = "".join(f"swipe {ways[i % 4]}\nwait 0.5\n" for i in range(a.moves))
+        still = "".join(f"wait {step:.4f}\n" for _ in range(a.moves))
+        enter, leave = "wait 4.5\nclick PlayButton\nwait 4\n", "wait 3\nquit\n"
+        played = script(tmp, "moves.txt", enter + moves + leave)
+        resting = script(tmp, "rest.txt", enter + still + leave)
+        window_start, window = 8.0, a.moves * step + 2.0
+        frames = 120
+        mine, bare = [], []
+        for _ in range(3):
+            with_moves = cpu_between(tesk + ["--script", played], env, window_start, window)
+            without = cpu_between(tesk + ["--script", resting], env, window_start, window)
+            mine.append((with_moves - without) / a.moves)
+            probe = run([floor[0], "frames", str(frames)] + floor[1:], env)[1]
+            plain = run([floor[0], "start"] + floor[1:], env)[1]
+            bare.append((probe - plain) / frames)
+        m, b = statistics.median(mine), statistics.median(bare)
+        rows.append(("CPU of a move / 64-tile frame", f"{1000 * m:.2f} ms", f"{1000 * b:.2f} ms", f"{m / b:.2f}x"))
+
+    print(f"renderer path: {path}")
+    print(f"{'':32}{'tesk':>16}{'floor':>16}{'ratio':>10}")
+    for label, m, b, r in rows:
+        print(f"{label:32}{m:>16}{b:>16}{r:>10}")
+    shutil.rmtree(tmp, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
