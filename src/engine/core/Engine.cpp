@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <sstream>
 
 #include "engine/audio/Audio.h"
@@ -16,6 +17,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/render/DesktopWindow.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RendererChoice.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Graphic.h"
@@ -79,7 +81,24 @@ bool Engine::Init() {
             return false;
         }
     }
+    // A window on a display whose GL was found to be only a rasteriser on the CPU goes straight to
+    // SDL's software renderer, without the GL window that finding out takes.
+    std::string choiceKey;
+    RendererChoice::Verdict known = RendererChoice::Verdict::Unknown;
+    if (!config_.headless) {
+        const char* video = SDL_GetCurrentVideoDriver();
+        choiceKey = RendererChoice::EnvironmentKey(video ? video : "");
+        known = RendererChoice::Recall(RendererChoice::FilePath(), choiceKey, std::time(nullptr));
+        if (known == RendererChoice::Verdict::Software) {
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
+    }
     if (!impl_->renderer->Open(config_)) return false;
+    if (!config_.headless && known == RendererChoice::Verdict::Unknown &&
+        impl_->renderer->description().rfind("software", 0) == 0)
+        (void)RendererChoice::Remember(RendererChoice::FilePath(), choiceKey, RendererChoice::Verdict::Software,
+                                       std::time(nullptr), "the accelerated renderer was not a GPU");
     SetWindowIcon(impl_->renderer->window());
     impl_->UpdateOutputSize();
     if (!impl_->audio->Open(config_.headless)) Log::Warn("audio: no device, the game runs silent");
