@@ -48,8 +48,8 @@ constexpr float kStartNewGameY = -78.f;
 constexpr float kStartButtonsY = -176.f;
 constexpr float kStartHeight = 480.f;
 
-// The tallest card (the leaderboard's) with its shadow: the screens' scale lets it fit.
-constexpr float kTallestCard = 870.f;
+// The tallest cards (settings and the leaderboard) with their shadow: the screens' scale lets them fit.
+constexpr float kTallestCard = 810.f;
 constexpr float kCardHeight = 0.94f;
 
 float Fit(float room, float size) {
