@@ -65,6 +65,8 @@ void GameManager::Update() {
     // Time played counts while the game is in front of the player.
     if (length > 0 && !gamelost && mm && mm->BoardInFront())
         recorder_.Tick(static_cast<double>(eng::Time::deltaTime()));
+    // The gamepad's Start opens the settings from the board.
+    if (eng::Input::GetKeyDown(eng::Key::Start) && mm && mm->BoardInFront()) OpenSettingsScreen();
     if (!eng::Input::GetKeyDown(eng::Key::Escape)) return;
     if (mm && mm->StartScreenIsStarting()) return;
     // The consent dialog covers everything and waits for its answer: anything the back key opened

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/widgets/FocusRing.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "game/CellStaticManager.h"
@@ -132,6 +133,8 @@ void BoardScene::Build() {
     parts.game->arrange = [layout](eng::Vec2 canvas, float heightScale) {
         return layout->Arrange(canvas, heightScale);
     };
+    // Last, so it is drawn over every screen and pop-up.
+    eng::CreateObject("FocusRing")->Add<eng::FocusRing>(style::color::focusRing);
 }
 
 void BoardScene::BuildScreenFlow(BoardSceneParts& parts) {
@@ -213,6 +216,8 @@ void BoardScene::BuildBoardScreen(BoardSceneParts& parts) {
     // restart or leave the game underneath.
     MenuManager* menu = parts.menu;
     const auto inFront = [menu] { return !menu || menu->BoardInFront(); };
+    // With the board in front the arrows and WASD are its moves, not the keyboard focus's.
+    eng::Focus::SetArrowsBelongToGame(inFront);
     style::WideButton(ui, "BoardNewGame", "restart", "New Game", {-kEdge + newGameWidth * 0.5f, kControlsY},
                       newGameWidth)
         .OnClick([&game, inFront] {

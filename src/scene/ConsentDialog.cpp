@@ -57,6 +57,7 @@ eng::GameObject* BuildConsentDialog(eng::GameObject* parent) {
     LabelButton(panel, "ConsentPrivacy", top - 680.f - linkHeight - 24.f, linkHeight, style::Hex(0xEFE5D8),
                 eng::Font::InterBold, linkSize, style::color::title);
     LabelButton(panel, "ConsentAccept", -top + 44.f + acceptHeight * 0.5f, acceptHeight, style::color::buttonAccent,
-                eng::Font::InterExtraBold, acceptSize, style::color::buttonIcon);
+                eng::Font::InterExtraBold, acceptSize, style::color::buttonIcon)
+        .SetFocusDefault(true);
     return root;
 }

@@ -86,9 +86,9 @@ LostScreenParts BuildLostScreen(eng::GameObject* canvas, MenuManager* mm) {
 
     const float side = 150.f;
     style::IconButton(body, "LostHome", "home", {-side, kButtonsY}).OnClick([&lost] { lost.GoToStart(); });
-    style::WideButton(body, "LostTakeBack", "undo", "Take back", {0, kButtonsY}, 184.f).OnClick([&lost] {
-        lost.GoBackToPreviousMove();
-    });
+    auto& takeBack = style::WideButton(body, "LostTakeBack", "undo", "Take back", {0, kButtonsY}, 184.f);
+    takeBack.OnClick([&lost] { lost.GoBackToPreviousMove(); });
+    takeBack.SetFocusDefault(true);
     style::IconButton(body, "LostShare", "share", {side, kButtonsY}).OnClick([&lost] { lost.ShareScore(); });
     style::Label(body, "LostHint", "Take back the last move and play on", eng::Font::InterRegular, 17.f,
                  style::color::body, {0, kButtonsY - 58.f}, {kCardSize.x - 40.f, 26.f});

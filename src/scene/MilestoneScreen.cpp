@@ -38,8 +38,10 @@ MilestoneScreenParts BuildMilestoneScreen(eng::GameObject* canvas, MenuManager* 
     style::Label(number, "MilestoneValue", "256", eng::Font::InterExtraBold, 80.f, style::color::panelValue, {0, 0},
                  kTileSize);
 
-    style::WideButton(body, "MilestoneClose", "check", "Continue", {0, kCloseY}, 200.f, style::color::button)
-        .OnClick([&milestone] { milestone.Close(); });
+    auto& close =
+        style::WideButton(body, "MilestoneClose", "check", "Continue", {0, kCloseY}, 200.f, style::color::button);
+    close.OnClick([&milestone] { milestone.Close(); });
+    close.SetFocusDefault(true);
 
     milestone.mm = mm;
     milestone.Number = number;

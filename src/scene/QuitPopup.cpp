@@ -18,9 +18,10 @@ QuitPopupParts BuildQuitPopup(eng::GameObject* canvas, MenuManager* mm) {
                  {kCardSize.x - 40.f, 56.f});
     style::Label(body, "QuitText", "Your boards are kept for next time.", eng::Font::InterBold, 22.f,
                  style::color::body, {0, 30.f}, {kCardSize.x - 40.f, 34.f});
-    style::WideButton(body, "QuitCancel", "close", "Stay", {-95.f, -72.f}, 170.f, style::color::button).OnClick([mm] {
-        mm->CloseQuitPopUp();
-    });
+    // Staying is the safe answer to a back key pressed by mistake.
+    auto& stay = style::WideButton(body, "QuitCancel", "close", "Stay", {-95.f, -72.f}, 170.f, style::color::button);
+    stay.OnClick([mm] { mm->CloseQuitPopUp(); });
+    stay.SetFocusDefault(true);
     style::WideButton(body, "QuitConfirm", "check", "Quit", {95.f, -72.f}, 170.f).OnClick([mm] { mm->QuitGame(); });
 
     body->SetActive(false);

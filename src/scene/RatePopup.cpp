@@ -74,9 +74,9 @@ RatePopupParts BuildRatePopup(eng::GameObject* canvas, MenuManager* mm) {
 
     // The button and its shadow grow in together, so they share a container of the button's size.
     auto* rateButton = style::Place(eng::CreateObject("RateButton", body), {0, kButtonY}, {kButtonWidth, 64.f});
-    style::WideButton(rateButton, "RateButtonFace", "star", "RATE", {0, 0}, kButtonWidth).OnClick([&rate] {
-        rate.Rate();
-    });
+    auto& rateFace = style::WideButton(rateButton, "RateButtonFace", "star", "RATE", {0, 0}, kButtonWidth);
+    rateFace.OnClick([&rate] { rate.Rate(); });
+    rateFace.SetFocusDefault(true);
     rateButton->SetActive(false);
 
     rate.mm = mm;

@@ -39,6 +39,7 @@ inline constexpr eng::Color body = Hex(0x8C7A6B);  // hints and body text
 inline constexpr eng::Color shadow = Hex(0x3B2A1C, 0.16f);
 inline constexpr eng::Color cover = Hex(0xFAF6F0); // the screen-change cover
 inline constexpr eng::Color flash = Hex(0xFFFFFF, 0.55f);
+inline constexpr eng::Color focusRing = Hex(0x2B1F16); // the keyboard focus, dark on every card and dim
 } // namespace color
 
 // Metrics.

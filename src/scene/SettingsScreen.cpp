@@ -89,9 +89,9 @@ SettingsScreenParts BuildSettingsScreen(eng::GameObject* canvas, MenuManager* mm
     style::WideButton(body, "SettingsPrivacy", "privacy", "Privacy policy", {0, kListY - 2 * kListStep}, width,
                       style::color::button)
         .OnClick([&settings] { settings.GoToPrivacy(); });
-    style::WideButton(body, "SettingsContinue", "play", "Continue", {0, kContinueY}, width).OnClick([&settings] {
-        settings.Continue();
-    });
+    auto& continueButton = style::WideButton(body, "SettingsContinue", "play", "Continue", {0, kContinueY}, width);
+    continueButton.OnClick([&settings] { settings.Continue(); });
+    continueButton.SetFocusDefault(true);
 
     settings.gm = gm;
     settings.mm = mm;

@@ -114,7 +114,9 @@ StartScreenParts BuildStartScreen(eng::GameObject* canvas, MenuManager* mm) {
     face->Get<eng::Button>()->SetInteractable(false);
     face->Get<eng::Image>()->SetRaycastTarget(false);
     play->Add<eng::Image>(eng::Sprite::Plain(), style::Hex(0xFFFFFF, 0.f), true);
-    play->Add<eng::Button>().OnClick([&start] { start.LaunchGrid(true); });
+    auto& playButton = play->Add<eng::Button>();
+    playButton.OnClick([&start] { start.LaunchGrid(true); });
+    playButton.SetFocusDefault(true);
     eng::Text* playText = face->FindChild("PlayFaceText")->Get<eng::Text>();
     playText->SetAlignment(eng::HAlign::Center, eng::VAlign::Middle);
 

@@ -73,6 +73,8 @@ TutoScreenParts BuildTutoScreen(eng::GameObject* canvas, MenuManager* mm) {
     tuto.rightArrow = &PageArrow(body, "TutoNext", "arrow_right", 150.f, next);
     prev->OnClick([&tuto] { tuto.ChangePage(false); });
     next->OnClick([&tuto] { tuto.ChangePage(true); });
+    // Paging on until the last page, where "Let's play" takes over.
+    next->SetFocusDefault(true);
     tuto.pageText = &style::Label(body, "TutoPage", "1", eng::Font::InterExtraBold, 28.f, style::color::title,
                                   {-30.f, kPagerY}, {50.f, 40.f}, eng::HAlign::Right);
     style::Label(body, "TutoPageSlash", "/", eng::Font::InterBold, 28.f, style::color::body, {0, kPagerY},
@@ -81,8 +83,10 @@ TutoScreenParts BuildTutoScreen(eng::GameObject* canvas, MenuManager* mm) {
                                        {30.f, kPagerY}, {50.f, 40.f}, eng::HAlign::Left);
 
     auto* playBody = style::Place(eng::CreateObject("TutoPlayBody", body), {0, kPlayY}, {300.f, 76.f});
-    style::WideButton(playBody, "TutoPlay", "play", "Let's play", {0, 0}, 300.f, style::color::buttonAccent, 76.f)
-        .OnClick([&tuto] { tuto.Play(); });
+    auto& play =
+        style::WideButton(playBody, "TutoPlay", "play", "Let's play", {0, 0}, 300.f, style::color::buttonAccent, 76.f);
+    play.OnClick([&tuto] { tuto.Play(); });
+    play.SetFocusDefault(true);
 
     tuto.mm = mm;
     tuto.TutoBody = body;

@@ -21,9 +21,9 @@ WelcomePopupParts BuildWelcomePopup(eng::GameObject* canvas, MenuManager* mm) {
     style::Label(body, "WelcomeText", "Slide the tiles, merge equal numbers and see how big a tile you can build.",
                  eng::Font::InterBold, 24.f, style::color::body, {0, -8.f}, {kCardSize.x - 70.f, 100.f})
         .SetWrap(true);
-    style::WideButton(body, "WelcomeHowToPlay", "help", "How to play", {0, -118.f}, 300.f).OnClick([mm] {
-        mm->CloseWelcomePopUp(true);
-    });
+    auto& howToPlay = style::WideButton(body, "WelcomeHowToPlay", "help", "How to play", {0, -118.f}, 300.f);
+    howToPlay.OnClick([mm] { mm->CloseWelcomePopUp(true); });
+    howToPlay.SetFocusDefault(true);
     style::WideButton(body, "WelcomeClose", "play", "Just play", {0, -200.f}, 300.f, style::color::button)
         .OnClick([mm] { mm->CloseWelcomePopUp(false); });
 

@@ -54,6 +54,7 @@ Engine::~Engine() {
     impl_->roots.clear();
     impl_->objects.clear();
     impl_->audio->Close();
+    impl_->ClosePads();
     impl_->renderer.reset();
     Prefs::Close();
     if (current == this) current = nullptr;
@@ -101,6 +102,9 @@ bool Engine::Init() {
                                        std::time(nullptr), "the accelerated renderer was not a GPU");
     SetWindowIcon(impl_->renderer->window());
     impl_->UpdateOutputSize();
+    // Gamepads, plugged in now or later (each arrives as a device-added event).
+    if (!config_.headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warn(std::string("no gamepad support (SDL_InitSubSystem): ") + SDL_GetError());
     if (!impl_->audio->Open(config_.headless)) Log::Warn("audio: no device, the game runs silent");
 
     // The data folder and the store.
@@ -254,6 +258,7 @@ Audio& Engine::audio() {
 
 bool Engine::SaveScreenshot(const std::string& path) {
     if (dirty || framesDrawn_ == 0) {
+        impl_->PlaceFocusRing();
         impl_->renderer->Draw(impl_->roots, clearColor_, PixelsPerUnit(), 0.f);
         ++framesDrawn_;
         dirty = false;
@@ -262,7 +267,8 @@ bool Engine::SaveScreenshot(const std::string& path) {
 }
 
 namespace {
-void DumpObject(const Engine& engine, const GameObject* o, int depth, std::ostringstream& out) {
+void DumpObject(const Engine& engine, const GameObject* o, const GameObject* focused, int depth,
+                std::ostringstream& out) {
     if (!o->activeSelf() || o->destroyed()) return;
     out << std::string(static_cast<size_t>(depth) * 2, ' ') << o->name();
     if (const auto* t = o->Get<Text>(); t && t->enabled()) out << " text=\"" << t->text() << '"';
@@ -283,17 +289,19 @@ void DumpObject(const Engine& engine, const GameObject* o, int depth, std::ostri
     }
     for (const auto& c : o->components())
         out << c->DumpNote();
+    if (o == focused) out << " focused";
     const Engine::PixelRect r = engine.WindowRectOf(*o);
     out << " rect=" << r.x << ',' << r.y << ',' << r.w << ',' << r.h << '\n';
     for (const GameObject* c : o->children())
-        DumpObject(engine, c, depth + 1, out);
+        DumpObject(engine, c, focused, depth + 1, out);
 }
 } // namespace
 
 std::string Engine::DumpScene() const {
     std::ostringstream out;
+    impl_->SettleFocus();
     for (const GameObject* r : impl_->roots)
-        DumpObject(*this, r, 0, out);
+        DumpObject(*this, r, impl_->focus.focused, 0, out);
     return out.str();
 }
 
@@ -319,6 +327,7 @@ bool Engine::Frame() {
     im.RunRoutines(WaitKind::NextFrame);
     // 6. Drawing, only when something visible changed since the last drawn frame.
     if (dirty) {
+        im.PlaceFocusRing();
         dirty = false;
         im.renderer->Draw(im.roots, clearColor_, PixelsPerUnit(), 0.f);
         ++framesDrawn_;
@@ -418,6 +427,7 @@ void Engine::Impl::PollPlatformEvents() {
                 break;
             }
             switch (k) {
+            case SDLK_TAB: pendingKeys.push_back((ev.key.keysym.mod & KMOD_SHIFT) ? Key::BackTab : Key::Tab); break;
             case SDLK_ESCAPE:
             case SDLK_AC_BACK: pendingKeys.push_back(Key::Escape); break;
             case SDLK_LEFT: pendingKeys.push_back(Key::Left); break;
@@ -441,6 +451,10 @@ void Engine::Impl::PollPlatformEvents() {
             }
             break;
         }
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERAXISMOTION: OnPadEvent(ev); break;
         // Mouse made from a finger is dropped: the finger events below carry it.
         case SDL_MOUSEBUTTONDOWN:
             if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
@@ -495,6 +509,7 @@ void Engine::Impl::ApplyInput() {
     for (Key k : pendingKeys)
         keyDown[static_cast<size_t>(k)] = true;
     pendingKeys.clear();
+    HandleFocusKeys();
 
     // Touch 0 phases: an ended touch is seen for one frame, then goes.
     if (touchEndedThisFrame) {
@@ -598,6 +613,7 @@ void Engine::Impl::DeliverPointer(const PointerInput& p) {
         GameObject* hit = nullptr;
         pressTarget = HitTest(canvas, &hit);
         pressObject = pressTarget ? &pressTarget->gameObject() : nullptr;
+        OnPointerPressForFocus();
         if (pressTarget) pressTarget->OnPointerDown(e);
         return;
     }
@@ -683,6 +699,7 @@ void Engine::Impl::DoSceneLoad(const std::string& name) {
     FreeDestroyed();
     pressTarget = nullptr;
     pressObject = nullptr;
+    ResetFocus();
     engine.currentScene_ = name;
 
     const size_t firstNew = objects.size();
@@ -699,6 +716,78 @@ void Engine::Impl::DoSceneLoad(const std::string& name) {
         }
     }
     Engine::MarkDirty();
+}
+
+// ---- gamepads ----
+
+void Engine::Impl::OnPadEvent(const SDL_Event& ev) {
+    switch (ev.type) {
+    case SDL_CONTROLLERDEVICEADDED: {
+        SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which);
+        if (!c) {
+            Log::Warn(std::string("gamepad does not open (SDL_GameControllerOpen): ") + SDL_GetError());
+            break;
+        }
+        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+        // A pad seen at start-up can be announced twice; keep one handle.
+        if (std::any_of(pads.begin(), pads.end(), [id](const Pad& p) { return p.id == id; })) {
+            SDL_GameControllerClose(c);
+            break;
+        }
+        pads.push_back({c, id, {}});
+        Log::Info(std::string("gamepad connected: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+        break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED:
+        std::erase_if(pads, [&ev](const Pad& p) {
+            if (p.id != ev.cdevice.which) return false;
+            SDL_GameControllerClose(p.controller);
+            return true;
+        });
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        switch (ev.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_A: pendingKeys.push_back(KeyOfPadButton(PadButton::A)); break;
+        case SDL_CONTROLLER_BUTTON_B: pendingKeys.push_back(KeyOfPadButton(PadButton::B)); break;
+        case SDL_CONTROLLER_BUTTON_START: pendingKeys.push_back(KeyOfPadButton(PadButton::Start)); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: pendingKeys.push_back(KeyOfPadButton(PadButton::Up)); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: pendingKeys.push_back(KeyOfPadButton(PadButton::Down)); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: pendingKeys.push_back(KeyOfPadButton(PadButton::Left)); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: pendingKeys.push_back(KeyOfPadButton(PadButton::Right)); break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: pendingKeys.push_back(KeyOfPadButton(PadButton::LeftShoulder)); break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            pendingKeys.push_back(KeyOfPadButton(PadButton::RightShoulder));
+            break;
+        default: break;
+        }
+        break;
+    case SDL_CONTROLLERAXISMOTION: {
+        const bool horizontal = ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+        if (!horizontal && ev.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) break;
+        for (Pad& p : pads) {
+            if (p.id != ev.caxis.which) continue;
+            // A push past half way is one step; the stick must come back near the middle before the next,
+            // so a stick held over counts once.
+            int& at = p.stick[horizontal ? 0 : 1];
+            const int v = ev.caxis.value;
+            const int now = v > 16000 ? 1 : v < -16000 ? -1 : (v > -8000 && v < 8000) ? 0 : at;
+            if (now != at && now != 0) {
+                const PadButton b = horizontal ? (now > 0 ? PadButton::Right : PadButton::Left)
+                                               : (now > 0 ? PadButton::Down : PadButton::Up);
+                pendingKeys.push_back(KeyOfPadButton(b));
+            }
+            at = now;
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void Engine::Impl::ClosePads() {
+    for (const Pad& p : pads)
+        SDL_GameControllerClose(p.controller);
+    pads.clear();
 }
 
 // ---- facades ----

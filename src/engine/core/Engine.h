@@ -21,6 +21,7 @@ class Component;
 class Renderer;
 class Audio;
 class Script;
+class FocusRing;
 
 struct EngineConfig {
     bool headless = false; // no window, no sound device, test clock, no sleeping
@@ -43,7 +44,33 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-enum class Key : std::uint8_t { Escape, Left, Right, Up, Down, W, A, S, D, Q, Enter, Space, F11, H, Count };
+// Keys the game reads. Tab and BackTab (Shift+Tab) move the keyboard focus; Start is the gamepad's
+// Start button (a pad's other buttons arrive as the keys they stand for, see PadButton).
+enum class Key : std::uint8_t {
+    Escape,
+    Left,
+    Right,
+    Up,
+    Down,
+    W,
+    A,
+    S,
+    D,
+    Q,
+    Enter,
+    Space,
+    F11,
+    H,
+    Tab,
+    BackTab,
+    Start,
+    Count
+};
+
+// Gamepad buttons. The d-pad and the left stick are the arrow keys, A is Enter, B is the back key
+// (Escape), the shoulders move the focus like Shift+Tab and Tab.
+enum class PadButton : std::uint8_t { A, B, Start, Up, Down, Left, Right, LeftShoulder, RightShoulder };
+[[nodiscard]] Key KeyOfPadButton(PadButton b);
 
 // A scene builder creates every object of a scene, in the order their wakes must run.
 using SceneBuilder = std::function<void()>;
@@ -119,6 +146,7 @@ public:
     void InjectPointerMove(Vec2 windowPx);
     void InjectPointerUp(Vec2 windowPx);
     void InjectKey(Key k);
+    void InjectPad(PadButton b) { InjectKey(KeyOfPadButton(b)); }
 
     // Quitting: the pause hook is delivered (pause = true) first, then Run returns after this frame.
     void RequestQuit(int exitCode = 0);
@@ -168,6 +196,23 @@ namespace Input {
 [[nodiscard]] Touch GetTouch(int i);
 [[nodiscard]] bool GetKeyDown(Key k);
 } // namespace Input
+
+// The keyboard focus: one control (an object with an enabled, interactable Button) that Enter,
+// Space and the pad's A press. The set it moves over is what the pointer could press right now,
+// so the screen or pop-up in front decides it; Tab, Shift+Tab and the arrows move in reading order.
+namespace Focus {
+// The focused control, settled against the screen as it stands (nullptr: none).
+[[nodiscard]] GameObject* Current();
+// Whether the focus ring is drawn (after a key was used, until the pointer is).
+[[nodiscard]] bool RingShown();
+// While this holds, the arrow keys and WASD belong to the game (the board's moves): a press clears
+// the focus instead of moving it. Reset by every scene load.
+void SetArrowsBelongToGame(std::function<bool()> holds);
+// Drops the focus (nothing focused until a key asks for it again).
+void Clear();
+// The ring the engine places before each drawn frame (a FocusRing registers itself when it wakes).
+void UseRing(FocusRing* ring);
+} // namespace Focus
 
 namespace Scenes {
 void Load(const std::string& name);

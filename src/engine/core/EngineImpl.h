@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +33,27 @@ struct PointerInput {
     enum class Kind : std::uint8_t { Down, Move, Up };
     Kind kind = Kind::Down;
     Vec2 windowPx;
+};
+
+class Button;
+
+// The keyboard focus (Focus.cpp).
+struct FocusState {
+    GameObject* focused = nullptr;
+    // Controls focused before, the latest last: closing a pop-up gives the focus back to where it was.
+    std::vector<GameObject*> earlier;
+    bool ringShown = false;
+    std::function<bool()> arrowsBelongToGame;
+    FocusRing* ring = nullptr;
+    // The controls the pointer could press now, in reading order (reused, so settling allocates nothing
+    // once warm).
+    struct Control {
+        GameObject* object = nullptr;
+        Button* button = nullptr;
+        Vec2 min, max; // canvas units
+        int row = 0;
+    };
+    std::vector<Control> controls;
 };
 
 struct Engine::Impl {
@@ -66,6 +88,15 @@ struct Engine::Impl {
     Vec2 lastTouchWindowPx{};
     Component* pressTarget = nullptr;
     GameObject* pressObject = nullptr;
+
+    FocusState focus;
+    // Open gamepads, and where each one's left stick points on each axis (-1, 0, 1).
+    struct Pad {
+        SDL_GameController* controller = nullptr;
+        SDL_JoystickID id = -1;
+        std::array<int, 2> stick{};
+    };
+    std::vector<Pad> pads;
 
     bool pauseDelivered = false;
     bool focusAnnounced = false;
@@ -114,6 +145,21 @@ struct Engine::Impl {
     void DeliverPause(bool paused);
     void DeliverFocus(bool focused);
     void DoSceneLoad(const std::string& name);
+    void OnPadEvent(const SDL_Event& ev);
+    void ClosePads();
+
+    // Focus (Focus.cpp).
+    void CollectFocusable();
+    // Keeps the focus on a control that can be pressed: else an earlier one, else the main action.
+    void SettleFocus();
+    // Tab, Shift+Tab, the arrows, Enter and Space of this frame.
+    void HandleFocusKeys();
+    void OnPointerPressForFocus();
+    // Before drawing: the ring follows the focus.
+    void PlaceFocusRing();
+    // Before destroyed objects are freed.
+    void ForgetDestroyedFocus();
+    void ResetFocus();
 };
 
 } // namespace eng

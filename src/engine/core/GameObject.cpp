@@ -204,6 +204,7 @@ void Engine::Impl::MarkDestroyed(GameObject* root) {
 void Engine::Impl::FreeDestroyed() {
     if (!anyDestroyed) return;
     anyDestroyed = false;
+    ForgetDestroyedFocus();
     // Unhook every destroyed object from a live parent (or the roots) first, then free them.
     for (auto& o : objects) {
         if (!o->destroyed_) continue;

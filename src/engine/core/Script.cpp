@@ -40,12 +40,31 @@ bool ParseFloat(const std::string& s, float& out) {
 
 std::optional<Key> KeyByName(const std::string& name) {
     static const std::pair<const char*, Key> keys[] = {
-        {"escape", Key::Escape}, {"back", Key::Escape}, {"left", Key::Left},   {"right", Key::Right}, {"up", Key::Up},
-        {"down", Key::Down},     {"w", Key::W},         {"a", Key::A},         {"s", Key::S},         {"d", Key::D},
-        {"q", Key::Q},           {"enter", Key::Enter}, {"space", Key::Space}, {"f11", Key::F11},     {"h", Key::H},
+        {"escape", Key::Escape}, {"back", Key::Escape}, {"left", Key::Left}, {"right", Key::Right},
+        {"up", Key::Up},         {"down", Key::Down},   {"w", Key::W},       {"a", Key::A},
+        {"s", Key::S},           {"d", Key::D},         {"q", Key::Q},       {"enter", Key::Enter},
+        {"space", Key::Space},   {"f11", Key::F11},     {"tab", Key::Tab},   {"shift+tab", Key::BackTab},
+        {"h", Key::H},
     };
     for (auto& [n, k] : keys)
         if (name == n) return k;
+    return std::nullopt;
+}
+
+std::optional<PadButton> PadButtonByName(const std::string& name) {
+    static const std::pair<const char*, PadButton> buttons[] = {
+        {"a", PadButton::A},
+        {"b", PadButton::B},
+        {"start", PadButton::Start},
+        {"up", PadButton::Up},
+        {"down", PadButton::Down},
+        {"left", PadButton::Left},
+        {"right", PadButton::Right},
+        {"lb", PadButton::LeftShoulder},
+        {"rb", PadButton::RightShoulder},
+    };
+    for (auto& [n, b] : buttons)
+        if (name == n) return b;
     return std::nullopt;
 }
 
@@ -158,8 +177,16 @@ std::optional<Script> Script::Parse(const std::string& source, const std::string
         } else if (verb == "key") {
             c.verb = Verb::Key;
             const auto k = args == 1 ? KeyByName(w[1]) : std::nullopt;
-            if (!k) return fail("key needs one of escape, left, right, up, down, w, a, s, d, q, enter, space, f11, h");
+            if (!k)
+                return fail("key needs one of escape, left, right, up, down, w, a, s, d, q, enter, space, f11, h, "
+                            "tab, shift+tab");
             c.key = *k;
+        } else if (verb == "pad") {
+            // A gamepad button arrives as the key it stands for.
+            c.verb = Verb::Key;
+            const auto b = args == 1 ? PadButtonByName(w[1]) : std::nullopt;
+            if (!b) return fail("pad needs one of a, b, start, up, down, left, right, lb, rb");
+            c.key = KeyOfPadButton(*b);
         } else if (verb == "shot") {
             c.verb = Verb::Shot;
             if (args != 1) return fail("shot needs one file name");

@@ -7,7 +7,8 @@
 //   tap X Y                  press and release at canvas units (x right, y down, from the top left)
 //   swipe left|right|up|down [NAME]   drag of 200 window pixels over 4 frames from NAME's centre
 //                            (default BoardTouchArea)
-//   key escape|left|right|up|down|w|a|s|d|enter|space|q|f11
+//   key escape|left|right|up|down|w|a|s|d|enter|space|q|f11|tab|shift+tab
+//   pad a|b|start|up|down|left|right|lb|rb   a gamepad button, injected as the key it stands for
 //   shot FILE.png            screen capture as the screen stands
 //   dump FILE                the scene as text
 //   quit                     pause hook, then quit as the player would

@@ -18,6 +18,9 @@ public:
     // Pressed look: the object's scale dips slightly while held (set false to keep it still).
     void SetPressFeedback(bool on) { pressFeedback_ = on; }
     [[nodiscard]] bool pressed() const { return pressed_; }
+    // The screen's main action: the keyboard focus lands here when the screen comes to the front.
+    void SetFocusDefault(bool on) { focusDefault_ = on; }
+    [[nodiscard]] bool focusDefault() const { return focusDefault_; }
 
     // Runs the actions as a click would (used by the event system).
     void Click();
@@ -31,6 +34,7 @@ private:
     bool interactable_ = true;
     bool pressFeedback_ = true;
     bool pressed_ = false;
+    bool focusDefault_ = false;
 };
 
 } // namespace eng

@@ -1,0 +1,32 @@
+#pragma once
+// The visible mark of the keyboard focus: four bars around the focused control, drawn over
+// everything else. Put it on a top-level object created after every screen, so it is drawn last;
+// the engine places it before each drawn frame.
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class Image;
+
+class FocusRing : public Component {
+public:
+    explicit FocusRing(Color color = {0.23f, 0.16f, 0.11f, 1.f}) : color_(color) {}
+
+    // Builds the bars and tells the engine this is the ring to place.
+    void Awake() override;
+    // Frames the box (canvas units, lower left and upper right corners), or hides the ring.
+    void Frame(bool visible, Vec2 min, Vec2 max);
+
+    // Space between the control and the ring, and the ring's thickness, in canvas units.
+    static constexpr float gap = 7.f;
+    static constexpr float thickness = 7.f;
+
+private:
+    Color color_;
+    Vec2 min_{};
+    Vec2 max_{};
+};
+
+} // namespace eng
