@@ -58,9 +58,11 @@ LeaderboardScreenParts BuildLeaderboardScreen(eng::GameObject* canvas, MenuManag
     style::Panel(body, "LeaderboardCard", {0, 0}, kCardSize, style::Hex(0xFFFFFF), kCardRadius);
     style::Label(body, "LeaderboardTitle", "Leaderboard", eng::Font::InterExtraBold, 44.f, style::color::title,
                  {-20.f, kTitleY}, {kCardSize.x - 120.f, 60.f});
-    style::IconButton(body, "LeaderboardClose", "close", {kCardSize.x * 0.5f - 52.f, kTitleY}, style::color::button,
-                      52.f)
-        .OnClick([&board] { board.Close(); });
+    // Reading the board is all there is to do here: the focus waits on the way back.
+    auto& close = style::IconButton(body, "LeaderboardClose", "close", {kCardSize.x * 0.5f - 52.f, kTitleY},
+                                    style::color::button, 52.f);
+    close.OnClick([&board] { board.Close(); });
+    close.SetFocusDefault(true);
 
     // Tabs, one per board type.
     for (int k = 0; k < 4; ++k) {

@@ -26,21 +26,30 @@ TEST(Script, MalformedLinesNameTheFileAndLine) {
         const char* source;
         const char* error;
     } cases[] = {
-        {"wait\n", "s.txt:1: wait needs"},
-        {"wait -1\n", "s.txt:1: wait needs"},
-        {"wait nan\n", "s.txt:1: wait needs"},
-        {"\nclick\n", "s.txt:2: click needs"},
-        {"tap 1\n", "s.txt:1: tap needs"},
-        {"swipe sideways\n", "s.txt:1: swipe needs"},
-        {"key f13\n", "s.txt:1: key needs"},
-        {"quit now\n", "s.txt:1: quit takes"},
-        {"jump\n", "s.txt:1: unknown command 'jump'"},
+        {"wait\n", "s.txt:1: wait needs"},     {"wait -1\n", "s.txt:1: wait needs"},
+        {"wait nan\n", "s.txt:1: wait needs"}, {"\nclick\n", "s.txt:2: click needs"},
+        {"tap 1\n", "s.txt:1: tap needs"},     {"swipe sideways\n", "s.txt:1: swipe needs"},
+        {"key f13\n", "s.txt:1: key needs"},   {"key shift+enter\n", "s.txt:1: key needs"},
+        {"pad x\n", "s.txt:1: pad needs"},     {"pad\n", "s.txt:1: pad needs"},
+        {"quit now\n", "s.txt:1: quit takes"}, {"jump\n", "s.txt:1: unknown command 'jump'"},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(eng::Script::Parse(c.source, "s.txt", error)) << c.source;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.source << " gave: " << error;
     }
+}
+
+TEST(Script, FocusKeysAndPadButtonsArriveAsTheKeysTheyStandFor) {
+    std::string error;
+    const auto s =
+        eng::Script::Parse("key tab\nkey shift+tab\npad a\npad b\npad start\npad left\npad rb\n", "s.txt", error);
+    ASSERT_TRUE(s) << error;
+    const eng::Key expected[] = {eng::Key::Tab,   eng::Key::BackTab, eng::Key::Enter, eng::Key::Escape,
+                                 eng::Key::Start, eng::Key::Left,    eng::Key::Tab};
+    ASSERT_EQ(s->commands().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(s->commands()[i].key, expected[i]) << "line " << i + 1;
 }
 
 } // namespace

@@ -194,3 +194,18 @@ TEST(CommandLine, AnEmptyXdgDataHomeCountsAsUnset) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.File(".local/share/tesk/prefs.sqlite3"))) << r.output;
 }
+
+TEST(Script, TheDumpMarksTheFocusedControlAsTabAndThePadMoveIt) {
+    TempDir dir;
+    const std::string script =
+        dir.Write("s.txt", "wait 1.2\nkey enter\nwait 1.0\ndump " + dir.File("a") + "\nkey tab\ndump " + dir.File("b") +
+                               "\npad up\ndump " + dir.File("c") + "\nquit\n");
+    const auto r = RunTesk({"--headless", "--data-dir", dir.File("data"), "--script", script});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    // Enter accepted the consent; the welcome opens on its main action, and one line is marked.
+    const std::string a = ReadFile(dir.File("a"));
+    EXPECT_NE(a.find(" WelcomeHowToPlay focused\n"), std::string::npos) << a;
+    EXPECT_EQ(a.find(" focused"), a.rfind(" focused"));
+    EXPECT_NE(ReadFile(dir.File("b")).find(" WelcomeClose focused\n"), std::string::npos);
+    EXPECT_NE(ReadFile(dir.File("c")).find(" WelcomeHowToPlay focused\n"), std::string::npos);
+}

@@ -212,6 +212,21 @@ TEST_P(WithoutPointer, GameOverTakesTheMoveBackThenGoesHomeAndTheQuitQuestionGiv
     EXPECT_EQ(Focused(), "PlayButton");
 }
 
+TEST_P(WithoutPointer, TheLeaderboardOpensOnItsWayBackAndReturnsTheFocus) {
+    const Inputs in = GetParam();
+    Start(kLosingBoard);
+    MoveFocusTo("StartLeaderboard", in.next);
+    Press(in.press);
+    ASSERT_TRUE(Shown("LeaderboardContainer"));
+    EXPECT_EQ(Focused(), "LeaderboardClose");
+    Press(in.next, 0.05);
+    EXPECT_EQ(Focused(), "LeaderboardType0") << "the tabs follow the close control";
+    Press(in.prev, 0.05);
+    Press(in.press);
+    EXPECT_FALSE(Shown("LeaderboardContainer"));
+    EXPECT_EQ(Focused(), "StartLeaderboard");
+}
+
 INSTANTIATE_TEST_SUITE_P(Inputs, WithoutPointer, ::testing::Values(kKeys, kPad),
                          [](const ::testing::TestParamInfo<Inputs>& i) { return std::string(i.param.name); });
 

@@ -20,8 +20,8 @@ public:
     void Frame(bool visible, Vec2 min, Vec2 max);
 
     // Space between the control and the ring, and the ring's thickness, in canvas units.
-    static constexpr float gap = 7.f;
-    static constexpr float thickness = 7.f;
+    static constexpr float gap = 12.f;
+    static constexpr float thickness = 6.f;
 
 private:
     Color color_;
