@@ -99,7 +99,9 @@ void CellToMoveManager::Paint(std::int32_t value, eng::Image* image, eng::Text* 
                               const std::array<std::int32_t, 8>& sizes) {
     if (label) {
         label->SetText(std::to_string(value));
-        label->SetColor(StaticData::colorText[static_cast<size_t>(TextColorIndexFor(value))]);
+        label->SetColor(StaticData::_highContrast && StaticData::numberOfCellColor > 0
+                            ? StaticData::colorNumber[static_cast<size_t>(ColorIndexFor(value))]
+                            : StaticData::colorText[static_cast<size_t>(TextColorIndexFor(value))]);
         label->SetFontSize(static_cast<float>(sizes[static_cast<size_t>(FontColumnFor(value))]));
     }
     // Before the themes are set up there is no colour to take; the scene's own tint stays.

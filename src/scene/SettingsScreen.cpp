@@ -17,7 +17,8 @@ constexpr eng::Vec2 kCardSize{460.f, 800.f};
 constexpr float kCardRadius = 24.f;
 constexpr float kTitleY = 338.f;
 constexpr float kSwitchY = 205.f;
-constexpr eng::Vec2 kSwitchSize{190.f, 130.f};
+constexpr eng::Vec2 kSwitchSize{130.f, 130.f};
+constexpr float kSwitchStep = 145.f;
 constexpr float kThemeLabelY = 92.f;
 constexpr float kSwatchY = 30.f;
 constexpr float kSwatch = 56.f;
@@ -38,8 +39,8 @@ eng::Image* Switch(eng::GameObject* parent, const std::string& name, const std::
     face->Get<eng::Image>()->SetRaycastTarget(true);
     auto& img = style::Place(eng::CreateObject(name + "Icon", face), {0, 16.f}, {54.f, 54.f})
                     ->Add<eng::Image>(eng::Sprite::FromIcon(icon), style::color::buttonIcon);
-    style::Label(face, name + "Text", word, eng::Font::InterExtraBold, 22.f, style::color::buttonIcon, {0, -40.f},
-                 {kSwitchSize.x, 30.f});
+    style::Label(face, name + "Text", word, eng::Font::InterExtraBold, 21.f, style::color::buttonIcon, {0, -40.f},
+                 {kSwitchSize.x - 8.f, 30.f});
     button = &face->Add<eng::Button>();
     return &img;
 }
@@ -59,10 +60,13 @@ SettingsScreenParts BuildSettingsScreen(eng::GameObject* canvas, MenuManager* mm
 
     eng::Button* soundButton = nullptr;
     eng::Button* musicButton = nullptr;
-    settings.soundImg = Switch(body, "ToggleSound", "sound_on", "Sound", -105.f, soundButton);
-    settings.musicImg = Switch(body, "ToggleMusic", "music_on", "Music", 105.f, musicButton);
+    eng::Button* contrastButton = nullptr;
+    settings.soundImg = Switch(body, "ToggleSound", "sound_on", "Sound", -kSwitchStep, soundButton);
+    settings.musicImg = Switch(body, "ToggleMusic", "music_on", "Music", 0, musicButton);
+    settings.contrastImg = Switch(body, "ContrastToggle", "contrast_off", "Contrast", kSwitchStep, contrastButton);
     soundButton->OnClick([&settings] { settings.ToggleSound(); });
     musicButton->OnClick([&settings] { settings.ToggleMusic(); });
+    contrastButton->OnClick([&settings] { settings.ToggleContrast(); });
 
     style::Label(body, "ThemeLabel", "Tile colours", eng::Font::InterBold, 22.f, style::color::body, {0, kThemeLabelY},
                  {kCardSize.x - 40.f, 30.f});
@@ -100,6 +104,8 @@ SettingsScreenParts BuildSettingsScreen(eng::GameObject* canvas, MenuManager* mm
     settings.soundOff = eng::Sprite::FromIcon("sound_off");
     settings.musicOn = eng::Sprite::FromIcon("music_on");
     settings.musicOff = eng::Sprite::FromIcon("music_off");
+    settings.contrastOn = eng::Sprite::FromIcon("contrast_on");
+    settings.contrastOff = eng::Sprite::FromIcon("contrast_off");
 
     container->SetActive(false);
     return {&settings, container};

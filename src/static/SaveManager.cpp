@@ -241,6 +241,7 @@ bool LoadRecords() {
     // Switches: the mere existence of the key counts.
     StaticData::_hasSound = !eng::Prefs::HasKey("nosound");
     StaticData::_hasMusic = !eng::Prefs::HasKey("nomusic");
+    StaticData::_highContrast = eng::Prefs::GetInt("highcontrast", 0) == 1;
     if (eng::Prefs::HasKey("rated")) {
         StaticData::_rated = true;
     } else if (eng::Prefs::HasKey("losses")) {

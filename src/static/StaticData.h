@@ -40,6 +40,9 @@ public:
     // Resolved colours of the chosen theme (filled by ThemeManager::Initialize).
     static inline std::array<eng::Color, 30> colorCell{};
     static inline std::array<eng::Color, 2> colorText{};
+    // High-contrast numbers (stored as "highcontrast"): each tile's number takes colorNumber[entry].
+    static inline bool _highContrast = false;
+    static inline std::array<eng::Color, 30> colorNumber{};
     // Board type 0..3; indexes every per-type array.
     static inline std::int32_t _gridType = 0;
     static inline std::int32_t _gridLength = 0;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/core/Math.h"
+
 class ThemeManager {
 public:
     ThemeManager() = delete;
@@ -47,4 +49,17 @@ public:
     static void ApplyTheme();
     // The table of a theme number; numbers outside 0..4 give the classic theme.
     [[nodiscard]] static const std::array<std::string_view, 30>& ThemeTable(std::int32_t theme);
+
+    // Contrast a number needs against its tile with high contrast on (the WCAG 2 level for text).
+    static constexpr double minimumContrast = 4.5;
+    // The dark number colour tried after the usual one: the deepest cocoa of the game's palette.
+    static constexpr std::string_view darkNumberColor = "#1E150E";
+    // WCAG 2 relative luminance of an sRGB colour, 0 (black) to 1 (white).
+    [[nodiscard]] static double RelativeLuminance(eng::Color c);
+    // WCAG 2 contrast ratio of two colours, 1 to 21.
+    [[nodiscard]] static double ContrastRatio(eng::Color a, eng::Color b);
+    // The colour of the number on tile entry `entry` of `theme`. Without high contrast it is the usual one;
+    // with it, the first of the usual colour, the dark cocoa and black or white (whichever is further) that
+    // reaches minimumContrast on the tile. Black or white always does: one of them is at least 4.58:1.
+    [[nodiscard]] static eng::Color NumberColor(std::int32_t theme, int entry, bool highContrast);
 };

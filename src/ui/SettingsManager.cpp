@@ -22,6 +22,7 @@ void SettingsManager::Initialize(float scale) {
 void SettingsManager::Prepare() {
     if (!StaticData::_hasSound && soundImg) soundImg->SetSprite(soundOff);
     if (!StaticData::_hasMusic && musicImg) musicImg->SetSprite(musicOff);
+    if (contrastImg) contrastImg->SetSprite(StaticData::_highContrast ? contrastOn : contrastOff);
 }
 
 void SettingsManager::Continue() {
@@ -55,6 +56,17 @@ void SettingsManager::ToggleMusic() {
         eng::Prefs::SetInt("nomusic", 0);
         if (mum) mum->StopMusic();
     }
+}
+
+void SettingsManager::ToggleContrast() {
+    StaticData::_highContrast = !StaticData::_highContrast;
+    if (mm) mm->PlaySound("toggle", 1.f);
+    if (contrastImg) contrastImg->SetSprite(StaticData::_highContrast ? contrastOn : contrastOff);
+    if (gm) gm->ApplyNewTheme();
+    if (StaticData::_highContrast)
+        eng::Prefs::SetInt("highcontrast", 1);
+    else
+        eng::Prefs::DeleteKey("highcontrast");
 }
 
 void SettingsManager::HowToPlay() {

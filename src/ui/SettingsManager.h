@@ -28,10 +28,13 @@ public:
     std::array<eng::Image*, 5> colorBG{};
     eng::Image* soundImg = nullptr;
     eng::Image* musicImg = nullptr;
+    eng::Image* contrastImg = nullptr;
     eng::Sprite soundOn;
     eng::Sprite soundOff;
     eng::Sprite musicOn;
     eng::Sprite musicOff;
+    eng::Sprite contrastOn;
+    eng::Sprite contrastOff;
 
     // Scales the body, marks the chosen theme and finds the music service.
     void Initialize(float scale);
@@ -43,6 +46,8 @@ public:
     void ToggleSound();
     // Switches the music on or off, stores it and starts or stops it.
     void ToggleMusic();
+    // Switches high-contrast numbers on or off, repaints the board and stores it.
+    void ToggleContrast();
     // Opens the tutorial pop-up.
     void HowToPlay();
     // Opens the game's page in the app store.

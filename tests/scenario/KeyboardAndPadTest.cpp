@@ -166,6 +166,8 @@ TEST_P(WithoutPointer, SettingsFromTheBoardAreChangedAndLeft) {
 
     // Down goes to the row below, to the control nearest under the focus.
     Press(eng::Key::Down, 0.05);
+    EXPECT_EQ(Focused(), "Theme0");
+    Press(in.next, 0.05);
     EXPECT_EQ(Focused(), "Theme1");
     Press(in.press, 0.1);
     EXPECT_EQ(StaticData::themeChosen, 1);

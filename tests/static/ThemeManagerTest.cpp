@@ -84,4 +84,50 @@ TEST_F(ThemeManagerTest, ApplyingAnotherThemeRewritesEveryTileColourAndKeepsTheN
     EXPECT_EQ(StaticData::colorText[1], Parsed("#FFFFFF"));
 }
 
+// High-contrast numbers.
+
+TEST(ThemeContrast, RatiosFollowTheWcagFormula) {
+    struct Case {
+        const char* a;
+        const char* b;
+        double ratio;
+    };
+    // Reference values: the extremes, and greys either side of the 4.5:1 line on white.
+    for (const Case& c :
+         {Case{"#FFFFFF", "#000000", 21.0}, Case{"#000000", "#FFFFFF", 21.0}, Case{"#FFFFFF", "#FFFFFF", 1.0},
+          Case{"#767676", "#FFFFFF", 4.54}, Case{"#777777", "#FFFFFF", 4.48}, Case{"#FFFFFF", "#F4D86D", 1.41}})
+        EXPECT_NEAR(ThemeManager::ContrastRatio(Parsed(c.a), Parsed(c.b)), c.ratio, 0.01) << c.a << " on " << c.b;
+}
+
+TEST(ThemeContrast, EveryNumberOnEveryTileOfEveryThemeReadsAtFourAndAHalfToOne) {
+    for (int theme = 0; theme < 5; ++theme)
+        for (int entry = 0; entry < ThemeManager::numberOfCellColor; ++entry) {
+            const eng::Color tile = Parsed(ThemeManager::ThemeTable(theme)[static_cast<size_t>(entry)]);
+            const eng::Color number = ThemeManager::NumberColor(theme, entry, true);
+            EXPECT_GE(ThemeManager::ContrastRatio(number, tile), ThemeManager::minimumContrast)
+                << "theme " << theme << ", tile " << (1 << (entry + 1));
+        }
+}
+
+TEST(ThemeContrast, OffEveryNumberKeepsItsUsualColourAndOnAReadableUsualColourStays) {
+    for (int theme = 0; theme < 5; ++theme)
+        for (int entry = 0; entry < ThemeManager::numberOfCellColor; ++entry)
+            EXPECT_EQ(ThemeManager::NumberColor(theme, entry, false), Parsed(entry < 2 ? "#614B4B" : "#FFFFFF"))
+                << "theme " << theme << ", entry " << entry;
+    // The dark brown of the 2 and the white of the deep blues already read well: they stay.
+    EXPECT_EQ(ThemeManager::NumberColor(0, 0, true), Parsed("#614B4B"));
+    EXPECT_EQ(ThemeManager::NumberColor(1, 20, true), Parsed("#FFFFFF"));
+    // White on the classic 128 is 1.4:1: it goes dark.
+    EXPECT_EQ(ThemeManager::NumberColor(0, 6, true), Parsed(ThemeManager::darkNumberColor));
+}
+
+TEST_F(ThemeManagerTest, ApplyingTheThemeResolvesTheNumberColoursOfTheContrastSetting) {
+    StaticData::_highContrast = true;
+    Choose(0);
+    EXPECT_EQ(StaticData::colorNumber[6], ThemeManager::NumberColor(0, 6, true));
+    StaticData::_highContrast = false;
+    ThemeManager::ApplyTheme();
+    EXPECT_EQ(StaticData::colorNumber[6], Parsed("#FFFFFF"));
+}
+
 } // namespace

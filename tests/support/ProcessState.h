@@ -23,6 +23,7 @@ inline void ResetProcessState() {
     StaticData::previousgrid.clear();
     StaticData::numberOfCellColor = 0;
     StaticData::themeChosen = 0;
+    StaticData::_highContrast = false;
     StaticData::_gridType = 0;
     StaticData::_gridLength = 0;
     StaticData::no_best_score_anim = false;
