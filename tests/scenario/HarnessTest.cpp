@@ -204,8 +204,8 @@ TEST(Script, TheDumpMarksTheFocusedControlAsTabAndThePadMoveIt) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     // Enter accepted the consent; the welcome opens on its main action, and one line is marked.
     const std::string a = ReadFile(dir.File("a"));
-    EXPECT_NE(a.find(" WelcomeHowToPlay focused\n"), std::string::npos) << a;
+    EXPECT_NE(a.find(" WelcomeHowToPlay focused rect="), std::string::npos) << a;
     EXPECT_EQ(a.find(" focused"), a.rfind(" focused"));
-    EXPECT_NE(ReadFile(dir.File("b")).find(" WelcomeClose focused\n"), std::string::npos);
-    EXPECT_NE(ReadFile(dir.File("c")).find(" WelcomeHowToPlay focused\n"), std::string::npos);
+    EXPECT_NE(ReadFile(dir.File("b")).find(" WelcomeClose focused rect="), std::string::npos);
+    EXPECT_NE(ReadFile(dir.File("c")).find(" WelcomeHowToPlay focused rect="), std::string::npos);
 }
