@@ -26,7 +26,7 @@ constexpr float radius = 28.f;
 eng::Button& LabelButton(eng::GameObject* parent, const char* name, float y, float height, eng::Color face,
                          eng::Font font, float size, eng::Color ink) {
     auto* b = style::Panel(parent, name, {0, y}, {innerWidth, height}, face, radius);
-    b->Get<eng::Image>()->SetRaycastTarget(true);
+    b->Require<eng::Image>().SetRaycastTarget(true);
     style::Label(b, std::string(name) + "Text", "", font, size, ink, {0, 0}, {innerWidth - 40.f, height});
     return b->Add<eng::Button>();
 }

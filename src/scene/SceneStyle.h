@@ -95,7 +95,7 @@ inline eng::Text& Label(eng::GameObject* parent, const std::string& name, const 
 inline eng::Button& IconButton(eng::GameObject* parent, const std::string& name, const std::string& icon, eng::Vec2 pos,
                                eng::Color face = color::button, float size = metric::buttonSize) {
     auto* b = Panel(parent, name, pos, {size, size}, face, metric::buttonRadius);
-    b->Get<eng::Image>()->SetRaycastTarget(true);
+    b->Require<eng::Image>().SetRaycastTarget(true);
     auto* glyph = Place(eng::CreateObject(name + "Icon", b), {0, 0}, {size * 0.5f, size * 0.5f});
     glyph->Add<eng::Image>(eng::Sprite::FromIcon(icon), color::buttonIcon);
     return b->Add<eng::Button>();
@@ -106,7 +106,7 @@ inline eng::Button& WideButton(eng::GameObject* parent, const std::string& name,
                                const std::string& word, eng::Vec2 pos, float width,
                                eng::Color face = color::buttonAccent, float height = metric::buttonSize) {
     auto* b = Panel(parent, name, pos, {width, height}, face, metric::buttonRadius);
-    b->Get<eng::Image>()->SetRaycastTarget(true);
+    b->Require<eng::Image>().SetRaycastTarget(true);
     const float iconSize = height * 0.42f;
     const float textWidth = width - iconSize - 44.f;
     const float left = -width * 0.5f + 22.f;

@@ -36,7 +36,7 @@ eng::Color SwatchColor(int theme) {
 eng::Image* Switch(eng::GameObject* parent, const std::string& name, const std::string& icon, const std::string& word,
                    float x, eng::Button*& button) {
     auto* face = style::Panel(parent, name, {x, kSwitchY}, kSwitchSize, style::color::button, 20.f);
-    face->Get<eng::Image>()->SetRaycastTarget(true);
+    face->Require<eng::Image>().SetRaycastTarget(true);
     auto& img = style::Place(eng::CreateObject(name + "Icon", face), {0, 16.f}, {54.f, 54.f})
                     ->Add<eng::Image>(eng::Sprite::FromIcon(icon), style::color::buttonIcon);
     style::Label(face, name + "Text", word, eng::Font::InterExtraBold, 21.f, style::color::buttonIcon, {0, -40.f},

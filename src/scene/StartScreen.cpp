@@ -106,13 +106,14 @@ StartScreenParts BuildStartScreen(eng::GameObject* canvas, MenuManager* mm) {
 
     // Main button and new-game button: each has its own opacity group for the launch fade.
     auto* playHolder = Group(pieces, "PlayButton", {0, kPlayY}, {300.f, 84.f});
-    style::WideButton(playHolder, "PlayFace", "play", "PLAY", {0, 0}, 300.f, style::color::buttonAccent, 84.f);
+    eng::Button& faceButton =
+        style::WideButton(playHolder, "PlayFace", "play", "PLAY", {0, 0}, 300.f, style::color::buttonAccent, 84.f);
     auto* play = playHolder;
     // The click belongs to the named object, so a script's "click PlayButton" and the manager's
     // enabling act on one button.
-    eng::GameObject* face = play->FindChild("PlayFace");
-    face->Get<eng::Button>()->SetInteractable(false);
-    face->Get<eng::Image>()->SetRaycastTarget(false);
+    eng::GameObject* face = &faceButton.gameObject();
+    faceButton.SetInteractable(false);
+    face->Require<eng::Image>().SetRaycastTarget(false);
     play->Add<eng::Image>(eng::Sprite::Plain(), style::Hex(0xFFFFFF, 0.f), true);
     auto& playButton = play->Add<eng::Button>();
     playButton.OnClick([&start] { start.LaunchGrid(true); });

@@ -16,9 +16,9 @@ TEST(ColorText, ReadsSixHexDigitsAsAnOpaqueColour) {
           Case{"#EDC22E", 0xED, 0xC2, 0x2E}, Case{"#776e65", 0x77, 0x6E, 0x65}, Case{"#0a0B0c", 10, 11, 12}}) {
         const auto color = eng::ParseColorText(c.text);
         ASSERT_TRUE(color.has_value()) << c.text;
-        EXPECT_FLOAT_EQ(color->r, c.r / 255.f) << c.text;
-        EXPECT_FLOAT_EQ(color->g, c.g / 255.f) << c.text;
-        EXPECT_FLOAT_EQ(color->b, c.b / 255.f) << c.text;
+        EXPECT_FLOAT_EQ(color->r, static_cast<float>(c.r) / 255.f) << c.text;
+        EXPECT_FLOAT_EQ(color->g, static_cast<float>(c.g) / 255.f) << c.text;
+        EXPECT_FLOAT_EQ(color->b, static_cast<float>(c.b) / 255.f) << c.text;
         EXPECT_FLOAT_EQ(color->a, 1.f) << c.text;
     }
 }

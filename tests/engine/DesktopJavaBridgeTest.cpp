@@ -12,8 +12,8 @@ namespace {
 // A stand-in that writes down every call it gets, as "method(arg,arg)".
 class Recorder : public eng::JavaObject {
 public:
-    Recorder(std::vector<std::string>& calls, const eng::JavaArgs& constructorArgs)
-        : eng::JavaObject("com.example.Recorder"), calls(calls) {
+    Recorder(std::vector<std::string>& sink, const eng::JavaArgs& constructorArgs)
+        : eng::JavaObject("com.example.Recorder"), calls(sink) {
         calls.push_back("new" + Describe(constructorArgs));
     }
 

@@ -17,7 +17,7 @@ using testsupport::TempDir;
 // Sets or clears one environment variable for the life of the object.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const std::optional<std::string>& value) : name(name) {
+    ScopedEnv(const char* variable, const std::optional<std::string>& value) : name(variable) {
         if (const char* old = std::getenv(name)) previous = old;
         if (value)
             setenv(name, value->c_str(), 1);

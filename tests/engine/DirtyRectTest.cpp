@@ -111,7 +111,7 @@ TEST_F(DirtyRectTest, EveryKindOfChangeDrawsAsAWholeRedrawWould) {
          }},
         {"recolour a tile",
          [&] {
-             tileB->Get<eng::Image>()->SetColor({0.6f, 0.2f, 0.7f, 1});
+             tileB->Require<eng::Image>().SetColor({0.6f, 0.2f, 0.7f, 1});
          }},
         {"change a text", [&] { score->SetText("Score 1024"); }},
         {"shorten a text", [&] { score->SetText("7"); }},

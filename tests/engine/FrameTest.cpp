@@ -225,7 +225,7 @@ TEST(Pointer, ReleaseAwayFromThePressedButtonIsNoClick) {
 
 TEST(Pointer, DisabledButtonDoesNotClick) {
     Pointer p;
-    p.high->Get<eng::Button>()->SetInteractable(false);
+    p.high->Require<eng::Button>().SetInteractable(false);
     p.t.Click("High");
     EXPECT_EQ(p.highClicks, 0);
     EXPECT_EQ(p.lowClicks, 0) << "the disabled button still catches the touch";

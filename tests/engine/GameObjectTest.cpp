@@ -11,7 +11,7 @@ namespace {
 
 // Records its hooks into a shared log: "Awake:name", "Start:name", "Update:name".
 struct Probe : eng::Component {
-    explicit Probe(std::vector<std::string>& log) : log(log) {}
+    explicit Probe(std::vector<std::string>& sink) : log(sink) {}
     void Awake() override { log.push_back("Awake:" + gameObject().name()); }
     void Start() override { log.push_back("Start:" + gameObject().name()); }
     void Update() override { log.push_back("Update:" + gameObject().name()); }
@@ -138,6 +138,21 @@ TEST(GameObject, SiblingIndexReordersChildren) {
     EXPECT_EQ(p->child(2)->name(), "b");
     p->FindChild("c")->SetSiblingIndex(99);
     EXPECT_EQ(p->child(2)->name(), "c");
+}
+
+TEST(GameObject, RequireGivesTheComponentOrNamesTheObjectThatLacksIt) {
+    struct Absent : eng::Component {};
+    test::TestEngine t;
+    std::vector<std::string> log;
+    t.Load([&log] { eng::CreateObject("WithProbe")->Add<Probe>(log); });
+    eng::GameObject& o = test::Found(eng::Find("WithProbe"), "WithProbe");
+    EXPECT_EQ(&o.Require<Probe>(), o.Get<Probe>());
+    try {
+        (void)o.Require<Absent>();
+        ADD_FAILURE() << "a missing component was not reported";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("WithProbe"), std::string::npos) << e.what();
+    }
 }
 
 } // namespace

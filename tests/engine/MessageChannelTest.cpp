@@ -12,7 +12,7 @@ namespace {
 
 // Writes "object:method:text" for every message it gets.
 struct Listener : eng::Component {
-    explicit Listener(std::vector<std::string>& log) : log(log) {}
+    explicit Listener(std::vector<std::string>& sink) : log(sink) {}
     void OnMessage(const std::string& method, const std::string& text) override {
         log.push_back(gameObject().name() + ":" + method + ":" + text);
     }

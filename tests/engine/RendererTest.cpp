@@ -228,7 +228,7 @@ TEST_F(RendererTest, InactiveObjectsAndDisabledGraphicsAreNotDrawn) {
         GameObject* parent = Place("Off", {300, 300}, {100, 100});
         Block("Child", {0, 0}, {100, 100}, Sprite::Plain(), kRed, parent);
         parent->SetActive(false);
-        Block("Disabled", {600, 300}, {100, 100}, Sprite::Plain(), kRed)->Get<eng::Image>()->SetEnabled(false);
+        Block("Disabled", {600, 300}, {100, 100}, Sprite::Plain(), kRed)->Require<eng::Image>().SetEnabled(false);
     });
     EXPECT_EQ(At({300, 300}), kBlack);
     EXPECT_EQ(At({600, 300}), kBlack);

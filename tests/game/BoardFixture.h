@@ -19,6 +19,7 @@
 #include "static/SaveManager.h"
 #include "static/StaticData.h"
 #include "support/ProcessState.h"
+#include "support/Square.h"
 #include "support/TestEngine.h"
 
 namespace boardtest {
@@ -67,7 +68,9 @@ protected:
                 n += b ? 1 : 0;
         return n;
     }
-    [[nodiscard]] int Value(int i, int j) const { return gm->thereIsCell[i][j] ? gm->CellToMoveMg[i][j]->number : 0; }
+    [[nodiscard]] int Value(int i, int j) const {
+        return test::Square(gm->thereIsCell, i, j) ? test::Square(gm->CellToMoveMg, i, j)->number : 0;
+    }
     [[nodiscard]] eng::RecordingAudioBackend* Recording() const { return te->engine.audio().recording(); }
 
     std::unique_ptr<test::TestEngine> te;

@@ -10,6 +10,7 @@
 #include "game/CellToMoveManager.h"
 #include "game/GameManager.h"
 #include "static/StaticData.h"
+#include "support/Square.h"
 
 namespace {
 
@@ -21,25 +22,28 @@ struct ModelBoard {
     explicit ModelBoard(int side) {
         g.length = side;
         g.numberOfCells = side * side;
-        g.thereIsCell.assign(side, std::vector<bool>(side, false));
-        g.CellToMoveMg.assign(side, std::vector<CellToMoveManager*>(side, nullptr));
+        const auto n = static_cast<size_t>(side);
+        g.thereIsCell.assign(n, std::vector<bool>(n, false));
+        g.CellToMoveMg.assign(n, std::vector<CellToMoveManager*>(n, nullptr));
         for (int i = 0; i < side; ++i) {
             for (int j = 0; j < side; ++j) {
                 auto r = std::make_unique<CellToMoveManager>();
                 r->order = j * side + i;
                 r->position = {static_cast<float>(i), static_cast<float>(j)};
                 r->number = 2;
-                g.CellToMoveMg[i][j] = r.get();
+                test::Square(g.CellToMoveMg, i, j) = r.get();
                 records.push_back(std::move(r));
             }
         }
     }
     void Set(int i, int j, int v) {
-        g.thereIsCell[i][j] = v > 0;
-        if (v > 0) g.CellToMoveMg[i][j]->number = v;
+        test::Square(g.thereIsCell, i, j) = v > 0;
+        if (v > 0) test::Square(g.CellToMoveMg, i, j)->number = v;
     }
-    [[nodiscard]] int Value(int i, int j) const { return g.thereIsCell[i][j] ? g.CellToMoveMg[i][j]->number : 0; }
-    CellToMoveManager& At(int i, int j) { return *g.CellToMoveMg[i][j]; }
+    [[nodiscard]] int Value(int i, int j) const {
+        return test::Square(g.thereIsCell, i, j) ? test::Square(g.CellToMoveMg, i, j)->number : 0;
+    }
+    CellToMoveManager& At(int i, int j) { return *test::Square(g.CellToMoveMg, i, j); }
 };
 
 // Square of line `line`, `k` squares back from the edge the tiles travel toward.
@@ -109,7 +113,7 @@ TEST(MovePass, SlidesAndMergesEveryLineTheSameWayInAllFourDirections) {
             ModelBoard b(side);
             for (int l = 0; l < side; ++l)
                 for (int k = 0; k < side; ++k)
-                    b.Set(LinePos(move, side, l, k).i, LinePos(move, side, l, k).j, line[k].value);
+                    b.Set(LinePos(move, side, l, k).i, LinePos(move, side, l, k).j, line[static_cast<size_t>(k)].value);
 
             EXPECT_EQ(b.g.ManageMoveCells(move), c.changes);
             bool anyMerge = false;
@@ -119,12 +123,13 @@ TEST(MovePass, SlidesAndMergesEveryLineTheSameWayInAllFourDirections) {
                     CellToMoveManager& r = b.At(p.i, p.j);
                     // The pass leaves a merged square at its old value; the move cycle doubles it.
                     const int shown = b.Value(p.i, p.j) * (r.doubleUp ? 2 : 1);
-                    EXPECT_EQ(shown, want[k].value) << "line " << l << " square " << k;
-                    EXPECT_EQ(r.doubleUp, want[k].doubleUp) << "line " << l << " square " << k;
-                    EXPECT_EQ(r.doAnim, want[k].doAnim) << "line " << l << " square " << k;
-                    EXPECT_EQ(r.toMove, want[k].toMove) << "line " << l << " square " << k;
+                    const Expect& w = want[static_cast<size_t>(k)];
+                    EXPECT_EQ(shown, w.value) << "line " << l << " square " << k;
+                    EXPECT_EQ(r.doubleUp, w.doubleUp) << "line " << l << " square " << k;
+                    EXPECT_EQ(r.doAnim, w.doAnim) << "line " << l << " square " << k;
+                    EXPECT_EQ(r.toMove, w.toMove) << "line " << l << " square " << k;
                     EXPECT_EQ(r.inherit, r.toMove);
-                    anyMerge = anyMerge || want[k].doubleUp;
+                    anyMerge = anyMerge || w.doubleUp;
                 }
             }
             EXPECT_EQ(b.g.merge, anyMerge);
@@ -162,8 +167,8 @@ TEST(MovePass, OnlyANewBiggestTileOf256OrMoreIsAMilestone) {
     };
     for (const Step& s : steps) {
         ModelBoard b(4);
-        for (int i = 0; i < 4; ++i)
-            b.Set(i, 0, s.row[i]);
+        for (size_t i = 0; i < s.row.size(); ++i)
+            b.Set(static_cast<int>(i), 0, s.row[i]);
         b.g.biggest_cell_numb = s.biggestBefore;
         ASSERT_TRUE(b.g.ManageMoveCells(0));
         EXPECT_EQ(b.g.biggest_cell_numb, s.biggestAfter) << s.row[0];
@@ -323,11 +328,11 @@ TEST_F(BoardController, ABoardRecordReadsBackTheSameOnEveryBoardSize) {
         SCOPED_TRACE("type " + std::to_string(type));
         StaticData::_gridType = type;
         const int side = GridManager::LengthOfType(type);
-        std::vector<std::vector<int>> rows(side, std::vector<int>(side, 0));
-        rows[0][0] = 2;
-        rows[1][0] = 4;
-        rows[side - 1][side - 1] = 1024;
-        rows[side / 2][1] = 1073741824; // the biggest tile a record may hold
+        std::vector<std::vector<int>> rows(static_cast<size_t>(side), std::vector<int>(static_cast<size_t>(side), 0));
+        test::Square(rows, 0, 0) = 2;
+        test::Square(rows, 1, 0) = 4;
+        test::Square(rows, side - 1, side - 1) = 1024;
+        test::Square(rows, side / 2, 1) = 1073741824; // the biggest tile a record may hold
         const std::string record = Record(rows, 4321);
         Reload(record);
         EXPECT_EQ(gm->length, side);
@@ -417,7 +422,7 @@ TEST_F(BoardController, TheMoveCyclePlaysItsPhasesInOrder) {
     EXPECT_EQ(gm->score, 8);
     EXPECT_EQ(Value(0, 1), 8);
     EXPECT_EQ(copy->text->text(), "4");
-    EXPECT_EQ(gm->CellToMoveMg[0][0]->number, 2);
+    EXPECT_EQ(test::Square(gm->CellToMoveMg, 0, 0)->number, 2);
     EXPECT_EQ(Occupied(), 2); // the new tile is still to come
 
     // The new tile arrives before the waiting tile's points and the loss test.
@@ -434,7 +439,7 @@ TEST_F(BoardController, TheMoveCyclePlaysItsPhasesInOrder) {
     EXPECT_EQ(Value(0, 0), 4);
     EXPECT_FALSE(copy->gameObject().activeSelf());
     EXPECT_FALSE(gm->isMoving);
-    EXPECT_FALSE(gm->CellToMoveMg[0][1]->doAnim || gm->CellToMoveMg[0][0]->doubleUp);
+    EXPECT_FALSE(test::Square(gm->CellToMoveMg, 0, 1)->doAnim || test::Square(gm->CellToMoveMg, 0, 0)->doubleUp);
     EXPECT_EQ(StaticData::savedgrid[0], gm->RegisterGrid());
     EXPECT_EQ(StaticData::previousgrid, StaticData::savedgrid[0]);
     EXPECT_EQ(StaticData::_currentScore, 12);
@@ -649,7 +654,7 @@ TEST_F(BoardController, TheNewTileTakesASquareThenAValueFromTheGenerator) {
         Settle();
         EXPECT_EQ(Occupied(), 2);
         EXPECT_EQ(Value(square % 4, square / 4), value);
-        EXPECT_EQ(gm->CellToMove[square % 4][square / 4]->rect().localScale().x, 1.f); // grown in
+        EXPECT_EQ(test::Square(gm->CellToMove, square % 4, square / 4)->rect().localScale().x, 1.f); // grown in
     }
 }
 
@@ -745,10 +750,11 @@ TEST_F(BoardController, NewGameDuringAMoveStopsTheOldMoveFirst) {
     EXPECT_EQ(StaticData::savedgrid[0], gm->RegisterGrid());
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
-            EXPECT_FALSE(gm->CellStatic[i][j]->activeSelf());
-            EXPECT_FALSE(gm->CellToMoveMg[i][j]->toMove || gm->CellToMoveMg[i][j]->doubleUp);
-            if (gm->thereIsCell[i][j]) {
-                EXPECT_EQ(gm->CellToMove[i][j]->rect().localScale().x, 1.f);
+            EXPECT_FALSE(test::Square(gm->CellStatic, i, j)->activeSelf());
+            EXPECT_FALSE(test::Square(gm->CellToMoveMg, i, j)->toMove ||
+                         test::Square(gm->CellToMoveMg, i, j)->doubleUp);
+            if (test::Square(gm->thereIsCell, i, j)) {
+                EXPECT_EQ(test::Square(gm->CellToMove, i, j)->rect().localScale().x, 1.f);
             }
         }
     }
@@ -826,7 +832,7 @@ TEST_F(BoardController, ANewThemeRepaintsEveryTile) {
     gm->ApplyNewTheme();
     const int values[] = {2, 4, 8, 1024};
     for (int i = 0; i < 4; ++i) {
-        const eng::Image* img = gm->CellToMoveMg[i][0]->img;
+        const eng::Image* img = test::Square(gm->CellToMoveMg, i, 0)->img;
         EXPECT_EQ(img->color(),
                   StaticData::colorCell[static_cast<size_t>(CellToMoveManager::ColorIndexFor(values[i]))]);
     }

@@ -4,6 +4,7 @@
 
 #include "game/BoardFixture.h"
 #include "game/GridManager.h"
+#include "support/Square.h"
 
 using boardtest::BoardFixture;
 
@@ -31,17 +32,19 @@ TEST_F(BoardGeometry, SquaresSitOnACentredGridOfTheTypesPitch) {
         ASSERT_EQ(static_cast<int>(grid.Cell.size()), side);
         for (int i = 0; i < side; ++i) {
             for (int j = 0; j < side; ++j) {
-                for (eng::GameObject* o : {grid.Cell[i][j], grid.CellBG[i][j]}) {
-                    EXPECT_NEAR(o->rect().anchoredPosition().x, c.centres[i], 1e-3f);
-                    EXPECT_NEAR(o->rect().anchoredPosition().y, c.centres[j], 1e-3f);
+                for (eng::GameObject* o : {test::Square(grid.Cell, i, j), test::Square(grid.CellBG, i, j)}) {
+                    EXPECT_NEAR(o->rect().anchoredPosition().x, c.centres[static_cast<size_t>(i)], 1e-3f);
+                    EXPECT_NEAR(o->rect().anchoredPosition().y, c.centres[static_cast<size_t>(j)], 1e-3f);
                     EXPECT_FLOAT_EQ(o->rect().Size().x, c.size);
                 }
-                EXPECT_EQ(gm->CellToMoveMg[i][j]->order, j * side + i);
-                EXPECT_EQ(gm->CellToMoveMg[i][j]->position, grid.Cell[i][j]->rect().anchoredPosition());
+                EXPECT_EQ(test::Square(gm->CellToMoveMg, i, j)->order, j * side + i);
+                EXPECT_EQ(test::Square(gm->CellToMoveMg, i, j)->position,
+                          test::Square(grid.Cell, i, j)->rect().anchoredPosition());
             }
         }
         // Backgrounds are drawn below every square.
-        EXPECT_LT(grid.CellBG[0][0]->parent()->siblingIndex(), grid.Cell[0][0]->parent()->siblingIndex());
+        EXPECT_LT(test::Square(grid.CellBG, 0, 0)->parent()->siblingIndex(),
+                  test::Square(grid.Cell, 0, 0)->parent()->siblingIndex());
         EXPECT_EQ(grid.rand_level, GridManager::gridRandLevel[static_cast<size_t>(c.type)]);
     }
 }

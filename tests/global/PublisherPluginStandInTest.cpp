@@ -42,7 +42,7 @@ TEST_F(PluginStandIn, SendsShowGDPRConsentToTheBridgeObjectAfterOneSecondOfGameT
     Receiver* receiver = nullptr;
     game.Load([&receiver] { receiver = &eng::CreateObject(QuorManager::objectName)->Add<Receiver>(); });
     auto plugin = eng::JavaBridge::Current().NewObject(Deployment::pluginClassName);
-    game.RunFor(PublisherPluginStandIn::consentDelay - 0.1);
+    game.RunFor(static_cast<double>(PublisherPluginStandIn::consentDelay) - 0.1);
     EXPECT_TRUE(receiver->methods.empty());
     game.RunFor(0.2);
     EXPECT_EQ(receiver->methods, std::vector<std::string>{"ShowGDPRConsent"});

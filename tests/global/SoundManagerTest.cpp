@@ -78,7 +78,7 @@ TEST(SoundManager, EffectsDuringTheFirstOnesLengthGoToTheSecondSourceEachCutting
     EXPECT_EQ(s.rec().plays(ch2)[1].clip, "toggle");
     // Only the second source cut anything; the first plays to its end.
     EXPECT_TRUE(s.sm->AS1->isPlaying());
-    s.t.RunFor(lostLength - 4 * kFrame - kFrame);
+    s.t.RunFor(static_cast<double>(lostLength) - 4 * kFrame - kFrame);
     EXPECT_TRUE(s.sm->AS1->isPlaying());
     EXPECT_TRUE(s.sm->firstSourceIsUsed);
 

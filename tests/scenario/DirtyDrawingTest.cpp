@@ -37,7 +37,7 @@ TEST(DirtyDrawing, SwipesOnTheBoardLeaveTheFrameAWholeRedrawGives) {
         ASSERT_EQ(dirty.size(), whole.size());
         size_t differ = 0;
         for (size_t i = 0; i < dirty.size(); ++i)
-            differ += dirty[i] != whole[i] ? 1 : 0;
+            differ += dirty[i] != whole[i] ? 1u : 0u;
         EXPECT_EQ(differ, 0u) << "after key " << static_cast<int>(k);
     }
 }

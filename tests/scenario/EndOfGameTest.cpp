@@ -99,7 +99,7 @@ protected:
     void Refind() {
         eng::GameObject* controller = eng::FindWithTag("GameController");
         ASSERT_NE(controller, nullptr);
-        gm = controller->Get<GameManager>();
+        gm = &controller->Require<GameManager>();
         mm = dynamic_cast<MenuManager*>(gm->mm);
         ASSERT_NE(mm, nullptr);
         ASSERT_NE(mm->lm, nullptr);
@@ -164,9 +164,9 @@ TEST_F(EndOfGame, NewBestScoreCelebratesUnlessTheBoardHadNoBestScoreYet) {
         EXPECT_EQ(TextOf("LostScoreLabel"), "New Best Score");
         EXPECT_EQ(Plays("best"), c.celebrates ? 1 : 0) << c.best;
         EXPECT_EQ(Plays("lost"), c.celebrates ? 0 : 1) << c.best;
-        auto* emitter = mm->lm->ParticleEmitter->Get<ParticleEmitterCustom>();
+        const auto& emitter = mm->lm->ParticleEmitter->Require<ParticleEmitterCustom>();
         int flying = 0;
-        for (eng::GameObject* p : emitter->preparedParticles)
+        for (eng::GameObject* p : emitter.preparedParticles)
             flying += p->activeSelf() ? 1 : 0;
         EXPECT_EQ(flying, c.celebrates ? 50 : 0) << c.best;
         EXPECT_EQ(StaticData::_bestScore[0], 1000);

@@ -425,6 +425,6 @@ TEST_P(MonkeyPlay, NothingCrashesSticksOrBreaksTheBoardAndAControlAlwaysAnswers)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyPlay,
                          ::testing::Values(Run{1u, 1800, false}, Run{2024u, 1800, true}, Run{77u, 1800, true}),
-                         [](const auto& info) { return "Seed" + std::to_string(info.param.seed); });
+                         [](const auto& run) { return "Seed" + std::to_string(run.param.seed); });
 
 } // namespace

@@ -128,7 +128,9 @@ protected:
         ASSERT_TRUE(te->Click(name)) << name << " is not on screen";
         te->RunFor(0.6);
     }
-    [[nodiscard]] MenuManager& Menu() const { return *eng::Find("MenuManager")->Get<MenuManager>(); }
+    [[nodiscard]] MenuManager& Menu() const {
+        return test::Found(eng::Find("MenuManager"), "MenuManager").Require<MenuManager>();
+    }
     void SwipeLeft() {
         eng::GameObject* area = eng::Find("BoardTouchArea");
         ASSERT_NE(area, nullptr);
@@ -224,7 +226,7 @@ TEST_F(Publisher, SharingFromTheGameOverScreenWritesThePictureWithoutTheScreenAn
     EXPECT_TRUE(group->interactable());
     ASSERT_TRUE(Shown("ShareNotice"));
     const std::string saved = pictures.File("Tesk_score.png");
-    EXPECT_NE(eng::Find("ShareNoticeText")->Get<eng::Text>()->text().find(ShareScreenshot::NoticePath(saved)),
+    EXPECT_NE(eng::Find("ShareNoticeText")->Require<eng::Text>().text().find(ShareScreenshot::NoticePath(saved)),
               std::string::npos);
 
     // The picture is the screen as it stands without the game-over screen, at the screen's size.

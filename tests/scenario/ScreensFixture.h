@@ -80,7 +80,7 @@ public:
     [[nodiscard]] MenuManager& mm() const {
         eng::GameObject* o = eng::Find("MenuManager");
         EXPECT_NE(o, nullptr);
-        return *o->Get<MenuManager>();
+        return o->Require<MenuManager>();
     }
     void Run(double seconds) { t->RunFor(seconds); }
     // Lets a later start's logo animation (4 s) finish.

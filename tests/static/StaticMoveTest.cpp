@@ -25,9 +25,9 @@ protected:
         ASSERT_TRUE(app.ok);
         app.Load([] {
             eng::CreateObject("Runner")->Add<Runner>();
-            eng::GameObject* target = eng::CreateObject("Target");
-            target->Add<eng::Image>();
-            target->Add<eng::CanvasGroup>();
+            eng::GameObject* t = eng::CreateObject("Target");
+            t->Add<eng::Image>();
+            t->Add<eng::CanvasGroup>();
             eng::CreateObject("Label")->Add<eng::Text>();
         });
         runner = eng::Find("Runner")->Get<Runner>();
@@ -49,7 +49,7 @@ protected:
 };
 
 float Alpha(const eng::GameObject* o) {
-    return o->Get<eng::Image>()->color().a;
+    return o->Require<eng::Image>().color().a;
 }
 
 TEST_F(StaticMoveTest, ScaleAppliesTheCurveAtZeroFirstAndEndsExactlyAtTargetAfterItsDuration) {
@@ -125,10 +125,10 @@ TEST_F(StaticMoveTest, FadeBlendsFromTheAlphaReachedAndKeepsTheColourItStartedWi
 TEST_F(StaticMoveTest, FadeOutOfAGroupEndsInactiveWithTheGroupBackAtFullOpacity) {
     Start(StaticMove::ChangeUIAlphaOpacity(target, false, 0.f, 0.2f));
     app.Frames(2);
-    EXPECT_LT(target->Get<eng::CanvasGroup>()->alpha(), 1.f);
+    EXPECT_LT(target->Require<eng::CanvasGroup>().alpha(), 1.f);
     app.RunFor(0.25);
     EXPECT_FALSE(target->activeSelf());
-    EXPECT_EQ(target->Get<eng::CanvasGroup>()->alpha(), 1.f);
+    EXPECT_EQ(target->Require<eng::CanvasGroup>().alpha(), 1.f);
 }
 
 TEST_F(StaticMoveTest, FadeWithAFrameTimeOfAtLeastItsDurationBlendsAtOnceAndEndsAtTheNextStep) {
@@ -137,7 +137,7 @@ TEST_F(StaticMoveTest, FadeWithAFrameTimeOfAtLeastItsDurationBlendsAtOnceAndEnds
     Start(StaticMove::ChangeUIObjectOpacity(target, true, 0.8f, 0.1f));
     EXPECT_EQ(Alpha(target), 0.8f);
     Start(StaticMove::ChangeUITextOpacity(label, false, 0.f, 0.25f));
-    EXPECT_EQ(label->Get<eng::Text>()->color().a, 0.f);
+    EXPECT_EQ(label->Require<eng::Text>().color().a, 0.f);
     EXPECT_TRUE(label->activeSelf());
     app.Frames(1);
     EXPECT_FALSE(label->activeSelf());
@@ -170,16 +170,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EndCase{"image", [](eng::GameObject* o) { return StaticMove::ChangeUIObjectOpacity(o, false, 0.25f, 0.4f); },
                 [](const eng::GameObject* o) {
-                    EXPECT_EQ(o->Get<eng::Image>()->color().a, 0.25f);
+                    EXPECT_EQ(o->Require<eng::Image>().color().a, 0.25f);
                     EXPECT_FALSE(o->activeSelf());
                 }},
         EndCase{"group", [](eng::GameObject* o) { return StaticMove::ChangeUIAlphaOpacity(o, true, 0.5f, 0.4f); },
-                [](const eng::GameObject* o) { EXPECT_EQ(o->Get<eng::CanvasGroup>()->alpha(), 0.5f); }},
+                [](const eng::GameObject* o) { EXPECT_EQ(o->Require<eng::CanvasGroup>().alpha(), 0.5f); }},
         EndCase{"text", [](eng::GameObject* o) { return StaticMove::ChangeUITextOpacity(o, true, 0.7f, 0.4f); },
-                [](const eng::GameObject* o) { EXPECT_EQ(o->Get<eng::Text>()->color().a, 0.7f); }},
+                [](const eng::GameObject* o) { EXPECT_EQ(o->Require<eng::Text>().color().a, 0.7f); }},
         EndCase{"sprite", [](eng::GameObject* o) { return StaticMove::ChangeObjectOpacity(o, false, 0.f, 0.4f); },
                 [](const eng::GameObject* o) {
-                    EXPECT_EQ(o->Get<eng::Image>()->color().a, 0.f);
+                    EXPECT_EQ(o->Require<eng::Image>().color().a, 0.f);
                     EXPECT_FALSE(o->activeSelf());
                 }},
         EndCase{"move",
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const eng::GameObject* o) {
                     EXPECT_EQ(o->rect().localScale(), (eng::Vec3{0.5f, 0.5f, 0.f}));
                 }}),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EndCase>& c) { return std::string(c.param.name); });
 
 TEST_F(StaticMoveTest, TwoCurvesShapeEachAxisOnItsOwn) {
     target->rect().SetAnchoredPosition({0.f, 0.f});

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -11,6 +12,13 @@
 #include "engine/core/GameObject.h"
 
 namespace test {
+
+// What a lookup found, for a test that cannot go on without it: a missing one fails the test with
+// its name (thrown, so the test runner reports it) instead of a null dereference.
+template <class T> T& Found(T* p, const char* what) {
+    if (!p) throw std::logic_error(std::string(what) + " not found");
+    return *p;
+}
 
 inline eng::EngineConfig HeadlessConfig(std::string dataDir = "-", int width = 540, int height = 960) {
     eng::EngineConfig c;

@@ -54,7 +54,7 @@ protected:
         return n;
     }
     [[nodiscard]] ParticleEmitterCustom& Emitter() const {
-        return *lost->ParticleEmitter->Get<ParticleEmitterCustom>();
+        return lost->ParticleEmitter->Require<ParticleEmitterCustom>();
     }
 
     static constexpr float scale = 0.9f;

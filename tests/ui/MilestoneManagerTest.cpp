@@ -33,7 +33,9 @@ protected:
         test::ResetProcessState();
     }
     [[nodiscard]] float NumberScale() const { return parts.manager->Number->rect().localScale().x; }
-    [[nodiscard]] eng::Text& NumberText() const { return *parts.manager->Number->GetInChildren<eng::Text>(); }
+    [[nodiscard]] eng::Text& NumberText() const {
+        return test::Found(parts.manager->Number->GetInChildren<eng::Text>(), "number text");
+    }
 
     std::unique_ptr<test::TestEngine> te;
     MenuManager* mm = nullptr;

@@ -104,16 +104,16 @@ TEST_F(ParticleEmitterCustomTest, NewBurstOfKindZeroSendsEveryParticleStraightAl
 TEST_F(ParticleEmitterCustomTest, ParticleFadesFromOpaqueAndIsSwitchedOffButKeptAtTheEndOfItsLifetime) {
     emitter->StarsBurstEmitter(0, 3);
     const eng::GameObject* p = emitterObject->child(0);
-    const eng::Image* image = Visual(p)->Get<eng::Image>();
+    const eng::Image& image = Visual(p)->Require<eng::Image>();
     app.Frames(1);
-    EXPECT_GT(image->color().a, 0.9f); // the template's own alpha (0.5) is not the start
+    EXPECT_GT(image.color().a, 0.9f); // the template's own alpha (0.5) is not the start
     app.RunFor(0.9);
     EXPECT_TRUE(p->activeSelf());
-    EXPECT_LT(image->color().a, 0.15f);
+    EXPECT_LT(image.color().a, 0.15f);
     app.RunFor(0.2);
     EXPECT_EQ(ActiveParticles(), 0);
     EXPECT_EQ(emitterObject->childCount(), 3);
-    EXPECT_GE(image->color().a, 0.f);
+    EXPECT_GE(image.color().a, 0.f);
 }
 
 struct KindCase {
@@ -163,7 +163,7 @@ TEST_F(ParticleEmitterCustomTest, RandomKindsStayWithinTheirRangesAndKindTwoFall
     }
     app.RunFor(1.0);
     for (const eng::GameObject* p : emitterObject->children())
-        EXPECT_NEAR(p->rect().anchoredPosition().y, -100.f * (1.0 + 1.0 / 30), 1.f);
+        EXPECT_NEAR(p->rect().anchoredPosition().y, -100.0 * (1.0 + 1.0 / 30), 1.f);
 }
 
 TEST_F(ParticleEmitterCustomTest, FrameOfAQuarterLifetimeMovesOnceAtTheOldSpeedThenStandsStill) {

@@ -44,7 +44,9 @@ protected:
         te.reset();
         test::ResetProcessState();
     }
-    [[nodiscard]] eng::Text& ButtonLabel() const { return *rate->RateButton->GetInChildren<eng::Text>(); }
+    [[nodiscard]] eng::Text& ButtonLabel() const {
+        return test::Found(rate->RateButton->GetInChildren<eng::Text>(), "rate button label");
+    }
     // Lets the pop-up's closing run to its end.
     void LetClose() { te->RunFor(0.6); }
 

@@ -26,7 +26,7 @@ SettingsManager& Settings() {
 std::string Marks() {
     std::string out;
     for (int i = 0; i < 5; ++i)
-        out += Game::Object("ThemeMark" + std::to_string(i))->Get<eng::Image>()->color().a == 1.f ? '1' : '0';
+        out += Game::Object("ThemeMark" + std::to_string(i))->Require<eng::Image>().color().a == 1.f ? '1' : '0';
     return out;
 }
 

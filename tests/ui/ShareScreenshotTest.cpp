@@ -184,7 +184,7 @@ TEST_F(Share, GameOverScreenComesBackAfterOneSecondWithANoticeOfWhereThePictureI
     EXPECT_NE(share->noticeText->text().find(ShareScreenshot::NoticePath(picturesDir.File("Tesk_score.png"))),
               std::string::npos)
         << share->noticeText->text();
-    game->RunFor(ShareScreenshot::noticeDuration + 0.1);
+    game->RunFor(static_cast<double>(ShareScreenshot::noticeDuration) + 0.1);
     EXPECT_EQ(eng::Find("ShareNotice"), nullptr);
 }
 

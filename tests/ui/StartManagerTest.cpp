@@ -34,7 +34,7 @@ TEST(StartManager, ArrowsTurnTheCarouselWithWrapAndIgnorePressesDuringATurn) {
     g.Click("ArrowLeft");
     EXPECT_EQ(StaticData::_gridType, 3);
     EXPECT_TRUE(Start().isChanging);
-    EXPECT_FALSE(eng::Find("PlayButton")->Get<eng::Button>()->interactable());
+    EXPECT_FALSE(eng::Find("PlayButton")->Require<eng::Button>().interactable());
     g.Click("ArrowRight"); // mid-turn: dropped
     g.Click("ArrowLeft");
     EXPECT_EQ(StaticData::_gridType, 3);
@@ -43,7 +43,7 @@ TEST(StartManager, ArrowsTurnTheCarouselWithWrapAndIgnorePressesDuringATurn) {
     EXPECT_EQ(Game::TextOf("GridCaption1"), "Huge - 8x8");
     EXPECT_EQ(Game::TextOf("GridCaption2"), "Classic - 4x4");
     EXPECT_EQ(Game::Object("GridTypeBody")->rect().anchoredPosition(), (eng::Vec2{0, 0}));
-    EXPECT_TRUE(eng::Find("PlayButton")->Get<eng::Button>()->interactable());
+    EXPECT_TRUE(eng::Find("PlayButton")->Require<eng::Button>().interactable());
 
     g.Click("ArrowRight");
     g.Run(0.4);

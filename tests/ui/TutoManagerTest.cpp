@@ -11,7 +11,7 @@ namespace {
 using screens::Game;
 
 bool ArrowShown(const char* name) {
-    return Game::Object(name)->Get<eng::Image>()->enabled();
+    return Game::Object(name)->Require<eng::Image>().enabled();
 }
 
 TEST(TutoManager, PagesForwardAndBackWithinThreePages) {

@@ -40,7 +40,7 @@ bool SilentAudioBackend::IsPlaying(int channel) const {
     const Voice* v = voice(channel);
     if (!v || !v->on) return false;
     // Same clock and comparison as a routine waiting the clip's length: at that moment it is over.
-    return v->loop ? v->length > 0 : RoutineClockNow() < v->start + v->length;
+    return v->loop ? v->length > 0 : RoutineClockNow() < v->start + static_cast<double>(v->length);
 }
 
 float SilentAudioBackend::volumeOf(int channel) const {
@@ -49,7 +49,8 @@ float SilentAudioBackend::volumeOf(int channel) const {
 }
 
 std::string SilentAudioBackend::playingClip(int channel) const {
-    return IsPlaying(channel) ? voice(channel)->clip : std::string{};
+    const Voice* v = voice(channel);
+    return v && IsPlaying(channel) ? v->clip : std::string{};
 }
 
 } // namespace eng

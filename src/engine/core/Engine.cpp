@@ -311,7 +311,7 @@ bool Engine::Frame() {
     auto& im = *impl_;
     // The clock advances by the last frame's duration; routines compare against this frame.
     ++frame_;
-    time_ += deltaTime_;
+    time_ += static_cast<double>(deltaTime_);
 
     // 1. Platform events (window, keys, mouse, fingers) and injected input.
     im.PollPlatformEvents();

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,12 @@ public:
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
+    }
+    // The component of type T that the code which built this object put on it; its absence is a
+    // mistake in that code, reported as std::logic_error rather than a null pointer.
+    template <class T> [[nodiscard]] T& Require() const {
+        if (auto* t = Get<T>()) return *t;
+        throw std::logic_error("object '" + name_ + "' lacks a component it was built with");
     }
     // First component of type T on this object or below it, in hierarchy order.
     template <class T> [[nodiscard]] T* GetInChildren(bool includeInactive = true) const {

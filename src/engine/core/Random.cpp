@@ -29,7 +29,8 @@ int Range(int minInclusive, int maxExclusive) {
 float Range(float minInclusive, float maxInclusive) {
     // Both ends reachable, unlike uniform_real_distribution.
     const double u = static_cast<double>(Generator()()) / static_cast<double>(std::mt19937::max());
-    return static_cast<float>(minInclusive + (static_cast<double>(maxInclusive) - minInclusive) * u);
+    const double lo = static_cast<double>(minInclusive);
+    return static_cast<float>(lo + (static_cast<double>(maxInclusive) - lo) * u);
 }
 
 } // namespace eng::Random

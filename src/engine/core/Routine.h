@@ -79,7 +79,7 @@ struct Seconds {
     void await_suspend(Routine::Handle h) const noexcept {
         auto& p = h.promise();
         p.wait = WaitKind::Seconds;
-        p.wakeTime = RoutineClockNow() + seconds;
+        p.wakeTime = RoutineClockNow() + static_cast<double>(seconds);
         p.suspendedFrame = RoutineFrameNow();
     }
     void await_resume() const noexcept {}

@@ -233,7 +233,7 @@ bool Script::StartCommand(Engine& engine, const Command& c) {
     busy_ = true;
     step_ = 0;
     switch (c.verb) {
-    case Verb::Wait: waitUntil_ = engine.time() + c.number; return true;
+    case Verb::Wait: waitUntil_ = engine.time() + static_cast<double>(c.number); return true;
     case Verb::Click:
     case Verb::Swipe: {
         GameObject* obj = Find(c.text);

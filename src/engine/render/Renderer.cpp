@@ -993,7 +993,7 @@ void Renderer::Impl::NineSlice(const ShapeEntry& s, const PixelMap& pm, const Bo
 
 ShapeEntry* Renderer::Impl::Disc(int diameter, SDL_Color tint) {
     diameter = std::clamp(diameter, 1, kMaxShapePixels);
-    const std::uint64_t key = (1ull << 56) | TintClass(tint) | static_cast<std::uint64_t>(diameter);
+    const std::uint64_t key = (std::uint64_t{1} << 56) | TintClass(tint) | static_cast<std::uint64_t>(diameter);
     auto it = shapes.find(key);
     if (it == shapes.end()) {
         ShapeEntry e;
@@ -1011,8 +1011,8 @@ ShapeEntry* Renderer::Impl::Disc(int diameter, SDL_Color tint) {
 ShapeEntry* Renderer::Impl::Shadow(int radius, int blur, SDL_Color tint) {
     radius = std::clamp(radius, 0, kMaxShapePixels / 4);
     blur = std::clamp(blur, 0, kMaxShapePixels / 8);
-    const std::uint64_t key =
-        (2ull << 56) | TintClass(tint) | (static_cast<std::uint64_t>(radius) << 24) | static_cast<std::uint64_t>(blur);
+    const std::uint64_t key = (std::uint64_t{2} << 56) | TintClass(tint) | (static_cast<std::uint64_t>(radius) << 24) |
+                              static_cast<std::uint64_t>(blur);
     auto it = shapes.find(key);
     if (it == shapes.end()) {
         ShapeEntry e;
