@@ -69,7 +69,7 @@ LeaderboardScreenParts BuildLeaderboardScreen(eng::GameObject* canvas, MenuManag
         const std::string name = "LeaderboardType" + std::to_string(k);
         const float x = (static_cast<float>(k) - 1.5f) * (kTabSize.x + 10.f);
         auto* tab = style::Panel(body, name, {x, kTabsY}, kTabSize, style::color::emptySquare, 16.f, false);
-        tab->Get<eng::Image>()->SetRaycastTarget(true);
+        tab->Require<eng::Image>().SetRaycastTarget(true);
         static const char* const names[] = {"4x4", "5x5", "6x6", "8x8"};
         board.tabText[static_cast<size_t>(k)] = &style::Label(tab, name + "Text", names[k], eng::Font::InterExtraBold,
                                                               24.f, style::color::title, {0, 0}, kTabSize);
