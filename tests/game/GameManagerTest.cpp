@@ -461,7 +461,7 @@ TEST_F(BoardController, NoTileVanishesWhileTheMoveGlides) {
         std::vector<Shown> out;
         for (int i = 0; i < gm->length; ++i) {
             for (int j = 0; j < gm->length; ++j) {
-                for (eng::GameObject* o : {gm->CellToMove[i][j], gm->CellStatic[i][j]}) {
+                for (eng::GameObject* o : {test::Square(gm->CellToMove, i, j), test::Square(gm->CellStatic, i, j)}) {
                     auto* text = o->GetInChildren<eng::Text>();
                     if (o->activeInHierarchy() && o->rect().localScale().x > 0 && text)
                         out.push_back({text->text(), o->rect().CanvasCenter()});
@@ -470,7 +470,7 @@ TEST_F(BoardController, NoTileVanishesWhileTheMoveGlides) {
         }
         return out;
     };
-    const auto centre = [&](int i) { return gm->Cell[i][0]->rect().CanvasCenter(); };
+    const auto centre = [&](int i) { return test::Square(gm->Cell, i, 0)->rect().CanvasCenter(); };
     for (const std::vector<int>& row : {std::vector<int>{0, 2, 4, 4}, {4, 4, 0, 0}, {0, 4, 0, 4}, {2, 2, 2, 2}}) {
         Reload(Record({row, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 0));
         SCOPED_TRACE(StaticData::savedgrid[0]);
@@ -494,7 +494,7 @@ TEST_F(BoardController, NoTileVanishesWhileTheMoveGlides) {
         const double start = te->engine.time();
         for (int frame = 0; frame < 30; ++frame) {
             te->Frames(1);
-            if (te->engine.time() - start >= GameManager::moveDuration - 1e-6) break;
+            if (te->engine.time() - start >= static_cast<double>(GameManager::moveDuration) - 1e-6) break;
             std::vector<std::string> values;
             for (const Shown& s : inView())
                 values.push_back(s.value);
@@ -506,8 +506,8 @@ TEST_F(BoardController, NoTileVanishesWhileTheMoveGlides) {
         Settle();
         // At rest, no static copy is left in view or out of place.
         for (int i = 0; i < 4; ++i) {
-            EXPECT_FALSE(gm->CellStatic[i][0]->activeSelf()) << i;
-            EXPECT_EQ(gm->CellStatic[i][0]->rect().anchoredPosition().x, 0.f) << i;
+            EXPECT_FALSE(test::Square(gm->CellStatic, i, 0)->activeSelf()) << i;
+            EXPECT_EQ(test::Square(gm->CellStatic, i, 0)->rect().anchoredPosition().x, 0.f) << i;
         }
     }
 }
