@@ -219,7 +219,7 @@ TEST_F(Publisher, SharingFromTheGameOverScreenWritesThePictureWithoutTheScreenAn
 
     Click("LostShare"); // 0.6 s: the screen is still away
     EXPECT_EQ(desktop->shareCount(), 1);
-    auto* group = eng::Find("LostContainer")->Get<eng::CanvasGroup>();
+    auto* group = &test::Found(eng::Find("LostContainer"), "LostContainer").Require<eng::CanvasGroup>();
     EXPECT_EQ(group->alpha(), 0.f);
     te->RunFor(0.5);
     EXPECT_EQ(group->alpha(), 1.f);
@@ -287,7 +287,7 @@ TEST_F(Publisher, SharingDuringTheGameOverFadeInHidesTheScreenUntilItIsHandedBac
 
     StaticData::_number_of_losses = 1; // no rate-us pop-up over the screen
     Menu().OpenLostScreen(false);
-    auto* group = eng::Find("LostContainer")->Get<eng::CanvasGroup>();
+    auto* group = &test::Found(eng::Find("LostContainer"), "LostContainer").Require<eng::CanvasGroup>();
     ASSERT_LT(group->alpha(), 1.f) << "still fading in";
     ASSERT_TRUE(te->Click("LostShare"));
     for (int frame = 0; frame < 20; ++frame) {
