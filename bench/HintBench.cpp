@@ -71,7 +71,8 @@ void BM_Hint(benchmark::State& state) {
             ++floorMoves;
         }
     }
-    const double floorNs = std::chrono::duration<double, std::nano>(Clock::now() - f0).count() / floorMoves;
+    const double floorNs =
+        std::chrono::duration<double, std::nano>(Clock::now() - f0).count() / static_cast<double>(floorMoves);
 
     size_t k = 0;
     double ns = 0, worst = 0;
@@ -84,10 +85,10 @@ void BM_Hint(benchmark::State& state) {
         worst = std::max(worst, t);
         ++answers;
     }
-    state.counters["ms_per_hint"] = ns / answers / 1e6;
+    state.counters["ms_per_hint"] = ns / static_cast<double>(answers) / 1e6;
     state.counters["worst_ms"] = worst / 1e6;
     state.counters["floor_ns"] = floorNs;
-    state.counters["ratio"] = ns / answers / floorNs;
+    state.counters["ratio"] = ns / static_cast<double>(answers) / floorNs;
 }
 BENCHMARK(BM_Hint)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(64);
 
