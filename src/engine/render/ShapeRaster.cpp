@@ -1,0 +1,125 @@
+#include "engine/render/ShapeRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace eng {
+
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
+
+SurfacePtr MakeDisc(int diameter) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, diameter, diameter, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!s) return nullptr;
+    const float r = static_cast<float>(diameter) * 0.5f;
+    for (int y = 0; y < diameter; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+        const float dy = static_cast<float>(y) + 0.5f - r;
+        for (int x = 0; x < diameter; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - r;
+            const float cover = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.f, 1.f);
+            row[x] = (static_cast<std::uint32_t>(ToByte(cover)) << 24) | 0x00FFFFFFu;
+        }
+    }
+    return s;
+}
+
+SurfacePtr MakeShadow(int radius, int blur, int& corner) {
+    corner = radius + 2 * blur;
+    const int side = 2 * corner + 1;
+    std::vector<float> a(static_cast<size_t>(side * side)), tmp(a.size());
+    // The hard shape: a rounded square inset by `blur`.
+    const float lo = static_cast<float>(blur), hi = static_cast<float>(side - blur);
+    const float r = static_cast<float>(radius);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            const float qx = std::max({lo + r - px, px - (hi - r), 0.f});
+            const float qy = std::max({lo + r - py, py - (hi - r), 0.f});
+            float cover;
+            if (qx > 0 && qy > 0)
+                cover = r - std::sqrt(qx * qx + qy * qy) + 0.5f;
+            else
+                cover = std::min({px - lo, hi - px, py - lo, hi - py}) + 0.5f;
+            a[static_cast<size_t>(y * side + x)] = std::clamp(cover, 0.f, 1.f);
+        }
+    // Separable Gaussian, sigma = blur / 2, cut at 2 sigma.
+    if (blur > 0) {
+        const float sigma = static_cast<float>(blur) * 0.5f;
+        std::vector<float> k(static_cast<size_t>(2 * blur + 1));
+        float sum = 0;
+        for (int i = -blur; i <= blur; ++i) {
+            const float v = std::exp(-static_cast<float>(i * i) / (2 * sigma * sigma));
+            k[static_cast<size_t>(i + blur)] = v;
+            sum += v;
+        }
+        for (float& v : k)
+            v /= sum;
+        auto pass = [&](const std::vector<float>& src, std::vector<float>& dst, int sx, int sy) {
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) {
+                    float acc = 0;
+                    for (int i = -blur; i <= blur; ++i) {
+                        const int xx = x + i * sx, yy = y + i * sy;
+                        if (xx < 0 || yy < 0 || xx >= side || yy >= side) continue;
+                        acc += k[static_cast<size_t>(i + blur)] * src[static_cast<size_t>(yy * side + xx)];
+                    }
+                    dst[static_cast<size_t>(y * side + x)] = acc;
+                }
+        };
+        pass(a, tmp, 1, 0);
+        pass(tmp, a, 0, 1);
+    }
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!s) return nullptr;
+    for (int y = 0; y < side; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < side; ++x)
+            row[x] = (static_cast<std::uint32_t>(ToByte(a[static_cast<size_t>(y * side + x)])) << 24) | 0x00FFFFFFu;
+    }
+    return s;
+}
+
+SurfacePtr ResizeArea(const SDL_Surface& src, int dw, int dh) {
+    SurfacePtr dst(SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!dst) return nullptr;
+    const int sw = src.w, sh = src.h;
+    const float fx = static_cast<float>(sw) / static_cast<float>(dw);
+    const float fy = static_cast<float>(sh) / static_cast<float>(dh);
+    auto px = [&](int x, int y) {
+        return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src.pixels) + y * src.pitch)[x];
+    };
+    for (int y = 0; y < dh; ++y) {
+        const float sy0 = static_cast<float>(y) * fy, sy1 = sy0 + fy;
+        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst->pixels) + y * dst->pitch);
+        for (int x = 0; x < dw; ++x) {
+            const float sx0 = static_cast<float>(x) * fx, sx1 = sx0 + fx;
+            float acc[4] = {0, 0, 0, 0}, wsum = 0;
+            for (int yy = static_cast<int>(sy0); yy < std::min(sh, static_cast<int>(std::ceil(sy1))); ++yy) {
+                const float wy = std::min(sy1, static_cast<float>(yy + 1)) - std::max(sy0, static_cast<float>(yy));
+                for (int xx = static_cast<int>(sx0); xx < std::min(sw, static_cast<int>(std::ceil(sx1))); ++xx) {
+                    const float w =
+                        wy * (std::min(sx1, static_cast<float>(xx + 1)) - std::max(sx0, static_cast<float>(xx)));
+                    const std::uint32_t p = px(xx, yy);
+                    const float al = static_cast<float>(p >> 24) / 255.f;
+                    acc[0] += w * al;
+                    acc[1] += w * al * static_cast<float>((p >> 16) & 0xFF);
+                    acc[2] += w * al * static_cast<float>((p >> 8) & 0xFF);
+                    acc[3] += w * al * static_cast<float>(p & 0xFF);
+                    wsum += w;
+                }
+            }
+            const float al = wsum > 0 ? acc[0] / wsum : 0;
+            const float inv = acc[0] > 0 ? 1.f / acc[0] : 0;
+            out[x] = (static_cast<std::uint32_t>(ToByte(al)) << 24) |
+                     (static_cast<std::uint32_t>(std::clamp(acc[1] * inv, 0.f, 255.f)) << 16) |
+                     (static_cast<std::uint32_t>(std::clamp(acc[2] * inv, 0.f, 255.f)) << 8) |
+                     static_cast<std::uint32_t>(std::clamp(acc[3] * inv, 0.f, 255.f));
+        }
+    }
+    return dst;
+}
+
+} // namespace eng

@@ -1,0 +1,37 @@
+#pragma once
+// Text rasterised with SDL_ttf into a white surface, tinted when drawn. The embedded faces are
+// opened on first use and kept, one size at a time; code points a face lacks are drawn in the
+// fall-back face, in runs of one face each on a shared baseline.
+
+#include <array>
+
+#include "engine/render/Font.h"
+#include "engine/render/RenderLog.h"
+#include "engine/render/SdlHandles.h"
+
+namespace eng {
+
+class Text;
+
+class TextRaster {
+public:
+    explicit TextRaster(WarnOnce& warn) : warn_(warn) {}
+
+    // The text at `px` pixels, wrapped to `wrapPx` when that is positive. Null when no face loads
+    // or SDL_ttf fails (TTF_GetError says why).
+    SurfacePtr Render(const Text& t, int px, int wrapPx);
+    // Closes every face (before TTF_Quit).
+    void Close();
+
+private:
+    static constexpr int kFontCount = static_cast<int>(Font::Fallback) + 1;
+
+    TTF_Font* FontAt(Font f, int px);
+
+    WarnOnce& warn_;
+    std::array<FontPtr, kFontCount> fonts_{};
+    std::array<int, kFontCount> sizes_{};
+    std::array<bool, kFontCount> failed_{};
+};
+
+} // namespace eng

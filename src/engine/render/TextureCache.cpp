@@ -1,0 +1,172 @@
+#include "engine/render/TextureCache.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/render/Assets.h"
+#include "engine/render/ShapeRaster.h"
+#include "engine/widgets/Image.h"
+
+namespace eng {
+namespace {
+
+// Cached textures not used for this many drawn frames are freed; a sweep runs every kSweepEvery.
+constexpr std::uint64_t kEvictAfterFrames = 120;
+constexpr std::uint64_t kSweepEvery = 60;
+constexpr int kMaxShapePixels = 2048;
+
+// Shapes tinted plain white or drawn opaque get textures of their own: the software blitter
+// rebuilds a surface's blit map whenever its modulation switches on or off.
+std::uint64_t TintClass(SDL_Color c) {
+    const bool white = c.r == 255 && c.g == 255 && c.b == 255;
+    return (static_cast<std::uint64_t>(white) << 48) | (static_cast<std::uint64_t>(c.a == 255) << 49);
+}
+
+} // namespace
+
+void TextureCache::Attach(SDL_Renderer* renderer, SDL_ScaleMode stretchMode) {
+    renderer_ = renderer;
+    stretchMode_ = stretchMode;
+}
+
+void TextureCache::DropTextures() {
+    texts_.clear();
+    icons_.clear();
+    shapes_.clear();
+    renderer_ = nullptr;
+}
+
+void TextureCache::Clear() {
+    DropTextures();
+    iconSources_.clear();
+}
+
+void TextureCache::EndFrame() {
+    if (frame_ % kSweepEvery == 0) Sweep();
+}
+
+void TextureCache::Sweep() {
+    auto stale = [this](const auto& entry) { return frame_ - entry.second.lastUsed > kEvictAfterFrames; };
+    std::erase_if(texts_, stale);
+    std::erase_if(icons_, stale);
+    std::erase_if(shapes_, stale);
+}
+
+TexturePtr TextureCache::ToTexture(SDL_Surface& s, SDL_ScaleMode mode) const {
+    TexturePtr tex(SDL_CreateTextureFromSurface(renderer_, &s));
+    if (tex) {
+        SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex.get(), mode);
+    }
+    return tex;
+}
+
+bool TextureCache::MakeShape(SurfacePtr s, ShapeEntry& e) const {
+    if (!s) return false;
+    e.texture = ToTexture(*s, SDL_ScaleModeNearest);
+    e.stretch = ToTexture(*s, stretchMode_);
+    e.side = s->w;
+    if (e.texture && e.stretch) return true;
+    e.texture.reset();
+    e.stretch.reset();
+    return false;
+}
+
+const ShapeEntry* TextureCache::Disc(int diameter, SDL_Color tint) {
+    diameter = std::clamp(diameter, 1, kMaxShapePixels);
+    const std::uint64_t key = (std::uint64_t{1} << 56) | TintClass(tint) | static_cast<std::uint64_t>(diameter);
+    auto it = shapes_.find(key);
+    if (it == shapes_.end()) {
+        ShapeEntry e;
+        e.corner = diameter / 2;
+        if (!MakeShape(MakeDisc(diameter), e)) {
+            warn_(std::string("disc texture failed: ") + SDL_GetError());
+            return nullptr;
+        }
+        it = shapes_.emplace(key, std::move(e)).first;
+    }
+    it->second.lastUsed = frame_;
+    return &it->second;
+}
+
+const ShapeEntry* TextureCache::Shadow(int radius, int blur, SDL_Color tint) {
+    radius = std::clamp(radius, 0, kMaxShapePixels / 4);
+    blur = std::clamp(blur, 0, kMaxShapePixels / 8);
+    const std::uint64_t key = (std::uint64_t{2} << 56) | TintClass(tint) | (static_cast<std::uint64_t>(radius) << 24) |
+                              static_cast<std::uint64_t>(blur);
+    auto it = shapes_.find(key);
+    if (it == shapes_.end()) {
+        ShapeEntry e;
+        if (!MakeShape(MakeShadow(radius, blur, e.corner), e)) {
+            warn_(std::string("shadow texture failed: ") + SDL_GetError());
+            return nullptr;
+        }
+        it = shapes_.emplace(key, std::move(e)).first;
+    }
+    it->second.lastUsed = frame_;
+    return &it->second;
+}
+
+SDL_Texture* TextureCache::Icon(const Image& img, int tw, int th) {
+    const std::string& name = img.sprite().icon;
+    auto src = iconSources_.find(name);
+    if (src == iconSources_.end()) {
+        SurfacePtr decoded;
+        const auto bytes = IconPng(name);
+        if (bytes.empty()) {
+            warn_("no icon \"" + name + "\"");
+        } else if (SurfacePtr raw{IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1)}) {
+            decoded.reset(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        } else {
+            warn_("icon \"" + name + "\" does not decode (IMG_Load_RW): " + IMG_GetError());
+        }
+        src = iconSources_.emplace(name, std::move(decoded)).first;
+    }
+    if (!src->second) return nullptr;
+    IconEntry& e = icons_[&img];
+    if (!e.texture || e.w != tw || e.h != th || e.name != name) {
+        e.texture.reset();
+        if (SurfacePtr sized = ResizeArea(*src->second, tw, th)) e.texture = ToTexture(*sized, SDL_ScaleModeLinear);
+        e.name = name;
+        e.w = tw;
+        e.h = th;
+    }
+    e.lastUsed = frame_;
+    return e.texture.get();
+}
+
+const TextEntry* TextureCache::TextOf(const Text& t, int px, int wrapPx, int fitPx) {
+    TextEntry& e = texts_[&t];
+    e.lastUsed = frame_;
+    // The cached texture stands while nothing it was made from changed (compared, not rebuilt).
+    if (!e.texture || e.pixelSize != px || e.wrapPixels != wrapPx || e.fitPixels != fitPx || e.font != t.font() ||
+        e.text != t.text() || (wrapPx > 0 && e.hAlign != t.hAlign())) {
+        e.texture.reset();
+        e.text = t.text();
+        e.font = t.font();
+        e.pixelSize = px;
+        e.wrapPixels = wrapPx;
+        e.fitPixels = fitPx;
+        e.hAlign = t.hAlign();
+        SurfacePtr s = text_.Render(t, px, wrapPx);
+        // Too wide for its box: drawn again at the size in proportion, then a pixel smaller at a time
+        // (hinting keeps glyph widths from scaling exactly).
+        for (int size = px; s && fitPx > 0 && s->w > fitPx && size > 1;) {
+            size = std::min(size - 1, std::max(1, size * fitPx / s->w));
+            s = text_.Render(t, size, 0);
+        }
+        if (s) {
+            e.texture = ToTexture(*s, SDL_ScaleModeLinear);
+            e.w = s->w;
+            e.h = s->h;
+        } else {
+            warn_(std::string("text does not render: ") + TTF_GetError());
+        }
+    }
+    return e.texture ? &e : nullptr;
+}
+
+} // namespace eng

@@ -1,0 +1,94 @@
+#pragma once
+// Textures kept between frames: shapes (discs and shadows) by size and tint class, icons and texts
+// by the component drawing them. Each entry owns its textures; entries not drawn for a while are
+// dropped, and with them their textures.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/Font.h"
+#include "engine/render/RenderLog.h"
+#include "engine/render/SdlHandles.h"
+#include "engine/render/TextRaster.h"
+#include "engine/widgets/Text.h"
+
+namespace eng {
+
+class Image;
+
+struct ShapeEntry {
+    TexturePtr texture; // drawn 1:1 (corners, round discs)
+    // The same texels for stretched pieces: SDL's software blitter rebuilds a surface's blit map
+    // (and allocates) each time one surface switches between plain and scaled copies.
+    TexturePtr stretch;
+    int side = 0;   // texture is side x side texels
+    int corner = 0; // nine-slice corner size in texels
+    std::uint64_t lastUsed = 0;
+};
+
+struct TextEntry {
+    std::string text;
+    Font font = Font::InterRegular;
+    int pixelSize = 0;
+    int wrapPixels = 0;
+    int fitPixels = 0; // width a shrinking line must fit, 0 for none
+    HAlign hAlign = HAlign::Center;
+    TexturePtr texture;
+    int w = 0, h = 0;
+    std::uint64_t lastUsed = 0;
+};
+
+struct IconEntry {
+    std::string name;
+    int w = 0, h = 0;
+    TexturePtr texture;
+    std::uint64_t lastUsed = 0;
+};
+
+class TextureCache {
+public:
+    TextureCache(WarnOnce& warn, TextRaster& text) : warn_(warn), text_(text) {}
+
+    // Textures are made for `renderer`; stretched pieces filter with `stretchMode`.
+    void Attach(SDL_Renderer* renderer, SDL_ScaleMode stretchMode);
+    // Frees every texture (before the renderer they belong to goes); decoded icons stay.
+    void DropTextures();
+    // Frees every texture and decoded icon.
+    void Clear();
+
+    // A drawn frame begins or ends: entries unused for a while are dropped every so often.
+    void BeginFrame() { ++frame_; }
+    void EndFrame();
+
+    // A white disc of `diameter` pixels; null (warned once) when SDL cannot make it.
+    const ShapeEntry* Disc(int diameter, SDL_Color tint);
+    // A blurred rounded square for nine-slicing (see MakeShadow); null when SDL cannot make it.
+    const ShapeEntry* Shadow(int radius, int blur, SDL_Color tint);
+    // The image's icon at tw x th pixels; null when it is missing or does not decode.
+    SDL_Texture* Icon(const Image& img, int tw, int th);
+    // The text at `px` pixels, wrapped to `wrapPx` or shrunk to fit `fitPx` when they are positive;
+    // null when it does not render.
+    const TextEntry* TextOf(const Text& t, int px, int wrapPx, int fitPx);
+
+private:
+    [[nodiscard]] TexturePtr ToTexture(SDL_Surface& s, SDL_ScaleMode mode) const;
+    // Both textures of a shape from its surface; false when SDL could not make them.
+    bool MakeShape(SurfacePtr s, ShapeEntry& e) const;
+    void Sweep();
+
+    WarnOnce& warn_;
+    TextRaster& text_;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_ScaleMode stretchMode_ = SDL_ScaleModeLinear;
+    std::uint64_t frame_ = 0;
+
+    std::unordered_map<const Text*, TextEntry> texts_;
+    std::unordered_map<const Image*, IconEntry> icons_;
+    std::unordered_map<std::string, SurfacePtr> iconSources_; // decoded PNGs, null when missing
+    std::unordered_map<std::uint64_t, ShapeEntry> shapes_;
+};
+
+} // namespace eng
