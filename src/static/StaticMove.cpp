@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -87,10 +88,6 @@ struct GroupAlpha {
     }
 };
 
-// Scale and move tweens count seconds and apply the curve before advancing, so the first applied
-// value is the curve at 0 and there are always at least two steps. A duration of 0 or less jumps to
-// the end value.
-
 eng::Vec2 WorldPosition(const eng::GameObject& obj) {
     return obj.rect().LocalToCanvas().Apply({0, 0});
 }
@@ -108,6 +105,75 @@ void SetWorldPosition(eng::GameObject& obj, eng::Vec2 world) {
     }
     obj.rect().SetAnchoredPosition(obj.rect().anchoredPosition() + local);
 }
+
+// Scale and move tweens count seconds and apply the curve before advancing, so the first applied
+// value is the curve at 0 and there are always at least two steps. A duration of 0 or less jumps to
+// the end value. Motion reads its start value at the first step (Begin), sets the value for the
+// time normalised to 0..1 (Step) and the exact end value last (End).
+template <class Motion> eng::Routine Tween(eng::GameObject* target, float s, Motion motion) {
+    if (Missing(target, target, "rectangle")) co_return;
+    motion.Begin(*target);
+    float t = 0;
+    while (s > 0 && t <= s) {
+        motion.Step(*target, t / s);
+        t += eng::Time::deltaTime();
+        co_await eng::EndOfFrame();
+        if (Gone(target)) co_return;
+    }
+    motion.End(*target);
+}
+
+// The anchored position, x eased by one curve and y by another.
+struct AnchoredMove {
+    eng::Vec2 to;
+    eng::Curve curveX, curveY;
+    eng::Vec2 from{}, path{};
+    void Begin(eng::GameObject& o) {
+        from = o.rect().anchoredPosition();
+        path = to - from;
+    }
+    void Step(eng::GameObject& o, float u) const {
+        o.rect().SetAnchoredPosition({from.x + path.x * Blend(curveX, u), from.y + path.y * Blend(curveY, u)});
+    }
+    void End(eng::GameObject& o) const { o.rect().SetAnchoredPosition(to); }
+};
+
+// The pivot in canvas units.
+struct WorldMove {
+    eng::Vec2 to;
+    eng::Curve curve;
+    eng::Vec2 from{}, path{};
+    void Begin(eng::GameObject& o) {
+        from = WorldPosition(o);
+        path = to - from;
+    }
+    void Step(eng::GameObject& o, float u) const { SetWorldPosition(o, from + path * Blend(curve, u)); }
+    void End(eng::GameObject& o) const { SetWorldPosition(o, to); }
+};
+
+// The scale, from its x: uniform on every axis, or (v, v, 0) as the scene's world-scale tweens set it.
+struct Scale {
+    float to;
+    eng::Curve curve;
+    bool flat;       // z set to 0
+    bool deactivate; // the target switched off at the end
+    float from = 0, path = 0;
+    void Begin(const eng::GameObject& o) {
+        from = o.rect().localScale().x;
+        path = to - from;
+    }
+    void Step(eng::GameObject& o, float u) const { Set(o, from + path * Blend(curve, u)); }
+    void End(eng::GameObject& o) const {
+        Set(o, to);
+        if (deactivate) o.SetActive(false);
+    }
+    void Set(eng::GameObject& o, float v) const {
+        if (flat)
+            o.rect().SetLocalScale({v, v, 0});
+        else
+            o.rect().SetUniformScale(v);
+    }
+};
 
 } // namespace
 
@@ -134,64 +200,18 @@ eng::Routine StaticMove::MoveUIObjectFromAToB(eng::GameObject* target, eng::Vec2
 
 eng::Routine StaticMove::MoveUIObjectFromAToBWithTwoCurves(eng::GameObject* target, eng::Vec2 targetPos, eng::Curve acX,
                                                            eng::Curve acY, float s) {
-    if (Missing(target, target, "rectangle")) co_return;
-    eng::RectTransform& rect = target->rect();
-    const eng::Vec2 initPos = rect.anchoredPosition();
-    const eng::Vec2 path = targetPos - initPos;
-    float t = 0;
-    while (s > 0 && t <= s) {
-        rect.SetAnchoredPosition({initPos.x + path.x * Blend(acX, t / s), initPos.y + path.y * Blend(acY, t / s)});
-        t += eng::Time::deltaTime();
-        co_await eng::EndOfFrame();
-        if (Gone(target)) co_return;
-    }
-    rect.SetAnchoredPosition(targetPos);
+    return Tween(target, s, AnchoredMove{targetPos, std::move(acX), std::move(acY)});
 }
 
 eng::Routine StaticMove::ChangeUIObjectScale(eng::GameObject* target, float target_scale, eng::Curve ac, float s,
                                              bool deactivate) {
-    if (Missing(target, target, "rectangle")) co_return;
-    eng::RectTransform& rect = target->rect();
-    const float initScale = rect.localScale().x;
-    const float path = target_scale - initScale;
-    float t = 0;
-    while (s > 0 && t <= s) {
-        rect.SetUniformScale(initScale + path * Blend(ac, t / s));
-        t += eng::Time::deltaTime();
-        co_await eng::EndOfFrame();
-        if (Gone(target)) co_return;
-    }
-    rect.SetUniformScale(target_scale);
-    if (deactivate) target->SetActive(false);
+    return Tween(target, s, Scale{target_scale, std::move(ac), false, deactivate});
 }
 
 eng::Routine StaticMove::MoveObjectFromAToB(eng::GameObject* target, eng::Vec3 targetPos, eng::Curve ac, float s) {
-    if (Missing(target, target, "rectangle")) co_return;
-    const eng::Vec2 end{targetPos.x, targetPos.y};
-    const eng::Vec2 initPos = WorldPosition(*target);
-    const eng::Vec2 path = end - initPos;
-    float t = 0;
-    while (s > 0 && t <= s) {
-        SetWorldPosition(*target, initPos + path * Blend(ac, t / s));
-        t += eng::Time::deltaTime();
-        co_await eng::EndOfFrame();
-        if (Gone(target)) co_return;
-    }
-    SetWorldPosition(*target, end);
+    return Tween(target, s, WorldMove{{targetPos.x, targetPos.y}, std::move(ac)});
 }
 
 eng::Routine StaticMove::ChangeObjectScale(eng::GameObject* target, float target_scale, eng::Curve ac, float s) {
-    if (Missing(target, target, "rectangle")) co_return;
-    eng::RectTransform& rect = target->rect();
-    const float initScale = rect.localScale().x;
-    const float path = target_scale - initScale;
-    float t = 0;
-    while (s > 0 && t <= s) {
-        const float v = initScale + path * Blend(ac, t / s);
-        rect.SetLocalScale({v, v, 0});
-        t += eng::Time::deltaTime();
-        co_await eng::EndOfFrame();
-        if (Gone(target)) co_return;
-    }
-    rect.SetLocalScale({target_scale, target_scale, 0});
+    return Tween(target, s, Scale{target_scale, std::move(ac), true, false});
 }

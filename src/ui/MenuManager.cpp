@@ -171,11 +171,7 @@ eng::Routine MenuManager::OpenWelcomePopUp() {
         is_animating = false;
         co_return;
     }
-    SetScale(WelcomeBody, 0);
-    WelcomeBody->SetActive(true);
-    StartRoutine(StaticMove::ChangeUIObjectOpacity(WelcomeBG, true, kWelcomeShade, delay_popup));
-    StartRoutine(StaticMove::ChangeUIObjectScale(WelcomeBody, _scalePopUp, ac1, delay_popup, false));
-    StartRoutine(WaitForEndOfAnimation());
+    ShowPopUp(WelcomeBG, WelcomeBody, kWelcomeShade, delay_popup);
 }
 
 void MenuManager::CloseWelcomePopUp(bool showTuto) {
@@ -188,10 +184,7 @@ void MenuManager::CloseWelcomePopUp(bool showTuto) {
         return;
     }
     PlaySound("pop", 1.f);
-    is_animating = true;
-    StartRoutine(StaticMove::ChangeUIObjectOpacity(WelcomeBG, false, 0, delay_popup));
-    StartRoutine(StaticMove::ChangeUIObjectScale(WelcomeBody, 0, ac2, delay_popup, false));
-    StartRoutine(WaitForEndOfAnimation());
+    HidePopUp(WelcomeBG, WelcomeBody, false);
 }
 
 void MenuManager::OpenTutoPopUp(float bg_delay) {
@@ -199,23 +192,16 @@ void MenuManager::OpenTutoPopUp(float bg_delay) {
     is_animating = true;
     PlaySound("pop", 1.f);
     if (tm) tm->Activate();
-    SetScale(TutoBody, 0);
-    TutoBody->SetActive(true);
-    StartRoutine(StaticMove::ChangeUIObjectOpacity(TutoBG, true, kTutoShade, bg_delay));
-    StartRoutine(StaticMove::ChangeUIObjectScale(TutoBody, _scalePopUp, ac1, delay_popup, false));
-    StartRoutine(WaitForEndOfAnimation());
+    ShowPopUp(TutoBG, TutoBody, kTutoShade, bg_delay);
 }
 
 void MenuManager::CloseTutoPopUp(bool play) {
     if (is_animating || !TutoBG || !TutoBody) return;
-    is_animating = true;
     if (play)
         PlaySound("pop", 1.f);
     else
         PlaySound("close", 0.5f);
-    StartRoutine(StaticMove::ChangeUIObjectOpacity(TutoBG, false, 0, delay_popup));
-    StartRoutine(StaticMove::ChangeUIObjectScale(TutoBody, 0, ac2, delay_popup, true));
-    StartRoutine(WaitForEndOfAnimation());
+    HidePopUp(TutoBG, TutoBody, true);
 }
 
 eng::Routine MenuManager::WaitBeforeShowingRatePopUp(bool best) {
@@ -226,24 +212,16 @@ eng::Routine MenuManager::WaitBeforeShowingRatePopUp(bool best) {
 
 void MenuManager::OpenRatePopUp() {
     if (is_animating || !RateBG || !RateBody) return;
-    is_animating = true;
-    SetScale(RateBody, 0);
-    RateBody->SetActive(true);
-    StartRoutine(StaticMove::ChangeUIObjectOpacity(RateBG, true, kRateShade, delay_popup));
-    StartRoutine(StaticMove::ChangeUIObjectScale(RateBody, _scalePopUp, ac1, delay_popup, false));
-    StartRoutine(WaitForEndOfAnimation());
+    ShowPopUp(RateBG, RateBody, kRateShade, delay_popup);
 }
 
 void MenuManager::CloseRatePopUp(bool rated) {
     if (is_animating || !RateBG || !RateBody) return;
-    is_animating = true;
-    StartRoutine(StaticMove::ChangeUIObjectOpacity(RateBG, false, 0, delay_popup));
-    StartRoutine(StaticMove::ChangeUIObjectScale(RateBody, 0, ac2, delay_popup, true));
+    HidePopUp(RateBG, RateBody, true);
     if (rated || StaticData::_number_of_losses == 60) {
         StaticData::_rated = true;
         eng::Prefs::SetInt("rated", 0);
     }
-    StartRoutine(WaitForEndOfAnimation());
 }
 
 void MenuManager::OpenQuitPopUp() {
@@ -272,6 +250,22 @@ void MenuManager::CloseQuitPopUp() {
             img->SetRaycastTarget(false);
         }
     if (QuitBody) QuitBody->SetActive(false);
+}
+
+void MenuManager::ShowPopUp(eng::GameObject* bg, eng::GameObject* body, float shade, float shadeDelay) {
+    is_animating = true;
+    SetScale(body, 0);
+    body->SetActive(true);
+    StartRoutine(StaticMove::ChangeUIObjectOpacity(bg, true, shade, shadeDelay));
+    StartRoutine(StaticMove::ChangeUIObjectScale(body, _scalePopUp, ac1, delay_popup, false));
+    StartRoutine(WaitForEndOfAnimation());
+}
+
+void MenuManager::HidePopUp(eng::GameObject* bg, eng::GameObject* body, bool deactivate) {
+    is_animating = true;
+    StartRoutine(StaticMove::ChangeUIObjectOpacity(bg, false, 0, delay_popup));
+    StartRoutine(StaticMove::ChangeUIObjectScale(body, 0, ac2, delay_popup, deactivate));
+    StartRoutine(WaitForEndOfAnimation());
 }
 
 eng::Routine MenuManager::WaitForEndOfAnimation() {

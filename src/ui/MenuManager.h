@@ -125,6 +125,10 @@ public:
     static constexpr float transitionDelay = 0.2f;
 
 private:
+    // A pop-up grows in from nothing while its background shades to `shade` over shadeDelay seconds.
+    void ShowPopUp(eng::GameObject* bg, eng::GameObject* body, float shade, float shadeDelay);
+    // A pop-up shrinks away while its background clears; deactivate switches the body off at the end.
+    void HidePopUp(eng::GameObject* bg, eng::GameObject* body, bool deactivate);
     void FadeCover(bool appear, float alpha, float delay);
     void ApplyPendingSwaps();
 

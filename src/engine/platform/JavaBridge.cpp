@@ -3,25 +3,17 @@
 #include <utility>
 
 #include "engine/platform/DesktopJavaBridge.h"
+#include "engine/platform/Installed.h"
 
 namespace eng {
-namespace {
-
-std::unique_ptr<JavaBridge>& Installed() {
-    static std::unique_ptr<JavaBridge> bridge;
-    return bridge;
-}
-
-} // namespace
 
 JavaBridge& JavaBridge::Current() {
     // With nothing installed every class is unknown, which is the truth on a desktop build.
-    if (!Installed()) Installed() = std::make_unique<DesktopJavaBridge>();
-    return *Installed();
+    return Installed<JavaBridge, DesktopJavaBridge>::Current();
 }
 
 void JavaBridge::Install(std::unique_ptr<JavaBridge> bridge) {
-    Installed() = std::move(bridge);
+    Installed<JavaBridge, DesktopJavaBridge>::Install(std::move(bridge));
 }
 
 } // namespace eng

@@ -3,24 +3,16 @@
 #include <utility>
 
 #include "engine/platform/DesktopShareSheet.h"
+#include "engine/platform/Installed.h"
 
 namespace eng {
-namespace {
-
-std::unique_ptr<ShareSheet>& Installed() {
-    static std::unique_ptr<ShareSheet> sheet;
-    return sheet;
-}
-
-} // namespace
 
 ShareSheet& ShareSheet::Current() {
-    if (!Installed()) Installed() = std::make_unique<DesktopShareSheet>();
-    return *Installed();
+    return Installed<ShareSheet, DesktopShareSheet>::Current();
 }
 
 void ShareSheet::Install(std::unique_ptr<ShareSheet> sheet) {
-    Installed() = std::move(sheet);
+    Installed<ShareSheet, DesktopShareSheet>::Install(std::move(sheet));
 }
 
 } // namespace eng

@@ -3,24 +3,16 @@
 #include <utility>
 
 #include "engine/platform/DesktopUsageStats.h"
+#include "engine/platform/Installed.h"
 
 namespace eng {
-namespace {
-
-std::unique_ptr<UsageStats>& Installed() {
-    static std::unique_ptr<UsageStats> stats;
-    return stats;
-}
-
-} // namespace
 
 UsageStats& UsageStats::Current() {
-    if (!Installed()) Installed() = std::make_unique<DesktopUsageStats>();
-    return *Installed();
+    return Installed<UsageStats, DesktopUsageStats>::Current();
 }
 
 void UsageStats::Install(std::unique_ptr<UsageStats> stats) {
-    Installed() = std::move(stats);
+    Installed<UsageStats, DesktopUsageStats>::Install(std::move(stats));
 }
 
 } // namespace eng
