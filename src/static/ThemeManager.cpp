@@ -7,8 +7,8 @@
 #include "engine/widgets/ColorText.h"
 #include "static/StaticData.h"
 
-static_assert(ThemeManager::numberOfCellColor == std::tuple_size_v<decltype(StaticData::colorCell)>);
-static_assert(ThemeManager::numberOfTextColor == std::tuple_size_v<decltype(StaticData::colorText)>);
+static_assert(ThemeManager::numberOfCellColor == std::tuple_size_v<decltype(StaticState::colorCell)>);
+static_assert(ThemeManager::numberOfTextColor == std::tuple_size_v<decltype(StaticState::colorText)>);
 
 namespace {
 

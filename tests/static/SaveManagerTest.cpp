@@ -12,6 +12,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
 #include "static/StaticData.h"
+#include "support/ProcessState.h"
 #include "support/RunTesk.h"
 
 namespace {
@@ -32,20 +33,7 @@ protected:
     void TearDown() override { eng::Prefs::Close(); }
 
     // Process-wide state back to its defaults; the store stays as it is.
-    static void NewProcess() {
-        StaticData::_isFirstTime = false;
-        StaticData::_localdataLoaded = false;
-        StaticData::_session = 0;
-        StaticData::_number_of_losses = 0;
-        StaticData::_number_of_grids = 4;
-        StaticData::_rated = false;
-        StaticData::_hasSound = false;
-        StaticData::_hasMusic = false;
-        StaticData::_bestScore = {};
-        StaticData::savedgrid = {};
-        StaticData::themeChosen = 0;
-        StaticData::_gridType = 0;
-    }
+    static void NewProcess() { test::ResetProcessState(); }
 
     static Json Stored(const std::string& key) { return Json::parse(eng::Prefs::GetString(key), nullptr, false); }
 };

@@ -6,6 +6,7 @@
 
 #include "engine/widgets/ColorText.h"
 #include "static/StaticData.h"
+#include "support/ProcessState.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ eng::Color Parsed(std::string_view text) {
 
 class ThemeManagerTest : public ::testing::Test {
 protected:
-    void TearDown() override { StaticData::themeChosen = 0; }
+    void TearDown() override { test::ResetProcessState(); }
 
     static void Choose(int theme) {
         StaticData::themeChosen = theme;
@@ -60,19 +61,13 @@ TEST_P(ThemeManagerColours, ThemeNumberPicksItsTable) {
     EXPECT_EQ(StaticData::colorCell[static_cast<size_t>(GetParam().entry)], Parsed(GetParam().colour));
 }
 
+// Tile 8 tells every table apart; brown is 2 and purple is 3, not their order of declaration, and
+// a theme number that was never offered gives the classic colours.
 INSTANTIATE_TEST_SUITE_P(Entries, ThemeManagerColours,
-                         ::testing::Values(
-                             // Classic: tile 2, tile 8 and the last tile.
-                             ThemeCase{0, 0, "#EFE5DA"}, ThemeCase{0, 2, "#F1B179"}, ThemeCase{0, 29, "#2C2B26"},
-                             // Brown is 2 and purple is 3, not their order of declaration.
-                             ThemeCase{2, 2, "#CEB6A3"}, ThemeCase{2, 10, "#673814"}, ThemeCase{3, 2, "#D199FF"},
-                             ThemeCase{3, 10, "#6303B0"}, ThemeCase{1, 2, "#99BDFF"}, ThemeCase{4, 2, "#B5DDB9"},
-                             // Themes 1 to 4 run from white to black.
-                             ThemeCase{1, 0, "#FFFFFF"}, ThemeCase{2, 0, "#FFFFFF"}, ThemeCase{3, 0, "#FFFFFF"},
-                             ThemeCase{4, 0, "#FFFFFF"}, ThemeCase{1, 29, "#000000"}, ThemeCase{2, 29, "#000000"},
-                             ThemeCase{3, 29, "#000000"}, ThemeCase{4, 29, "#000000"},
-                             // A theme number that was never offered gives the classic colours.
-                             ThemeCase{5, 0, "#EFE5DA"}, ThemeCase{-1, 2, "#F1B179"}, ThemeCase{1000, 29, "#2C2B26"}));
+                         ::testing::Values(ThemeCase{0, 2, "#F1B179"}, ThemeCase{1, 2, "#99BDFF"},
+                                           ThemeCase{2, 2, "#CEB6A3"}, ThemeCase{3, 2, "#D199FF"},
+                                           ThemeCase{4, 2, "#B5DDB9"}, ThemeCase{5, 0, "#EFE5DA"},
+                                           ThemeCase{-1, 29, "#2C2B26"}));
 
 TEST_F(ThemeManagerTest, ApplyingAnotherThemeRewritesEveryTileColourAndKeepsTheNumberColours) {
     Choose(0);

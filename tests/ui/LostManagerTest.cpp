@@ -24,12 +24,8 @@ namespace {
 class LostManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        test::ResetProcessState();
         StaticData::_launch = false;
-        StaticData::_localdataLoaded = false;
-        StaticData::_gridType = 0;
-        StaticData::savedgrid = {};
-        StaticData::previousgrid.clear();
-        StaticData::_currentScore = 0;
         te = std::make_unique<test::TestEngine>();
         te->engine.audio().Open(true, true);
         te->Load([this] {
