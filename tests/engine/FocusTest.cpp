@@ -106,7 +106,7 @@ TEST_F(Focus, APopupInFrontTakesTheSetAndClosingItGivesTheFocusBack) {
     EXPECT_EQ(s.pressed, (std::vector<std::string>{"OK", "E"}));
 
     // A control that cannot be pressed is skipped.
-    eng::Find("A")->Get<eng::Button>()->SetInteractable(false);
+    eng::Find("A")->Require<eng::Button>().SetInteractable(false);
     EXPECT_EQ(Walk({eng::Key::Tab, eng::Key::Tab}), "BC");
 }
 
@@ -130,7 +130,7 @@ TEST_F(Focus, TheRingShowsAfterAKeyAroundTheFocusAndThePointerHidesIt) {
 
 TEST_F(Focus, WhileTheGameClaimsTheArrowsTheyClearTheFocusAndTabStillMovesIt) {
     // Like the board: no main action, the arrows are the game's moves.
-    eng::Find("D")->Get<eng::Button>()->SetFocusDefault(false);
+    eng::Find("D")->Require<eng::Button>().SetFocusDefault(false);
     bool claimed = true;
     eng::Focus::SetArrowsBelongToGame([&claimed] { return claimed; });
     EXPECT_EQ(Focused(), "-");

@@ -63,7 +63,7 @@ protected:
         if (cells) cells->CollectInChildren(texts, false);
         for (eng::Text* t : texts)
             if (t->text() == value && t->gameObject().activeInHierarchy())
-                return {t->color(), t->gameObject().parent()->Get<eng::Image>()->color()};
+                return {t->color(), t->gameObject().parent()->Require<eng::Image>().color()};
         ADD_FAILURE() << "no tile " << value << " on the board";
         return {};
     }
