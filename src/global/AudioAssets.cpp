@@ -286,7 +286,7 @@ Synth Morning() {
     return Render(kMorningSeconds, 21, p, {cmaj7, am7, fmaj7, g6, cmaj7, em7, fmaj7, g6}, csus);
 }
 
-// Evening: F major, slower, a softer glassy arpeggio in threes over a warm triangle pad.
+// Evening: F major, slower, a softer glassy arpeggio in triplets over a warm triangle pad.
 Synth Evening() {
     Piece p;
     p.bar = 4.5f;
