@@ -136,8 +136,8 @@ TEST(AudioAssets, MusicIsTwoCalmLoopsOfHalfAMinuteOrMoreMadeOnlyWhenPlayed) {
 std::uint64_t Fingerprint(const std::vector<std::int16_t>& pcm) {
     std::uint64_t h = 14695981039346656037ull;
     for (std::int16_t s : pcm)
-        for (int b = 0; b < 2; ++b) {
-            h ^= (static_cast<std::uint16_t>(s) >> (8 * b)) & 0xffu;
+        for (unsigned b = 0; b < 2; ++b) {
+            h ^= (static_cast<unsigned>(static_cast<std::uint16_t>(s)) >> (8u * b)) & 0xffu;
             h *= 1099511628211ull;
         }
     return h;
