@@ -8,6 +8,7 @@
 
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/WholeFile.h"
 #include "game/GameReplay.h"
 #include "static/GameRecords.h"
 
@@ -35,28 +36,17 @@ bool OpenStore(const std::string& dataDir) {
     return true;
 }
 
-// Writes text to file through a file beside it, so a failed write leaves no half file behind.
+// Writes text to file whole or not at all (see eng::WriteWhole).
 bool WriteFile(const std::string& file, const std::string& text, std::string& error) {
-    const std::string temp = file + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            error = "cannot write " + file;
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        error = "cannot write " + file + " (" + ec.message() + ")";
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return eng::WriteWhole(
+        file,
+        [&text](const std::string& temp) {
+            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+            out << text;
+            out.flush();
+            return static_cast<bool>(out);
+        },
+        error);
 }
 
 } // namespace
