@@ -1,5 +1,6 @@
-// Redrawing only what changed must leave exactly the pixels a whole redraw gives: every step below
-// is drawn dirty, read back, drawn whole on the same renderer, read back and compared.
+// Redrawing only the parts that changed, and leaving out what later opaque items cover, must leave
+// exactly the pixels a plain whole redraw gives: every step below is drawn dirty, read back, drawn
+// whole and plainly on the same renderer, read back and compared.
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ protected:
         eng::Engine::MarkDirty();
         t.Frames(1);
         ASSERT_TRUE(r.ReadPixels(dirty, w, h));
-        r.RedrawWhole();
+        r.RedrawWhole(true);
         eng::Engine::MarkDirty();
         t.Frames(1);
         ASSERT_TRUE(r.ReadPixels(whole, w, h));

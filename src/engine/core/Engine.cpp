@@ -256,13 +256,16 @@ Audio& Engine::audio() {
     return *impl_->audio;
 }
 
+void Engine::DrawPending() {
+    if (!dirty && framesDrawn_ != 0) return;
+    impl_->PlaceFocusRing();
+    impl_->renderer->Draw(impl_->roots, clearColor_, PixelsPerUnit(), 0.f);
+    ++framesDrawn_;
+    dirty = false;
+}
+
 bool Engine::SaveScreenshot(const std::string& path) {
-    if (dirty || framesDrawn_ == 0) {
-        impl_->PlaceFocusRing();
-        impl_->renderer->Draw(impl_->roots, clearColor_, PixelsPerUnit(), 0.f);
-        ++framesDrawn_;
-        dirty = false;
-    }
+    DrawPending();
     return impl_->renderer->SavePng(path);
 }
 

@@ -158,7 +158,9 @@ public:
 
     // Visual changes bump this; a frame with no change since the last drawn one is not drawn.
     static void MarkDirty();
-    // Draws now if anything is pending (the script's "shot" uses it) and saves a PNG.
+    // Draws now if anything is pending, without running a frame's updates or routines.
+    void DrawPending();
+    // Draws what is pending (the script's "shot" uses it) and saves a PNG.
     bool SaveScreenshot(const std::string& path);
     // The scene as text: one line per active object, indented by depth.
     [[nodiscard]] std::string DumpScene() const;

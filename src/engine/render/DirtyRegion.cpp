@@ -58,11 +58,15 @@ std::uint64_t ContentOf(const Text& t) {
 void DirtyRegion::Reserve(std::size_t items) {
     items_.reserve(items);
     lastItems_.reserve(items);
+    covers_.reserve(items);
+    lastByWho_.reserve(items);
+    regions_.reserve(kMaxRegions + 1);
 }
 
 void DirtyRegion::BeginListing() {
     lastItems_.swap(items_);
     items_.clear();
+    covers_.clear();
     listing_ = true;
 }
 
@@ -77,6 +81,47 @@ void DirtyRegion::EndItem(const void* who, const SDL_Rect& within, std::uint32_t
     it.content = content;
     it.map = map;
     items_.push_back(it);
+    for (std::size_t i = 0; i < coverCount_; ++i) {
+        Cover c{items_.size() - 1, {}};
+        if (SDL_IntersectRect(&itemCovers_[i], &within, &c.rect)) covers_.push_back(c);
+    }
+}
+
+std::size_t DirtyRegion::Seek(const void* who) {
+    if (who != seekWho_) {
+        // Drawing visits the listed items in their order, skipping some: look ahead from the last.
+        seekWho_ = who;
+        seekOrder_ = kNotListed;
+        for (std::size_t i = cursor_; who && i < items_.size(); ++i)
+            if (items_[i].who == who) {
+                seekOrder_ = i;
+                cursor_ = i + 1;
+                break;
+            }
+    }
+    return seekOrder_;
+}
+
+bool DirtyRegion::Hidden(const void* who, const SDL_Rect& visible) {
+    if (listing_ || covers_.empty()) return false;
+    std::size_t after = 0; // covers of items from this index on are drawn later
+    if (who) {
+        const std::size_t order = Seek(who);
+        if (order == kNotListed) return false;
+        after = order + 1;
+    }
+    const int x1 = visible.x + visible.w, y1 = visible.y + visible.h;
+    for (auto c = covers_.rbegin(); c != covers_.rend() && c->order >= after; ++c) {
+        const SDL_Rect& r = c->rect;
+        if (visible.x >= r.x && visible.y >= r.y && x1 <= r.x + r.w && y1 <= r.y + r.h) return true;
+    }
+    return false;
+}
+
+bool DirtyRegion::Outside(const void* who, const SDL_Rect& area) {
+    if (listing_) return false;
+    const std::size_t order = Seek(who);
+    return order != kNotListed && !SDL_HasIntersection(&items_[order].clipped, &area);
 }
 
 bool DirtyRegion::ContinuesLastFrame(int w, int h, float offsetX, SDL_Color clear) {
@@ -90,30 +135,82 @@ bool DirtyRegion::ContinuesLastFrame(int w, int h, float offsetX, SDL_Color clea
     return same;
 }
 
-SDL_Rect DirtyRegion::Changed() const {
-    SDL_Rect region{};
-    if (items_.size() == lastItems_.size()) {
-        // Same length: items that changed in place (moved, recoloured, reordered).
-        for (size_t i = 0; i < items_.size(); ++i)
-            if (!(items_[i] == lastItems_[i])) {
-                Grow(region, items_[i].clipped);
-                Grow(region, lastItems_[i].clipped);
+void DirtyRegion::Mark(const SDL_Rect& r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    // Joins every rectangle it touches (or nearly: a thin gap costs more walks than pixels).
+    constexpr int kNear = 8;
+    SDL_Rect grown = r;
+    for (bool joined = true; joined;) {
+        joined = false;
+        const SDL_Rect reach{grown.x - kNear, grown.y - kNear, grown.w + 2 * kNear, grown.h + 2 * kNear};
+        for (std::size_t i = 0; i < regions_.size(); ++i)
+            if (SDL_HasIntersection(&reach, &regions_[i])) {
+                Grow(grown, regions_[i]);
+                regions_[i] = regions_.back();
+                regions_.pop_back();
+                joined = true;
+                break;
             }
-        return region;
     }
-    // Items came or went: everything between the common head and tail, old and new.
-    const size_t n = std::min(items_.size(), lastItems_.size());
-    size_t head = 0;
-    while (head < n && items_[head] == lastItems_[head])
-        ++head;
-    size_t tail = 0;
-    while (tail < n - head && items_[items_.size() - 1 - tail] == lastItems_[lastItems_.size() - 1 - tail])
-        ++tail;
-    for (size_t i = head; i < items_.size() - tail; ++i)
-        Grow(region, items_[i].clipped);
-    for (size_t i = head; i < lastItems_.size() - tail; ++i)
-        Grow(region, lastItems_[i].clipped);
-    return region;
+    if (regions_.size() < kMaxRegions) {
+        regions_.push_back(grown);
+        return;
+    }
+    // Too many: the new one joins the rectangle whose union with it adds the fewest pixels.
+    auto area = [](const SDL_Rect& a) { return static_cast<long>(a.w) * a.h; };
+    std::size_t best = 0;
+    long bestCost = 0;
+    for (std::size_t i = 0; i < regions_.size(); ++i) {
+        SDL_Rect u{};
+        SDL_UnionRect(&regions_[i], &grown, &u);
+        const long cost = area(u) - area(regions_[i]) - area(grown);
+        if (i == 0 || cost < bestCost) {
+            best = i;
+            bestCost = cost;
+        }
+    }
+    SDL_Rect u{};
+    SDL_UnionRect(&regions_[best], &grown, &u);
+    regions_[best] = regions_.back();
+    regions_.pop_back();
+    Mark(u);
+}
+
+const std::vector<SDL_Rect>& DirtyRegion::Changed() {
+    regions_.clear();
+    // The last frame's items by who drew them.
+    lastByWho_.clear();
+    for (std::size_t i = 0; i < lastItems_.size(); ++i)
+        lastByWho_.emplace_back(lastItems_[i].who, i);
+    std::sort(lastByWho_.begin(), lastByWho_.end());
+    auto lastOf = [this](const void* who) -> DrawItem* {
+        const auto it = std::lower_bound(lastByWho_.begin(), lastByWho_.end(), std::make_pair(who, std::size_t{0}));
+        return it != lastByWho_.end() && it->first == who ? &lastItems_[it->second] : nullptr;
+    };
+    // An item is redrawn where it is and where it was when it changed, came, or now comes before an
+    // item it came after (what overlaps it is then stacked otherwise). A last item matched is
+    // marked seen by clearing its `who`: the last list is not read again.
+    std::size_t latest = 0; // the largest last index matched so far
+    bool any = false;
+    for (const DrawItem& it : items_) {
+        DrawItem* last = lastOf(it.who);
+        if (!last) {
+            Mark(it.clipped);
+            continue;
+        }
+        const auto index = static_cast<std::size_t>(last - lastItems_.data());
+        const bool reordered = any && index < latest;
+        if (!any || index > latest) latest = index;
+        any = true;
+        if (reordered || !(it == *last)) {
+            Mark(it.clipped);
+            Mark(last->clipped);
+        }
+        last->who = nullptr; // seen
+    }
+    for (const DrawItem& last : lastItems_)
+        if (last.who) Mark(last.clipped); // gone
+    return regions_;
 }
 
 } // namespace eng

@@ -96,10 +96,13 @@ struct Renderer::Impl {
     std::vector<int> indices;
     std::vector<SDL_Rect> clipStack;
 
+    bool software = false; // SDL's own renderer, which blits on the CPU
     // Dirty rectangles (software renderer only, whose target keeps the last frame).
     bool dirtyDrawing = false;
     DirtyRegion dirty;
-    SDL_Rect frameClip{}; // the dirty region being drawn (w <= 0: the whole output)
+    SDL_Rect frameClip{};          // the dirty region being drawn (w <= 0: the whole output)
+    const void* drawing = nullptr; // the component being drawn
+    bool plainFrame = false;       // this frame hides nothing (see RedrawWhole)
 
     ~Impl() { Close(); }
 
@@ -175,6 +178,25 @@ struct Renderer::Impl {
             }
         }
         SDL_RenderCopy(renderer.get(), tex, &src, &dst);
+    }
+    // Whether drawing `r` now would change no pixel: it lies outside the clip, or an opaque item
+    // drawn later covers all of it that shows. Only the software renderer lists its frames.
+    bool Hidden(const SDL_Rect& r) {
+        if (!dirtyDrawing || plainFrame || dirty.listing()) return false;
+        const SDL_Rect clip = !clipStack.empty() ? clipStack.back()
+                              : frameClip.w > 0  ? frameClip
+                                                 : SDL_Rect{0, 0, w, h};
+        SDL_Rect visible{};
+        return !SDL_IntersectRect(&r, &clip, &visible) || dirty.Hidden(drawing, visible);
+    }
+    void FillRect(const SDL_Rect& r, SDL_Color c) {
+        if (r.w <= 0 || r.h <= 0 || Hidden(r)) return;
+        SDL_SetRenderDrawColor(renderer.get(), c.r, c.g, c.b, c.a);
+        // Opaque, blending gives the colour itself; the software renderer's plain fill is many
+        // times faster than its blended one.
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer.get(), &r);
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
     }
     void Flush(SDL_Texture* tex) {
         if (verts.empty()) return;
@@ -300,7 +322,8 @@ bool Renderer::Open(const EngineConfig& config) {
     im.clipStack.reserve(8);
     // The GL back buffer is not kept after a present; a software target is.
     const char* full = std::getenv("TESK_FULL_REDRAW");
-    im.dirtyDrawing = im.description.rfind("software", 0) == 0 && !(full && std::string_view(full) == "1");
+    im.software = im.description.rfind("software", 0) == 0;
+    im.dirtyDrawing = im.software && !(full && std::string_view(full) == "1");
     im.dirty.Reserve(256);
     im.dirty.Forget();
     return true;
@@ -348,8 +371,9 @@ bool Renderer::ResizeOffscreen(int w, int h) {
     return true;
 }
 
-void Renderer::RedrawWhole() {
+void Renderer::RedrawWhole(bool plainly) {
     impl_->dirty.Forget();
+    impl_->plainFrame = plainly;
 }
 
 bool Renderer::dirtyDrawing() const {
@@ -381,6 +405,7 @@ void Renderer::Draw(const std::vector<GameObject*>& topLevel, Color clear, float
     const SDL_Color cc{ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), 255};
 
     im.frameClip = {};
+    const std::vector<SDL_Rect>* regions = nullptr; // the parts to draw again, or null: all
     if (im.dirtyDrawing) {
         im.dirty.BeginListing();
         for (const GameObject* o : topLevel)
@@ -388,53 +413,59 @@ void Renderer::Draw(const std::vector<GameObject*>& topLevel, Color clear, float
         im.dirty.EndListing();
         im.clipStack.clear();
         if (im.dirty.ContinuesLastFrame(im.w, im.h, offsetX, cc)) {
-            const SDL_Rect changed = im.dirty.Changed();
-            if (changed.w <= 0 || changed.h <= 0) {
-                SDL_RenderPresent(renderer); // nothing moved: the target still holds this frame
-                im.cache.EndFrame();
-                return;
-            }
+            regions = &im.dirty.Changed();
+            long area = 0;
+            for (const SDL_Rect& r : *regions)
+                area += static_cast<long>(r.w) * r.h;
             // Beyond about two thirds of the output a plain full frame costs the same.
-            if (static_cast<long>(changed.w) * changed.h * 3 < static_cast<long>(im.w) * im.h * 2) {
-                im.frameClip = changed;
-                SDL_RenderSetClipRect(renderer, &im.frameClip);
+            if (area * 3 >= static_cast<long>(im.w) * im.h * 2) regions = nullptr;
+        }
+    }
+
+    const SDL_Color side{ToByte(clear.r * 0.9f), ToByte(clear.g * 0.9f), ToByte(clear.b * 0.9f), 255};
+    const SDL_Rect middle{static_cast<int>(std::lround(offsetX)), 0,
+                          static_cast<int>(std::lround(static_cast<float>(im.w) - 2 * offsetX)), im.h};
+    if (regions) {
+        // Each changed part: its background (unless opaque items hide all of it), then every item
+        // that reaches into it, clipped to it.
+        for (const SDL_Rect& part : *regions) {
+            im.frameClip = part;
+            SDL_RenderSetClipRect(renderer, &im.frameClip);
+            im.dirty.BeginDrawing();
+            if (!im.dirty.Hidden(nullptr, part)) {
+                // The clear ignores the clip rectangle in SDL's software renderer: fill instead.
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+                const SDL_Color under = offsetX > 0.5f ? side : cc;
+                SDL_SetRenderDrawColor(renderer, under.r, under.g, under.b, 255);
+                SDL_RenderFillRect(renderer, &part);
+                if (offsetX > 0.5f) {
+                    SDL_SetRenderDrawColor(renderer, cc.r, cc.g, cc.b, 255);
+                    SDL_RenderFillRect(renderer, &middle);
+                }
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
             }
+            for (const GameObject* o : topLevel)
+                im.DrawObject(o, 1.f);
         }
-    }
-
-    if (im.frameClip.w > 0) {
-        // The clear ignores the clip rectangle in SDL's software renderer: fill the region instead.
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        if (offsetX > 0.5f)
-            SDL_SetRenderDrawColor(renderer, ToByte(clear.r * 0.9f), ToByte(clear.g * 0.9f), ToByte(clear.b * 0.9f),
-                                   255);
-        else
-            SDL_SetRenderDrawColor(renderer, cc.r, cc.g, cc.b, 255);
-        SDL_RenderFillRect(renderer, &im.frameClip);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        if (offsetX > 0.5f) {
-            SDL_SetRenderDrawColor(renderer, cc.r, cc.g, cc.b, 255);
-            const SDL_Rect middle{static_cast<int>(std::lround(offsetX)), 0,
-                                  static_cast<int>(std::lround(static_cast<float>(im.w) - 2 * offsetX)), im.h};
-            SDL_RenderFillRect(renderer, &middle);
-        }
-    } else if (offsetX > 0.5f) {
-        // Side bands of a window wider than portrait: the background, a shade darker.
-        SDL_SetRenderDrawColor(renderer, ToByte(clear.r * 0.9f), ToByte(clear.g * 0.9f), ToByte(clear.b * 0.9f), 255);
-        SDL_RenderClear(renderer);
-        SDL_SetRenderDrawColor(renderer, cc.r, cc.g, cc.b, 255);
-        const SDL_Rect middle{static_cast<int>(std::lround(offsetX)), 0,
-                              static_cast<int>(std::lround(static_cast<float>(im.w) - 2 * offsetX)), im.h};
-        SDL_RenderFillRect(renderer, &middle);
+        im.frameClip = {};
     } else {
-        SDL_SetRenderDrawColor(renderer, cc.r, cc.g, cc.b, 255);
-        SDL_RenderClear(renderer);
+        if (offsetX > 0.5f) {
+            // Side bands of a window wider than portrait: the background, a shade darker.
+            SDL_SetRenderDrawColor(renderer, side.r, side.g, side.b, 255);
+            SDL_RenderClear(renderer);
+            SDL_SetRenderDrawColor(renderer, cc.r, cc.g, cc.b, 255);
+            SDL_RenderFillRect(renderer, &middle);
+        } else {
+            SDL_SetRenderDrawColor(renderer, cc.r, cc.g, cc.b, 255);
+            SDL_RenderClear(renderer);
+        }
+        im.dirty.BeginDrawing();
+        for (const GameObject* o : topLevel)
+            im.DrawObject(o, 1.f);
     }
-
-    for (const GameObject* o : topLevel)
-        im.DrawObject(o, 1.f);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderPresent(renderer);
+    im.plainFrame = false;
     im.cache.EndFrame();
 }
 
@@ -457,7 +488,10 @@ void Renderer::Impl::DrawObject(const GameObject* o, float alpha) {
 
     for (const auto& c : o->components()) {
         if (!c->enabled()) continue;
+        // Drawing one changed part: what lies wholly elsewhere is left as the last frame drew it.
+        if (frameClip.w > 0 && !dirty.listing() && dirty.Outside(c.get(), frameClip)) continue;
         dirty.BeginItem();
+        drawing = c.get();
         Color drawn{};
         std::uint64_t content = 0;
         if (const auto* img = dynamic_cast<const Image*>(c.get())) {
@@ -521,9 +555,12 @@ void Renderer::Impl::DrawObject(const GameObject* o, float alpha) {
 void Renderer::Impl::Fill(const PixelMap& pm, const Box& b, SDL_Color c) {
     if (pm.axisAligned()) {
         const SDL_Rect r = SnapRect(pm, b);
-        if (r.w <= 0 || r.h <= 0 || dirty.Listing(r)) return;
-        SDL_SetRenderDrawColor(renderer.get(), c.r, c.g, c.b, c.a);
-        SDL_RenderFillRect(renderer.get(), &r);
+        if (r.w <= 0 || r.h <= 0) return;
+        if (dirty.Listing(r)) {
+            if (c.a == 255) dirty.Opaque(r);
+            return;
+        }
+        FillRect(r, c);
         return;
     }
     PushVert(pm.At(b.x0, b.y0), c, 0, 0);
@@ -538,7 +575,7 @@ void Renderer::Impl::Copy(SDL_Texture* tex, const SDL_Rect& src, int texW, int t
                           SDL_Color c) {
     if (pm.axisAligned()) {
         const SDL_Rect r = SnapRect(pm, b);
-        if (r.w <= 0 || r.h <= 0 || dirty.Listing(r)) return;
+        if (r.w <= 0 || r.h <= 0 || dirty.Listing(r) || Hidden(r)) return;
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
         Blit(tex, src, r);
@@ -565,38 +602,57 @@ void Renderer::Impl::NineSlice(const ShapeEntry& s, const PixelMap& pm, const Bo
     if (pm.axisAligned()) {
         // Pixel-snapped pieces: corners 1:1, edges stretched from the middle texel row/column.
         const SDL_Rect r = SnapRect(pm, b);
-        if (r.w <= 0 || r.h <= 0 || dirty.Listing(r)) return;
+        if (r.w <= 0 || r.h <= 0) return;
         const int cx = std::min(static_cast<int>(std::lround(cornerX * pm.kx())), r.w / 2);
         const int cy = std::min(static_cast<int>(std::lround(cornerY * pm.ky())), r.h / 2);
         const int midW = r.w - 2 * cx, midH = r.h - 2 * cy;
         const int ms = std::max(1, side - 2 * cs); // middle texels
         const int m0 = side - 2 * cs > 0 ? cs : cs - 1;
+        // An opaque shape's top and bottom edges are solid beyond their outer rows when their rows
+        // land 1:1: the software renderer fills those, the same pixels far faster than a stretch.
+        const bool solid = opaqueCentre && c.a == 255 && software;
+        const int edgeRows = solid && cy == cs ? std::min(s.edgeRows, cy) : cy;
+        const SDL_Rect band{r.x, r.y + cy, r.w, midH};
+        if (dirty.Listing(r)) {
+            if (solid) {
+                dirty.Opaque(band);
+                dirty.Opaque({r.x + cx, r.y + edgeRows, midW, r.h - 2 * edgeRows});
+            }
+            return;
+        }
         for (SDL_Texture* t : {s.texture.get(), s.stretch.get()}) {
             SDL_SetTextureColorMod(t, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(t, c.a);
         }
         auto piece = [&](int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh) {
-            if (dw <= 0 || dh <= 0) return;
+            if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
             const SDL_Rect src{sx, sy, sw, sh}, dst{dx, dy, dw, dh};
+            if (Hidden(dst)) return;
             Blit((sw == dw && sh == dh ? s.texture : s.stretch).get(), src, dst);
         };
         const int right = side - cs;
         piece(0, 0, cs, cs, r.x, r.y, cx, cy);
-        piece(m0, 0, ms, cs, r.x + cx, r.y, midW, cy);
+        if (edgeRows < cy) {
+            piece(m0, 0, ms, edgeRows, r.x + cx, r.y, midW, edgeRows);
+            FillRect({r.x + cx, r.y + edgeRows, midW, cy - edgeRows}, c);
+        } else {
+            piece(m0, 0, ms, cs, r.x + cx, r.y, midW, cy);
+        }
         piece(right, 0, cs, cs, r.x + r.w - cx, r.y, cx, cy);
         if (opaqueCentre) {
-            if (midH > 0) {
-                SDL_SetRenderDrawColor(renderer.get(), c.r, c.g, c.b, c.a);
-                const SDL_Rect band{r.x, r.y + cy, r.w, midH};
-                SDL_RenderFillRect(renderer.get(), &band);
-            }
+            FillRect(band, c);
         } else {
             piece(0, m0, cs, ms, r.x, r.y + cy, cx, midH);
             piece(m0, m0, ms, ms, r.x + cx, r.y + cy, midW, midH);
             piece(right, m0, cs, ms, r.x + r.w - cx, r.y + cy, cx, midH);
         }
         piece(0, right, cs, cs, r.x, r.y + r.h - cy, cx, cy);
-        piece(m0, right, ms, cs, r.x + cx, r.y + r.h - cy, midW, cy);
+        if (edgeRows < cy) {
+            FillRect({r.x + cx, r.y + r.h - cy, midW, cy - edgeRows}, c);
+            piece(m0, side - edgeRows, ms, edgeRows, r.x + cx, r.y + r.h - edgeRows, midW, edgeRows);
+        } else {
+            piece(m0, right, ms, cs, r.x + cx, r.y + r.h - cy, midW, cy);
+        }
         piece(right, right, cs, cs, r.x + r.w - cx, r.y + r.h - cy, cx, cy);
         return;
     }
@@ -708,7 +764,7 @@ void Renderer::Impl::DrawText(const Text& t, const PixelMap& pm, const Box& box,
         // Crisp: the texture lands 1:1 on whole pixels.
         const SDL_FPoint tl = pm.At(x0, y0 + lh);
         const SDL_Rect dst{static_cast<int>(std::lround(tl.x)), static_cast<int>(std::lround(tl.y)), e.w, e.h};
-        if (dirty.Listing(dst)) return;
+        if (dirty.Listing(dst) || Hidden(dst)) return;
         SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture, c.a);
         SDL_RenderCopy(renderer.get(), texture, nullptr, &dst);

@@ -44,8 +44,10 @@ public:
     // Software renderer: frames redraw only where the tree's drawing changed since the last one
     // (unless TESK_FULL_REDRAW=1 at Open).
     [[nodiscard]] bool dirtyDrawing() const;
-    // The next frame is drawn whole; later frames compare against it as usual.
-    void RedrawWhole();
+    // The next frame is drawn whole; later frames compare against it as usual. `plainly` draws it
+    // the way a renderer without dirty drawing does, every item in full even where a later opaque
+    // one covers it: the picture the dirty drawing must always match.
+    void RedrawWhole(bool plainly = false);
 
     // Pixels of the last drawn frame, RGB, row 0 at the top.
     bool ReadPixels(std::vector<Rgba8>& out, int& w, int& h);

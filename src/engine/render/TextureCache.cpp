@@ -66,6 +66,14 @@ TexturePtr TextureCache::ToTexture(SDL_Surface& s, SDL_ScaleMode mode) const {
 
 bool TextureCache::MakeShape(SurfacePtr s, ShapeEntry& e) const {
     if (!s) return false;
+    // The column the edge pieces stretch (see the renderer's nine-slice): alpha is the top byte.
+    const int column = s->w - 2 * e.corner > 0 ? e.corner : std::max(0, e.corner - 1);
+    e.edgeRows = 0;
+    for (int y = 0; y < std::min(e.corner, s->h); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                                 static_cast<std::ptrdiff_t>(y) * s->pitch);
+        if (row[column] >> 24 != 0xFF) e.edgeRows = y + 1;
+    }
     e.texture = ToTexture(*s, SDL_ScaleModeNearest);
     e.stretch = ToTexture(*s, stretchMode_);
     e.side = s->w;

@@ -26,6 +26,9 @@ struct ShapeEntry {
     TexturePtr stretch;
     int side = 0;   // texture is side x side texels
     int corner = 0; // nine-slice corner size in texels
+    // Rows of the middle column, from the top edge in, that are not fully opaque: the top and
+    // bottom edge pieces are opaque beyond them (their corners mirror them).
+    int edgeRows = 0;
     std::uint64_t lastUsed = 0;
 };
 
