@@ -96,7 +96,8 @@ struct Renderer::Impl {
     std::vector<int> indices;
     std::vector<SDL_Rect> clipStack;
 
-    bool software = false; // SDL's own renderer, which blits on the CPU
+    bool software = false;         // SDL's own renderer, which blits on the CPU
+    SDL_Surface* target = nullptr; // software, this frame: the 32-bit pixels it draws on
     // Dirty rectangles (software renderer only, whose target keeps the last frame).
     bool dirtyDrawing = false;
     DirtyRegion dirty;
@@ -183,14 +184,32 @@ struct Renderer::Impl {
     // drawn later covers all of it that shows. Only the software renderer lists its frames.
     bool Hidden(const SDL_Rect& r) {
         if (!dirtyDrawing || plainFrame || dirty.listing()) return false;
-        const SDL_Rect clip = !clipStack.empty() ? clipStack.back()
-                              : frameClip.w > 0  ? frameClip
-                                                 : SDL_Rect{0, 0, w, h};
+        const SDL_Rect clip = Clip();
         SDL_Rect visible{};
         return !SDL_IntersectRect(&r, &clip, &visible) || dirty.Hidden(drawing, visible);
     }
+    [[nodiscard]] SDL_Rect Clip() const {
+        return !clipStack.empty() ? clipStack.back() : frameClip.w > 0 ? frameClip : SDL_Rect{0, 0, w, h};
+    }
+    // An opaque fill written straight into the software renderer's pixels. SDL's own fills stream
+    // past the cache, and nearly every fill here is drawn over at once: they cost several times more.
+    bool OpaqueFill(const SDL_Rect& r, SDL_Color c) {
+        if (!target) return false;
+        const SDL_Rect clip = Clip(), bounds{0, 0, target->w, target->h};
+        SDL_Rect inClip{}, v{};
+        if (!SDL_IntersectRect(&r, &clip, &inClip) || !SDL_IntersectRect(&inClip, &bounds, &v)) return true;
+        SDL_RenderFlush(renderer.get()); // what SDL still holds is drawn first
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+        const Uint32 pixel = SDL_MapRGBA(target->format, c.r, c.g, c.b, 255);
+        auto* row = static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(v.y) * target->pitch;
+        for (int y = 0; y < v.h; ++y, row += target->pitch)
+            std::fill_n(reinterpret_cast<Uint32*>(row) + v.x, v.w, pixel);
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        return true;
+    }
     void FillRect(const SDL_Rect& r, SDL_Color c) {
         if (r.w <= 0 || r.h <= 0 || Hidden(r)) return;
+        if (c.a == 255 && OpaqueFill(r, c)) return;
         SDL_SetRenderDrawColor(renderer.get(), c.r, c.g, c.b, c.a);
         // Opaque, blending gives the colour itself; the software renderer's plain fill is many
         // times faster than its blended one.
@@ -398,6 +417,12 @@ void Renderer::Draw(const std::vector<GameObject*>& topLevel, Color clear, float
     if (!renderer) return;
     im.cache.BeginFrame();
     im.UpdateSize();
+    im.target = nullptr;
+    if (im.software) {
+        // The software renderer draws on the window's surface (or ours, offscreen).
+        SDL_Surface* s = im.surface ? im.surface.get() : SDL_GetWindowSurface(im.window.get());
+        if (s && s->format->BytesPerPixel == 4) im.target = s;
+    }
     im.ppu = pixelsPerUnit;
     im.offsetX = offsetX;
     im.clipStack.clear();
@@ -434,31 +459,22 @@ void Renderer::Draw(const std::vector<GameObject*>& topLevel, Color clear, float
             im.dirty.BeginDrawing();
             if (!im.dirty.Hidden(nullptr, part)) {
                 // The clear ignores the clip rectangle in SDL's software renderer: fill instead.
-                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-                const SDL_Color under = offsetX > 0.5f ? side : cc;
-                SDL_SetRenderDrawColor(renderer, under.r, under.g, under.b, 255);
-                SDL_RenderFillRect(renderer, &part);
-                if (offsetX > 0.5f) {
-                    SDL_SetRenderDrawColor(renderer, cc.r, cc.g, cc.b, 255);
-                    SDL_RenderFillRect(renderer, &middle);
-                }
-                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+                im.FillRect(part, offsetX > 0.5f ? side : cc);
+                if (offsetX > 0.5f) im.FillRect(middle, cc);
             }
             for (const GameObject* o : topLevel)
                 im.DrawObject(o, 1.f);
         }
         im.frameClip = {};
     } else {
-        if (offsetX > 0.5f) {
-            // Side bands of a window wider than portrait: the background, a shade darker.
-            SDL_SetRenderDrawColor(renderer, side.r, side.g, side.b, 255);
-            SDL_RenderClear(renderer);
-            SDL_SetRenderDrawColor(renderer, cc.r, cc.g, cc.b, 255);
-            SDL_RenderFillRect(renderer, &middle);
-        } else {
-            SDL_SetRenderDrawColor(renderer, cc.r, cc.g, cc.b, 255);
+        // Side bands of a window wider than portrait: the background, a shade darker.
+        const SDL_Rect all{0, 0, im.w, im.h};
+        if (!im.OpaqueFill(all, offsetX > 0.5f ? side : cc)) {
+            SDL_SetRenderDrawColor(renderer, offsetX > 0.5f ? side.r : cc.r, offsetX > 0.5f ? side.g : cc.g,
+                                   offsetX > 0.5f ? side.b : cc.b, 255);
             SDL_RenderClear(renderer);
         }
+        if (offsetX > 0.5f) im.FillRect(middle, cc);
         im.dirty.BeginDrawing();
         for (const GameObject* o : topLevel)
             im.DrawObject(o, 1.f);

@@ -147,18 +147,10 @@ SDL_Texture* TextureCache::Icon(const Image& img, int tw, int th) {
 }
 
 const TextEntry* TextureCache::TextOf(const Text& t, int px, int wrapPx, int fitPx) {
-    TextEntry& e = texts_[&t];
-    e.lastUsed = frame_;
-    // The cached texture stands while nothing it was made from changed (compared, not rebuilt).
-    if (!e.texture || e.pixelSize != px || e.wrapPixels != wrapPx || e.fitPixels != fitPx || e.font != t.font() ||
-        e.text != t.text() || (wrapPx > 0 && e.hAlign != t.hAlign())) {
-        e.texture.reset();
-        e.text = t.text();
-        e.font = t.font();
-        e.pixelSize = px;
-        e.wrapPixels = wrapPx;
-        e.fitPixels = fitPx;
-        e.hAlign = t.hAlign();
+    const TextKeyView key{t.text(), t.font(), px, wrapPx, fitPx, wrapPx > 0 ? t.hAlign() : HAlign::Center};
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        TextEntry e;
         SurfacePtr s = text_.Render(t, px, wrapPx);
         // Too wide for its box: drawn again at the size in proportion, then a pixel smaller at a time
         // (hinting keeps glyph widths from scaling exactly).
@@ -170,11 +162,16 @@ const TextEntry* TextureCache::TextOf(const Text& t, int px, int wrapPx, int fit
             e.texture = ToTexture(*s, SDL_ScaleModeLinear);
             e.w = s->w;
             e.h = s->h;
-        } else {
-            warn_(std::string("text does not render: ") + TTF_GetError());
         }
+        if (!e.texture) {
+            warn_(std::string("text does not render: ") + TTF_GetError());
+            return nullptr;
+        }
+        it =
+            texts_.emplace(TextKey{std::string(key.text), key.font, px, wrapPx, fitPx, key.hAlign}, std::move(e)).first;
     }
-    return e.texture ? &e : nullptr;
+    it->second.lastUsed = frame_;
+    return &it->second;
 }
 
 } // namespace eng

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/render/Font.h"
@@ -32,13 +33,41 @@ struct ShapeEntry {
     std::uint64_t lastUsed = 0;
 };
 
-struct TextEntry {
-    std::string text;
+// What a text texture is made from. Equal keys make equal pictures, whichever component draws them:
+// tiles of one value share theirs, and a text that grows and shrinks again finds its sizes kept.
+template <class String> struct BasicTextKey {
+    String text;
     Font font = Font::InterRegular;
     int pixelSize = 0;
     int wrapPixels = 0;
-    int fitPixels = 0; // width a shrinking line must fit, 0 for none
-    HAlign hAlign = HAlign::Center;
+    int fitPixels = 0;              // width a shrinking line must fit, 0 for none
+    HAlign hAlign = HAlign::Center; // only wrapped lines are aligned in their texture
+    template <class Other> bool operator==(const BasicTextKey<Other>& o) const {
+        return std::string_view(text) == std::string_view(o.text) && font == o.font && pixelSize == o.pixelSize &&
+               wrapPixels == o.wrapPixels && fitPixels == o.fitPixels && hAlign == o.hAlign;
+    }
+};
+using TextKey = BasicTextKey<std::string>;
+using TextKeyView = BasicTextKey<std::string_view>;
+
+struct TextKeyHash {
+    using is_transparent = void;
+    template <class String> std::size_t operator()(const BasicTextKey<String>& k) const {
+        std::size_t h = std::hash<std::string_view>{}(k.text);
+        for (const int v :
+             {static_cast<int>(k.font), k.pixelSize, k.wrapPixels, k.fitPixels, static_cast<int>(k.hAlign)})
+            h = (h ^ static_cast<std::size_t>(static_cast<unsigned>(v))) * std::size_t{0x100000001B3};
+        return h;
+    }
+};
+struct TextKeyEqual {
+    using is_transparent = void;
+    template <class A, class B> bool operator()(const BasicTextKey<A>& a, const BasicTextKey<B>& b) const {
+        return a == b;
+    }
+};
+
+struct TextEntry {
     TexturePtr texture;
     int w = 0, h = 0;
     std::uint64_t lastUsed = 0;
@@ -88,7 +117,7 @@ private:
     SDL_ScaleMode stretchMode_ = SDL_ScaleModeLinear;
     std::uint64_t frame_ = 0;
 
-    std::unordered_map<const Text*, TextEntry> texts_;
+    std::unordered_map<TextKey, TextEntry, TextKeyHash, TextKeyEqual> texts_;
     std::unordered_map<const Image*, IconEntry> icons_;
     std::unordered_map<std::string, SurfacePtr> iconSources_; // decoded PNGs, null when missing
     std::unordered_map<std::uint64_t, ShapeEntry> shapes_;
