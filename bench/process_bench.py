@@ -6,7 +6,8 @@ least program that opens the same window on the same renderer path, one after th
 pairs, and prints medians and ratios:
   start   start -> first frame -> quit of a returning player: wall, CPU, peak RSS
   idle    CPU over a stretch of seconds on the start screen and on the board with music on
-  move    CPU of one move on the board, against one frame of the 64-tile frame probe
+  move    CPU of one move on the board, against the 64-tile frame probe drawing as many frames as
+          the move drew (and, for scale, against one frame of it)
 Needs a display (under Xvfb:  xvfb-run -a -s "-screen 0 1280x1024x24" bench/process_bench.py ...).
 """
 
@@ -39,6 +40,12 @@ def cpu_of(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / TICK
+
+
+def frames_between(first, last):
+    """Frames drawn between two `frames` files the game wrote (run, drawn)."""
+    with open(first) as a, open(last) as b:
+        return int(b.read().split()[1]) - int(a.read().split()[1])
 
 
 def cpu_between(cmd, env, start, span):
@@ -115,21 +122,28 @@ def main():
         step = 0.5 + 5 / 30  # the wait after a swipe plus the swipe's frames
         moves = "".join(f"swipe {ways[i % 4]}\nwait 0.5\n" for i in range(a.moves))
         still = "".join(f"wait {step:.4f}\n" for _ in range(a.moves))
-        enter, leave = "wait 4.5\nclick PlayButton\nwait 4\n", "wait 3\nquit\n"
+        count = os.path.join(tmp, "frames")
+        enter = f"wait 4.5\nclick PlayButton\nwait 4\nframes {count}-a\n"
+        leave = f"frames {count}-b\nwait 3\nquit\n"
         played = script(tmp, "moves.txt", enter + moves + leave)
         resting = script(tmp, "rest.txt", enter + still + leave)
         window_start, window = 8.0, a.moves * step + 2.0
         frames = 120
-        mine, bare = [], []
+        mine, bare, drawn = [], [], []
         for _ in range(3):
             with_moves = cpu_between(tesk + ["--script", played], env, window_start, window)
+            drawn_moving = frames_between(count + "-a", count + "-b")
             without = cpu_between(tesk + ["--script", resting], env, window_start, window)
+            drawn_resting = frames_between(count + "-a", count + "-b")
             mine.append((with_moves - without) / a.moves)
+            drawn.append((drawn_moving - drawn_resting) / a.moves)
             probe = run([floor[0], "frames", str(frames)] + floor[1:], env)[1]
             plain = run([floor[0], "start"] + floor[1:], env)[1]
             bare.append((probe - plain) / frames)
-        m, b = statistics.median(mine), statistics.median(bare)
-        rows.append(("CPU of a move / 64-tile frame", f"{1000 * m:.2f} ms", f"{1000 * b:.2f} ms", f"{m / b:.2f}x"))
+        m, b, n = statistics.median(mine), statistics.median(bare), statistics.median(drawn)
+        rows.append((f"CPU of a move / {n:.1f} frames", f"{1000 * m:.2f} ms", f"{1000 * b * n:.2f} ms",
+                     f"{m / (b * n):.2f}x"))
+        rows.append(("CPU of a move / 1 probe frame", f"{1000 * m:.2f} ms", f"{1000 * b:.2f} ms", f"{m / b:.2f}x"))
 
     print(f"renderer path: {path}")
     print(f"{'':32}{'tesk':>16}{'floor':>16}{'ratio':>10}")

@@ -10,10 +10,10 @@ TEST(Script, ParsesEveryVerbAndSkipsCommentsAndBlankLines) {
     std::string error;
     const auto s = eng::Script::Parse(
         "# set-up\n\nwait 1.5\nclick PlayButton\ntap 540 960\nswipe up\nswipe left Other\nkey escape\n"
-        "shot a.png\ndump a.txt  # trailing comment\nquit\n",
+        "shot a.png\ndump a.txt  # trailing comment\nframes f.txt\nquit\n",
         "s.txt", error);
     ASSERT_TRUE(s) << error;
-    ASSERT_EQ(s->commands().size(), 9u);
+    ASSERT_EQ(s->commands().size(), 10u);
     EXPECT_FLOAT_EQ(s->commands()[0].number, 1.5f);
     EXPECT_EQ(s->commands()[3].text, "BoardTouchArea") << "swipes default to the board";
     EXPECT_EQ(s->commands()[4].text, "Other");
@@ -32,6 +32,7 @@ TEST(Script, MalformedLinesNameTheFileAndLine) {
         {"key f13\n", "s.txt:1: key needs"},   {"key shift+enter\n", "s.txt:1: key needs"},
         {"pad x\n", "s.txt:1: pad needs"},     {"pad\n", "s.txt:1: pad needs"},
         {"quit now\n", "s.txt:1: quit takes"}, {"jump\n", "s.txt:1: unknown command 'jump'"},
+        {"frames\n", "s.txt:1: frames needs"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -1,6 +1,8 @@
 // The command line and the script harness, through the real binary.
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -53,14 +55,21 @@ TEST(Script, ClicksDumpsAndCapturesHeadless) {
     TempDir dir;
     const std::string shot = dir.File("screen.png");
     const std::string dump = dir.File("scene.txt");
+    const std::string frames = dir.File("frames.txt");
     const std::string script = dir.Write("s.txt", "# a comment\n\nwait 0.5\nshot " + shot + "\ndump " + dump +
-                                                      "\nkey escape\nwait 0.1\nquit\n");
+                                                      "\nkey escape\nwait 0.1\nframes " + frames + "\nquit\n");
     const auto r = RunTesk({"--headless", "--data-dir", dir.File("data"), "--script", script});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const std::string png = ReadFile(shot);
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     EXPECT_FALSE(ReadFile(dump).empty());
+    // 0.6 s of the test clock at 30 frames a second; some of them drew.
+    int run = 0, drawn = 0;
+    ASSERT_EQ(std::sscanf(ReadFile(frames).c_str(), "%d %d", &run, &drawn), 2) << ReadFile(frames);
+    EXPECT_NEAR(run, 19, 1);
+    EXPECT_GT(drawn, 0);
+    EXPECT_LE(drawn, run);
 }
 
 TEST(Script, ReportsTheLineAndReasonOfAnErrorWithExitCode2) {

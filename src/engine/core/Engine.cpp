@@ -411,7 +411,11 @@ void Engine::Impl::PollPlatformEvents() {
                 renderer->OnResize();
                 UpdateOutputSize();
                 break;
-            case SDL_WINDOWEVENT_EXPOSED: Engine::MarkDirty(); break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                // The window lost what it showed: frames push only what changed, so this one is whole.
+                renderer->RedrawWhole();
+                Engine::MarkDirty();
+                break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: DeliverFocus(true); break;
             case SDL_WINDOWEVENT_FOCUS_LOST: DeliverFocus(false); break;
             case SDL_WINDOWEVENT_MINIMIZED: DeliverPause(true); break;

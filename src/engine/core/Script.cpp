@@ -142,6 +142,10 @@ std::optional<Script> Script::Parse(const std::string& source, const std::string
             c.verb = Verb::Dump;
             if (args != 1) return fail("dump needs one file name");
             c.text = w[1];
+        } else if (verb == "frames") {
+            c.verb = Verb::Frames;
+            if (args != 1) return fail("frames needs one file name");
+            c.text = w[1];
         } else if (verb == "quit") {
             c.verb = Verb::Quit;
             if (args != 0) return fail("quit takes no arguments");
@@ -169,6 +173,21 @@ std::optional<Script> Script::Load(const std::string& path, std::string& error) 
     ss << in.rdbuf();
     return Parse(ss.str(), path, error);
 }
+
+namespace {
+
+// `text` into `path`, whole or not at all.
+bool WriteText(const std::string& path, const std::string& text, std::string& why) {
+    const auto write = [&text](const std::string& temp) {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        return !out.fail();
+    };
+    return eng::WriteWhole(path, write, why);
+}
+
+} // namespace
 
 bool Script::Fail(const Command& c, const std::string& reason) {
     error_ = fileName_ + ":" + std::to_string(c.line) + ": " + reason;
@@ -207,13 +226,16 @@ bool Script::StartCommand(Engine& engine, const Command& c) {
     case Verb::Dump: {
         busy_ = false;
         std::string why;
-        const auto write = [&engine](const std::string& temp) {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out << engine.DumpScene();
-            out.close();
-            return !out.fail();
-        };
-        if (!eng::WriteWhole(c.text, write, why)) return Fail(c, "cannot write the dump: " + why);
+        if (!WriteText(c.text, engine.DumpScene(), why)) return Fail(c, "cannot write the dump: " + why);
+        return true;
+    }
+    case Verb::Frames: {
+        // What a benchmark divides by: frames run, and frames drawn (a frame with nothing new is not).
+        busy_ = false;
+        std::string why;
+        const std::string line =
+            std::to_string(engine.frameCount()) + ' ' + std::to_string(engine.framesDrawn()) + '\n';
+        if (!WriteText(c.text, line, why)) return Fail(c, "cannot write the frame count: " + why);
         return true;
     }
     case Verb::Quit: engine.RequestQuit(0); return true;
@@ -260,7 +282,8 @@ Script::Status Script::Tick(Engine& engine) {
         case Verb::Key: done = true; break;
         case Verb::Quit: return Status::Finished;
         case Verb::Shot:
-        case Verb::Dump: done = true; break;
+        case Verb::Dump:
+        case Verb::Frames: done = true; break;
         }
         if (!done) return Status::Running;
         busy_ = false;

@@ -26,7 +26,7 @@ namespace eng {
 
 class Script {
 public:
-    enum class Verb : std::uint8_t { Wait, Click, Tap, Swipe, Key, Shot, Dump, Quit };
+    enum class Verb : std::uint8_t { Wait, Click, Tap, Swipe, Key, Shot, Dump, Frames, Quit };
     struct Command {
         Verb verb = Verb::Wait;
         int line = 0;

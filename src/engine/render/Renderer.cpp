@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -201,9 +202,14 @@ struct Renderer::Impl {
         SDL_RenderFlush(renderer.get()); // what SDL still holds is drawn first
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
         const Uint32 pixel = SDL_MapRGBA(target->format, c.r, c.g, c.b, 255);
+        // One row by hand, the others copied from it (the C library's copy is vectorised at any
+        // optimisation level).
         auto* row = static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(v.y) * target->pitch;
-        for (int y = 0; y < v.h; ++y, row += target->pitch)
-            std::fill_n(reinterpret_cast<Uint32*>(row) + v.x, v.w, pixel);
+        Uint32* const first = reinterpret_cast<Uint32*>(row) + v.x;
+        std::fill_n(first, v.w, pixel);
+        for (int y = 1; y < v.h; ++y)
+            std::memcpy(reinterpret_cast<Uint32*>(row + static_cast<std::ptrdiff_t>(y) * target->pitch) + v.x, first,
+                        static_cast<std::size_t>(v.w) * sizeof(Uint32));
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
         return true;
     }
@@ -480,7 +486,15 @@ void Renderer::Draw(const std::vector<GameObject*>& topLevel, Color clear, float
             im.DrawObject(o, 1.f);
     }
     SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_RenderPresent(renderer);
+    if (regions && im.window) {
+        // The window's surface is pushed only where it changed (nowhere, when nothing did).
+        SDL_RenderFlush(renderer);
+        if (!regions->empty() &&
+            SDL_UpdateWindowSurfaceRects(im.window.get(), regions->data(), static_cast<int>(regions->size())) != 0)
+            SDL_RenderPresent(renderer);
+    } else {
+        SDL_RenderPresent(renderer);
+    }
     im.plainFrame = false;
     im.cache.EndFrame();
 }
