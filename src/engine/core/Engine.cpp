@@ -102,7 +102,10 @@ bool Engine::Init() {
                                        std::time(nullptr), "the accelerated renderer was not a GPU");
     SetWindowIcon(impl_->renderer->window());
     impl_->UpdateOutputSize();
-    // Gamepads, plugged in now or later (each arrives as a device-added event).
+    // Gamepads, plugged in now or later (each arrives as a device-added event). SDL would read them
+    // in every event wait, and with one plugged in it then waits by polling every millisecond: the
+    // frame reads them itself instead (PollPlatformEvents, and the idle wait's slices).
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     if (!config_.headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log::Warn(std::string("no gamepad support (SDL_InitSubSystem): ") + SDL_GetError());
     if (!impl_->audio->Open(config_.headless)) Log::Warn("audio: no device, the game runs silent");
@@ -354,8 +357,15 @@ bool Engine::Frame() {
         const double idle = quitRequested_ ? 0.0 : IdleSeconds();
         if (idle > static_cast<double>(target)) {
             // Nothing to do before the nearest timed routine: sleep until then or until an event.
-            const double left = idle - elapsed();
-            if (left > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(left * 1000.0)));
+            // With a gamepad plugged in the sleep is cut in frame-long slices, each reading the pads:
+            // a press wakes the game within a frame.
+            const bool pads = !im.pads.empty();
+            for (double left = idle - elapsed(); left > 0; left = idle - elapsed()) {
+                const double slice = pads ? std::min(left, static_cast<double>(target)) : left;
+                if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(slice * 1000.0))) == 1 || !pads) break;
+                SDL_GameControllerUpdate();
+                if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) break;
+            }
         }
         // A frame never starts before its boundary, so input does not speed the game up; the rest
         // of a frame is slept, not spun.
@@ -401,6 +411,7 @@ void Engine::Impl::PollPlatformEvents() {
         }
         return;
     }
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) SDL_GameControllerUpdate();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
