@@ -86,8 +86,11 @@ def main():
     tesk = [a.tesk, "--data-dir", data, "--window", "540x960", "--seed", "7"]
     rows = []
 
-    # A returning player: consent given, welcome seen, the sounds already made once.
-    first = script(tmp, "first.txt", "wait 1.2\nclick ConsentAccept\nclick WelcomeClose\nwait 4\nquit\n")
+    # A returning player: consent given, welcome seen, the sounds already made once. An idle stretch
+    # that outlasts the first piece of music (36 s) hears the second: that one is made first too.
+    settle = 6.0  # past the launch animation (or the way onto the board)
+    heard = 4 if "idle" in skip or settle + a.idle < 30 else 45
+    first = script(tmp, "first.txt", f"wait 1.2\nclick ConsentAccept\nclick WelcomeClose\nwait {heard}\nquit\n")
     _, _, _, err = run(tesk + ["--script", first], env)
     gl = not any("renderer: software" in line for line in err.splitlines())
     floor = [a.floor] + (["--gl"] if gl else [])
@@ -105,13 +108,16 @@ def main():
             rows.append((label, f"{m:.3f} {unit}", f"{b:.3f} {unit}", f"{m / b:.2f}x"))
 
     if "idle" not in skip:
-        settle = 6.0  # past the launch animation (or the way onto the board)
-        total = settle + a.idle + 2
-        start_idle = script(tmp, "idle-start.txt", f"wait {total}\nquit\n")
-        board_idle = script(tmp, "idle-board.txt", f"wait 4.5\nclick PlayButton\nwait {total - 4.5}\nquit\n")
-        bare = cpu_between([floor[0], "idle", str(total)] + floor[1:], env, settle, a.idle)
-        for label, s in [("idle, start screen", start_idle), ("idle, board, music on", board_idle)]:
-            m = cpu_between(tesk + ["--script", s], env, settle, a.idle)
+        # Whole processes told apart by the idle stretch alone (their CPU from wait4, to the
+        # microsecond and with every thread): start, settling and quitting cancel out.
+        quiet = lambda text: script(tmp, "idle.txt", text)
+        bare = (run([floor[0], "idle", str(settle + a.idle)] + floor[1:], env)[1] -
+                run([floor[0], "idle", str(settle)] + floor[1:], env)[1])
+        ways_in = [("idle, start screen", ""), ("idle, board, music on", "click PlayButton\n")]
+        for label, enter in ways_in:
+            long_run = run(tesk + ["--script", quiet(f"wait 4.5\n{enter}wait {settle + a.idle - 4.5}\nquit\n")], env)[1]
+            short_run = run(tesk + ["--script", quiet(f"wait 4.5\n{enter}wait {settle - 4.5}\nquit\n")], env)[1]
+            m = long_run - short_run
             rows.append((label, f"{100 * m / a.idle:.2f} % core", f"{100 * bare / a.idle:.2f} % core",
                          f"{m / bare:.1f}x" if bare > 0 else "-"))
 
