@@ -258,3 +258,26 @@ TEST(MixerAudioBackend, PlaysShortClipsAtOnceAndLongOnesOnceTheirSamplesAreMade)
 }
 
 } // namespace
+
+namespace {
+
+// The dummy driver is taken at once only where nothing at all could sound.
+TEST(MixerAudioBackend, GoesStraightToTheDummyDriverOnlyWhereNothingCouldSound) {
+    const std::string card = " 0 [PCH            ]: HDA-Intel - HDA Intel PCH\n";
+    const struct {
+        eng::SoundPlaces places;
+        bool silent;
+    } cases[] = {
+        {{"", false, false, false}, true},                        // no ALSA at all
+        {{"--- no soundcards ---\n", false, false, false}, true}, // ALSA without a card
+        {{card, false, false, false}, false},                     // a card
+        {{"", true, false, false}, false},                        // PULSE_SERVER names a server
+        {{"--- no soundcards ---\n", false, true, false}, false}, // a PipeWire or Pulse socket
+        {{"", false, false, true}, false},                        // SDL_AUDIODRIVER chosen by hand
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(eng::NothingCanSound(c.places), c.silent)
+            << c.places.alsaCards << c.places.pulseServerSet << c.places.serverSocket << c.places.driverChosen;
+}
+
+} // namespace

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
@@ -58,7 +61,39 @@ std::vector<Uint8> WavImage(const std::vector<std::int16_t>& samples) {
 
 } // namespace
 
+SoundPlaces SoundPlaces::Here() {
+    SoundPlaces p;
+    std::error_code ec;
+    if (std::ifstream cards("/proc/asound/cards"); cards) {
+        std::ostringstream text;
+        text << cards.rdbuf();
+        p.alsaCards = text.str();
+    }
+    p.pulseServerSet = SDL_getenv("PULSE_SERVER") != nullptr;
+    p.driverChosen = SDL_getenv("SDL_AUDIODRIVER") != nullptr;
+    if (const char* run = SDL_getenv("XDG_RUNTIME_DIR"); run && *run) {
+        const std::filesystem::path dir(run);
+        p.serverSocket =
+            std::filesystem::exists(dir / "pulse" / "native", ec) || std::filesystem::exists(dir / "pipewire-0", ec);
+    }
+    return p;
+}
+
+bool NothingCanSound(const SoundPlaces& p) {
+    if (p.driverChosen || p.pulseServerSet || p.serverSocket) return false;
+    // The kernel lists its cards there; with ALSA not loaded at all the list is not there either.
+    return p.alsaCards.find_first_not_of(" \n") == std::string::npos ||
+           p.alsaCards.find("no soundcards") != std::string::npos;
+}
+
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
+    // A machine that has no card and no sound server to reach (a server, a container, CI) goes to
+    // SDL's dummy driver at once: ALSA would only fail there, and shutting SDL's ALSA down again
+    // waits for its hot-plug thread, a tenth of a second of the start.
+    if (NothingCanSound(SoundPlaces::Here())) {
+        Log::Info("audio: no sound card or server here, using SDL's dummy driver");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    }
     bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && OpenMixer();
     if (!opened) {
         // No sound card (ALSA has nothing to open): SDL's dummy driver still runs the mixer in

@@ -4,6 +4,7 @@
 // thread and starts as soon as it is ready (Update checks), so the music never stalls a frame.
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +15,19 @@ struct Mix_Chunk;
 namespace eng {
 
 class ClipCache;
+
+// What says whether a machine can make any sound: its ALSA card list (the text of /proc/asound/cards,
+// empty when there is none), and the sound servers it could reach.
+struct SoundPlaces {
+    std::string alsaCards;
+    bool pulseServerSet = false; // PULSE_SERVER names one
+    bool serverSocket = false;   // $XDG_RUNTIME_DIR/pulse/native or pipewire-0 is there
+    bool driverChosen = false;   // SDL_AUDIODRIVER is set: the player chose
+    // This machine's.
+    static SoundPlaces Here();
+};
+// True only when nothing could play: no ALSA card, no server, no driver chosen by hand.
+[[nodiscard]] bool NothingCanSound(const SoundPlaces& p);
 
 class MixerAudioBackend : public AudioBackend {
 public:
