@@ -463,11 +463,11 @@ void Renderer::Draw(const std::vector<GameObject*>& topLevel, Color clear, float
             im.frameClip = part;
             SDL_RenderSetClipRect(renderer, &im.frameClip);
             im.dirty.BeginDrawing();
-            if (!im.dirty.Hidden(nullptr, part)) {
-                // The clear ignores the clip rectangle in SDL's software renderer: fill instead.
-                im.FillRect(part, offsetX > 0.5f ? side : cc);
-                if (offsetX > 0.5f) im.FillRect(middle, cc);
-            }
+            // The background comes before every item: any opaque one hides it (and asking for a
+            // listed item here would move the drawing's place in the list past the start).
+            im.drawing = nullptr;
+            im.FillRect(part, offsetX > 0.5f ? side : cc);
+            if (offsetX > 0.5f) im.FillRect(middle, cc);
             for (const GameObject* o : topLevel)
                 im.DrawObject(o, 1.f);
         }
@@ -480,6 +480,7 @@ void Renderer::Draw(const std::vector<GameObject*>& topLevel, Color clear, float
                                    offsetX > 0.5f ? side.b : cc.b, 255);
             SDL_RenderClear(renderer);
         }
+        im.drawing = nullptr;
         if (offsetX > 0.5f) im.FillRect(middle, cc);
         im.dirty.BeginDrawing();
         for (const GameObject* o : topLevel)
