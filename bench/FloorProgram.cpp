@@ -29,7 +29,7 @@ constexpr int kW = 540, kH = 960;
 
 bool OpenAudio() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) return true;
-    // As the game does on a machine without a sound card.
+    // No sound card: SDL's dummy driver, so that the short sound is still really mixed.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """What the player waits for, measured on whole processes against a bare SDL2 floor program.
 
-Runs the real game (a window, sound through SDL_mixer, the cache folder) and bench_floor, the
-least program that opens the same window on the same renderer path, one after the other in
-pairs, and prints medians and ratios:
+Runs the real game (a window, its sound where the machine has any, the cache folder) and
+bench_floor, the least program that opens the same window on the same renderer path, one after
+the other in pairs, and prints medians and ratios:
   start   start -> first frame -> quit of a returning player: wall, CPU, peak RSS
   idle    CPU over a stretch of seconds on the start screen and on the board with music on
   move    CPU of one move on the board, against the 64-tile frame probe drawing as many frames as
@@ -37,6 +37,21 @@ def run(cmd, env, stderr_to=None):
 
 
 def cpu_of(pid):
+    """CPU seconds of every live thread of the process: from the scheduler's own count, in
+    nanoseconds, where the kernel keeps one; else from /proc/PID/stat, in clock ticks."""
+    total, counted = 0, False
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            try:
+                with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                    total += int(f.read().split()[0])
+                    counted = True
+            except (FileNotFoundError, ProcessLookupError):
+                pass  # a thread that ended just now
+    except FileNotFoundError:
+        pass
+    if counted:
+        return total / 1e9
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / TICK
@@ -108,16 +123,14 @@ def main():
             rows.append((label, f"{m:.3f} {unit}", f"{b:.3f} {unit}", f"{m / b:.2f}x"))
 
     if "idle" not in skip:
-        # Whole processes told apart by the idle stretch alone (their CPU from wait4, to the
-        # microsecond and with every thread): start, settling and quitting cancel out.
+        # The CPU of every thread of one process over the stretch, once it has settled.
         quiet = lambda text: script(tmp, "idle.txt", text)
-        bare = (run([floor[0], "idle", str(settle + a.idle)] + floor[1:], env)[1] -
-                run([floor[0], "idle", str(settle)] + floor[1:], env)[1])
+        span = [settle, a.idle]
+        bare = cpu_between([floor[0], "idle", str(settle + a.idle + 1)] + floor[1:], env, *span)
         ways_in = [("idle, start screen", ""), ("idle, board, music on", "click PlayButton\n")]
         for label, enter in ways_in:
-            long_run = run(tesk + ["--script", quiet(f"wait 4.5\n{enter}wait {settle + a.idle - 4.5}\nquit\n")], env)[1]
-            short_run = run(tesk + ["--script", quiet(f"wait 4.5\n{enter}wait {settle - 4.5}\nquit\n")], env)[1]
-            m = long_run - short_run
+            m = cpu_between(tesk + ["--script", quiet(f"wait 4.5\n{enter}wait {settle + a.idle - 3.5}\nquit\n")],
+                            env, *span)
             rows.append((label, f"{100 * m / a.idle:.2f} % core", f"{100 * bare / a.idle:.2f} % core",
                          f"{m / bare:.1f}x" if bare > 0 else "-"))
 

@@ -15,6 +15,7 @@
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/GameObject.h"
+#include "support/ScopedEnv.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -221,8 +222,9 @@ TEST(AudioClip, RendersInTheBackgroundToTheSameSamples) {
     EXPECT_EQ(renders, 1);
 }
 
-// SDL2_mixer on whatever device there is (SDL's dummy driver on a machine without a sound card).
+// SDL2_mixer really mixing, on SDL's dummy driver so that no test makes a sound.
 TEST(MixerAudioBackend, PlaysShortClipsAtOnceAndLongOnesOnceTheirSamplesAreMade) {
+    const test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     auto mixer = eng::MixerAudioBackend::Open();
     if (!mixer) GTEST_SKIP() << "no audio driver at all, not even SDL's dummy one";
     const int ch1 = mixer->AcquireChannel();
@@ -261,8 +263,8 @@ TEST(MixerAudioBackend, PlaysShortClipsAtOnceAndLongOnesOnceTheirSamplesAreMade)
 
 namespace {
 
-// The dummy driver is taken at once only where nothing at all could sound.
-TEST(MixerAudioBackend, GoesStraightToTheDummyDriverOnlyWhereNothingCouldSound) {
+// The game opens no sound device only where nothing at all could sound.
+TEST(MixerAudioBackend, NoDeviceIsOpenedOnlyWhereNothingCouldSound) {
     const std::string card = " 0 [PCH            ]: HDA-Intel - HDA Intel PCH\n";
     const struct {
         eng::SoundPlaces places;

@@ -13,6 +13,7 @@
 #include "engine/widgets/Text.h"
 #include "global/PublisherTestScene.h"
 #include "support/RunTesk.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -222,16 +223,10 @@ TEST_F(Bridge, DropsInterstitialsWithALogLineWhenThePluginCannotBeCreated) {
 }
 
 TEST_F(Bridge, ConsentLanguageFollowsTheSystemLocale) {
-    const char* before = std::getenv("LANG");
-    const std::string saved = before ? before : "";
-    setenv("LANG", "bg_BG.UTF-8", 1);
+    const test::ScopedEnv lang("LANG", "bg_BG.UTF-8");
     auto game = StartGame();
     EXPECT_EQ(QuorManager::instance->GDPR_language, "BG");
     EXPECT_EQ(PublisherPluginStandIn::Locale(), "bg_BG");
-    if (before)
-        setenv("LANG", saved.c_str(), 1);
-    else
-        unsetenv("LANG");
 }
 
 } // namespace

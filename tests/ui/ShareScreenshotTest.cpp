@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "support/RunTesk.h"
+#include "support/ScopedEnv.h"
 #include "support/TestEngine.h"
 #include "ui/LostManager.h"
 #include "ui/ShareScreenshot.h"
@@ -34,9 +36,7 @@ constexpr std::uint32_t kLostRgb = 0x2040D0;  // the game-over screen itself
 class Share : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* cache = std::getenv("XDG_CACHE_HOME");
-        savedCache = cache ? std::optional<std::string>(cache) : std::nullopt;
-        setenv("XDG_CACHE_HOME", cacheDir.path.c_str(), 1);
+        cacheEnv.emplace("XDG_CACHE_HOME", cacheDir.path.string());
         auto s = std::make_unique<eng::DesktopShareSheet>();
         s->SetFolder(picturesDir.path.string());
         sheet = s.get();
@@ -44,10 +44,7 @@ protected:
     }
     void TearDown() override {
         eng::ShareSheet::Install(nullptr);
-        if (savedCache)
-            setenv("XDG_CACHE_HOME", savedCache->c_str(), 1);
-        else
-            unsetenv("XDG_CACHE_HOME");
+        cacheEnv.reset();
     }
 
     std::unique_ptr<test::TestEngine> StartGame(int width = 540, int height = 960) {
@@ -76,7 +73,7 @@ protected:
 
     testsupport::TempDir cacheDir;
     testsupport::TempDir picturesDir;
-    std::optional<std::string> savedCache;
+    std::optional<test::ScopedEnv> cacheEnv;
     eng::DesktopShareSheet* sheet = nullptr;
     eng::CanvasGroup* group = nullptr;
     LostManager* lost = nullptr;
@@ -106,9 +103,7 @@ TEST(ShareText, MessageKeepsTheSpaceBeforeTheLineBreakAndEndsWithTheStoreLink) {
 }
 
 TEST(ShareText, NoticeShowsTheHomeFolderAsTildeAndCutsALongPathToItsTail) {
-    const char* before = std::getenv("HOME");
-    const std::string saved = before ? before : "";
-    setenv("HOME", "/home/alexandra.papadopoulou-konstantinidou/", 1);
+    const test::ScopedEnv home("HOME", "/home/alexandra.papadopoulou-konstantinidou/");
     const std::vector<std::pair<std::string, std::string>> cases{
         {"/home/alexandra.papadopoulou-konstantinidou/Pictures/Tesk_score.png", "~/Pictures/Tesk_score.png"},
         {"/home/alexandra.papadopoulou-konstantinidou2/Tesk_score.png", "\u2026/Tesk_score.png"},
@@ -122,10 +117,6 @@ TEST(ShareText, NoticeShowsTheHomeFolderAsTildeAndCutsALongPathToItsTail) {
         // Short enough for two lines of the notice.
         EXPECT_LE(ShareScreenshot::NoticePath(path).size(), 51u) << path;
     }
-    if (before)
-        setenv("HOME", saved.c_str(), 1);
-    else
-        unsetenv("HOME");
 }
 
 TEST_F(Share, PictureHasTheScreenSizeNoAlphaAndNotTheGameOverScreen) {

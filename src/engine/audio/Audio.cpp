@@ -29,6 +29,12 @@ bool Audio::Open(bool headless, bool useRecording) {
         backend_ = std::move(rec);
     } else if (headless || forced == "silent") {
         backend_ = std::make_shared<SilentAudioBackend>();
+    } else if (NothingCanSound(SoundPlaces::Here())) {
+        // No card and no sound server: a device here would be SDL's dummy one, a thread waking
+        // forty times a second to mix music nobody hears. The silent backend keeps the same
+        // lengths by the game's clock, and nothing is synthesised.
+        Log::Info("audio: no sound card or sound server here; playing without sound");
+        backend_ = std::make_shared<SilentAudioBackend>();
     } else if (auto mixer = MixerAudioBackend::Open()) {
         // The sounds are made once on this machine and read back at every later start.
         cache_ = std::make_shared<const ClipCache>(Platform::CacheFolder() + "sounds");

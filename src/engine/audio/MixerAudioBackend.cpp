@@ -87,26 +87,12 @@ bool NothingCanSound(const SoundPlaces& p) {
 }
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
-    // A machine that has no card and no sound server to reach (a server, a container, CI) goes to
-    // SDL's dummy driver at once: ALSA would only fail there, and shutting SDL's ALSA down again
-    // waits for its hot-plug thread, a tenth of a second of the start.
-    if (NothingCanSound(SoundPlaces::Here())) {
-        Log::Info("audio: no sound card or server here, using SDL's dummy driver");
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    }
-    bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && OpenMixer();
-    if (!opened) {
-        // No sound card (ALSA has nothing to open): SDL's dummy driver still runs the mixer in
-        // real time, so sources and their lengths behave as they would with sound.
-        Log::Warn(std::string("audio: no sound device (") + SDL_GetError() + "), using SDL's dummy driver");
+    // SDL's own choice of driver, or the one SDL_AUDIODRIVER names (the dummy one for tests and
+    // benchmarks that want the mixer really mixing without a card).
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !OpenMixer()) {
+        Log::Warn(std::string("audio: no sound device (") + SDL_GetError() + ")");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-        opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && OpenMixer();
-        if (!opened) {
-            Log::Warn(std::string("audio: dummy driver failed too (") + SDL_GetError() + ")");
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return nullptr;
-        }
+        return nullptr;
     }
     std::unique_ptr<MixerAudioBackend> backend(new MixerAudioBackend());
     int frequency = 0, channels = 0;

@@ -26,13 +26,14 @@ struct SoundPlaces {
     // This machine's.
     static SoundPlaces Here();
 };
-// True only when nothing could play: no ALSA card, no server, no driver chosen by hand.
+// True only when nothing could play: no ALSA card, no server, no driver chosen by hand. The game
+// then opens no device at all.
 [[nodiscard]] bool NothingCanSound(const SoundPlaces& p);
 
 class MixerAudioBackend : public AudioBackend {
 public:
-    // Opens the device (falling back to SDL's "dummy" driver when there is no sound card);
-    // nullptr with a logged reason when neither opens.
+    // Opens the device SDL chooses (or SDL_AUDIODRIVER names); nullptr with a logged reason when
+    // it cannot, and the game plays on without sound.
     [[nodiscard]] static std::unique_ptr<MixerAudioBackend> Open();
     ~MixerAudioBackend() override;
 
