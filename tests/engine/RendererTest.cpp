@@ -107,6 +107,24 @@ TEST_F(RendererTest, SoftShadowFadesBeyondItsRectangle) {
     EXPECT_EQ(far, kBlack);
 }
 
+// The focus ring: a line of its width along a rounded rectangle, and nothing drawn inside, whether
+// it lands on whole pixels or is turned (a quarter turn leaves the same outline).
+TEST_F(RendererTest, RoundedRingDrawsItsLineAndLeavesItsMiddleAlone) {
+    const Rgba8 white{255, 255, 255, 255}, red{255, 0, 0, 255};
+    for (const float turn : {0.f, 90.f}) {
+        Draw([turn] {
+            Block("Under", {400, 400}, {300, 300}, Sprite::Plain(), kRed);
+            Block("Ring", {400, 400}, {300, 300}, Sprite::Ring(60, 20), kWhite)->rect().SetRotation(turn);
+        });
+        EXPECT_EQ(At({400, 400}), red) << turn;               // the middle shows what is under
+        EXPECT_EQ(At({400, 278}), red) << turn;               // just inside the line
+        EXPECT_TRUE(Near(At({400, 256}), white)) << turn;     // the line along the bottom edge
+        EXPECT_TRUE(Near(At({256, 400}), white)) << turn;     // and the left one
+        EXPECT_TRUE(Near(At({262, 262}), red)) << turn;       // its corner is round
+        EXPECT_TRUE(Near(At({274, 274}), white, 60)) << turn; // the round corner's line
+    }
+}
+
 TEST_F(RendererTest, CanvasGroupsMultiplyOpacity) {
     struct Case {
         std::vector<float> groups;

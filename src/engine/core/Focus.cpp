@@ -9,6 +9,7 @@
 #include "engine/core/EngineImpl.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/FocusRing.h"
+#include "engine/widgets/Image.h"
 
 namespace eng {
 
@@ -186,6 +187,22 @@ void Engine::Impl::OnPointerPressForFocus() {
         focus.focused = nullptr;
 }
 
+namespace {
+// The corner radius of a control's face in canvas units (its box is `width` of them wide): the ring
+// runs around it at the same distance everywhere. A round face gives a pill.
+float CornerOf(const GameObject& control, float width) {
+    const Image* face = control.Get<Image>();
+    if (!face) return 0;
+    const float own = control.rect().Size().x;
+    const float scale = own > 0 ? width / own : 1.f;
+    switch (face->sprite().kind) {
+    case SpriteKind::RoundedRect: return face->sprite().radius * scale;
+    case SpriteKind::Circle: return width;
+    default: return 0;
+    }
+}
+} // namespace
+
 void Engine::Impl::PlaceFocusRing() {
     if (!focus.ring) return;
     if (!focus.ringShown) {
@@ -200,7 +217,7 @@ void Engine::Impl::PlaceFocusRing() {
             GameObject& ringObject = focus.ring->gameObject();
             if (!ringObject.parent() && !roots.empty() && roots.back() != &ringObject)
                 ringObject.SetSiblingIndex(static_cast<int>(roots.size()));
-            focus.ring->Frame(true, c.min, c.max);
+            focus.ring->Frame(true, c.min, c.max, CornerOf(*c.object, c.max.x - c.min.x));
             return;
         }
     focus.ring->Frame(false, {}, {});

@@ -147,8 +147,11 @@ struct Renderer::Impl {
     // Primitives.
     void Fill(const PixelMap& pm, const Box& b, SDL_Color c);
     void Copy(SDL_Texture* tex, const SDL_Rect& src, int texW, int texH, const PixelMap& pm, const Box& b, SDL_Color c);
+    // What fills a nine-slice between its edges: the texture's middle stretched, the plain colour
+    // (an opaque shape), or nothing (a ring).
+    enum class Centre : std::uint8_t { Stretched, Opaque, Empty };
     void NineSlice(const ShapeEntry& s, const PixelMap& pm, const Box& b, float cornerX, float cornerY, SDL_Color c,
-                   bool opaqueCentre);
+                   Centre centre);
     // A copy to whole pixels. SDL's scaled blit moves the sampled texels when it clips (it cuts the
     // source in proportion and rounds), so a stretch cut by a mask or the dirty region would differ
     // from the same stretch drawn whole. Stretches one texel across (the nine-slice edges) are cut
@@ -628,7 +631,7 @@ void Renderer::Impl::Copy(SDL_Texture* tex, const SDL_Rect& src, int texW, int t
 }
 
 void Renderer::Impl::NineSlice(const ShapeEntry& s, const PixelMap& pm, const Box& b, float cornerX, float cornerY,
-                               SDL_Color c, bool opaqueCentre) {
+                               SDL_Color c, Centre centre) {
     const int cs = s.corner, side = s.side;
     if (pm.axisAligned()) {
         // Pixel-snapped pieces: corners 1:1, edges stretched from the middle texel row/column.
@@ -641,7 +644,7 @@ void Renderer::Impl::NineSlice(const ShapeEntry& s, const PixelMap& pm, const Bo
         const int m0 = side - 2 * cs > 0 ? cs : cs - 1;
         // An opaque shape's top and bottom edges are solid beyond their outer rows when their rows
         // land 1:1: the software renderer fills those, the same pixels far faster than a stretch.
-        const bool solid = opaqueCentre && c.a == 255 && software;
+        const bool solid = centre == Centre::Opaque && c.a == 255 && software;
         const int edgeRows = solid && cy == cs ? std::min(s.edgeRows, cy) : cy;
         const SDL_Rect band{r.x, r.y + cy, r.w, midH};
         if (dirty.Listing(r)) {
@@ -670,11 +673,11 @@ void Renderer::Impl::NineSlice(const ShapeEntry& s, const PixelMap& pm, const Bo
             piece(m0, 0, ms, cs, r.x + cx, r.y, midW, cy);
         }
         piece(right, 0, cs, cs, r.x + r.w - cx, r.y, cx, cy);
-        if (opaqueCentre) {
+        if (centre == Centre::Opaque) {
             FillRect(band, c);
         } else {
             piece(0, m0, cs, ms, r.x, r.y + cy, cx, midH);
-            piece(m0, m0, ms, ms, r.x + cx, r.y + cy, midW, midH);
+            if (centre == Centre::Stretched) piece(m0, m0, ms, ms, r.x + cx, r.y + cy, midW, midH);
             piece(right, m0, cs, ms, r.x + r.w - cx, r.y + cy, cx, midH);
         }
         piece(0, right, cs, cs, r.x, r.y + r.h - cy, cx, cy);
@@ -702,6 +705,7 @@ void Renderer::Impl::NineSlice(const ShapeEntry& s, const PixelMap& pm, const Bo
             PushVert(pm.At(xs[i], ys[j]), c, us[i], us[j]);
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
+            if (centre == Centre::Empty && i == 1 && j == 1) continue;
             const int v = j * 4 + i;
             for (int k : {v, v + 1, v + 5, v, v + 5, v + 4})
                 indices.push_back(k);
@@ -717,17 +721,23 @@ void Renderer::Impl::DrawImage(const Image& img, const PixelMap& pm, const Box& 
     if (wPx < 0.5f || hPx < 0.5f) return;
     switch (sp.kind) {
     case SpriteKind::Rect: Fill(pm, box, c); return;
-    case SpriteKind::RoundedRect: {
+    case SpriteKind::RoundedRect:
+    case SpriteKind::RoundedRing: {
         // Corners in pixels, no larger than half the short side (a pill at most).
         const float k = std::min(kx, ky);
-        const int r = static_cast<int>(std::lround(std::min(sp.radius * k, std::min(wPx, hPx) * 0.5f)));
-        if (r < 1) {
+        const bool ring = sp.kind == SpriteKind::RoundedRing;
+        const int line = ring ? std::max(1, static_cast<int>(std::lround(sp.line * k))) : 0;
+        int r = static_cast<int>(std::lround(std::min(sp.radius * k, std::min(wPx, hPx) * 0.5f)));
+        if (ring) {
+            r = std::max(r, line); // a ring's corner holds at least its line
+        } else if (r < 1) {
             Fill(pm, box, c);
             return;
         }
-        if (const ShapeEntry* d = cache.Disc(2 * r, c)) {
+        if (const ShapeEntry* d = cache.Disc(2 * r, c, line)) {
             const float cornerUnits = static_cast<float>(r) / k;
-            NineSlice(*d, pm, box, cornerUnits * k / kx, cornerUnits * k / ky, c, true);
+            NineSlice(*d, pm, box, cornerUnits * k / kx, cornerUnits * k / ky, c,
+                      ring ? Centre::Empty : Centre::Opaque);
         }
         return;
     }
@@ -748,7 +758,8 @@ void Renderer::Impl::DrawImage(const Image& img, const PixelMap& pm, const Box& 
         // The blur spreads `blur` beyond the rectangle on every side.
         const float bx = static_cast<float>(blur) / kx, by = static_cast<float>(blur) / ky;
         const Box outer{box.x0 - bx, box.y0 - by, box.x1 + bx, box.y1 + by};
-        NineSlice(*e, pm, outer, static_cast<float>(e->corner) / kx, static_cast<float>(e->corner) / ky, c, false);
+        NineSlice(*e, pm, outer, static_cast<float>(e->corner) / kx, static_cast<float>(e->corner) / ky, c,
+                  Centre::Stretched);
         return;
     }
     case SpriteKind::Icon: {

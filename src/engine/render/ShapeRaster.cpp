@@ -10,16 +10,20 @@ std::uint8_t ToByte(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
 }
 
-SurfacePtr MakeDisc(int diameter) {
+SurfacePtr MakeDisc(int diameter, int line) {
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, diameter, diameter, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!s) return nullptr;
     const float r = static_cast<float>(diameter) * 0.5f;
+    // The hole's radius; none when the line is as wide as the radius.
+    const float hole = line > 0 ? std::max(0.f, r - static_cast<float>(line)) : 0.f;
     for (int y = 0; y < diameter; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
         const float dy = static_cast<float>(y) + 0.5f - r;
         for (int x = 0; x < diameter; ++x) {
             const float dx = static_cast<float>(x) + 0.5f - r;
-            const float cover = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.f, 1.f);
+            const float d = std::sqrt(dx * dx + dy * dy);
+            float cover = std::clamp(r - d + 0.5f, 0.f, 1.f);
+            if (hole > 0) cover -= std::clamp(hole - d + 0.5f, 0.f, 1.f);
             row[x] = (static_cast<std::uint32_t>(ToByte(cover)) << 24) | 0x00FFFFFFu;
         }
     }

@@ -12,8 +12,9 @@ namespace eng {
 std::uint8_t ToByte(float v);
 
 // A disc of `diameter` pixels: coverage from the distance to the edge, so the rim is anti-aliased
-// at exactly the size it is drawn. Null when SDL cannot make the surface.
-SurfacePtr MakeDisc(int diameter);
+// at exactly the size it is drawn. With a `line` width it is a ring that wide, its inner rim
+// anti-aliased too. Null when SDL cannot make the surface.
+SurfacePtr MakeDisc(int diameter, int line = 0);
 
 // A blurred rounded square whose middle row and column are straight edges, to be nine-sliced:
 // corner = radius + 2 * blur texels, side = 2 * corner + 1. The shape's edge sits `blur` texels in

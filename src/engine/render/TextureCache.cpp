@@ -83,14 +83,16 @@ bool TextureCache::MakeShape(SurfacePtr s, ShapeEntry& e) const {
     return false;
 }
 
-const ShapeEntry* TextureCache::Disc(int diameter, SDL_Color tint) {
+const ShapeEntry* TextureCache::Disc(int diameter, SDL_Color tint, int line) {
     diameter = std::clamp(diameter, 1, kMaxShapePixels);
-    const std::uint64_t key = (std::uint64_t{1} << 56) | TintClass(tint) | static_cast<std::uint64_t>(diameter);
+    line = std::clamp(line, 0, diameter / 2);
+    const std::uint64_t key = (std::uint64_t{1} << 56) | TintClass(tint) | (static_cast<std::uint64_t>(line) << 24) |
+                              static_cast<std::uint64_t>(diameter);
     auto it = shapes_.find(key);
     if (it == shapes_.end()) {
         ShapeEntry e;
         e.corner = diameter / 2;
-        if (!MakeShape(MakeDisc(diameter), e)) {
+        if (!MakeShape(MakeDisc(diameter, line), e)) {
             warn_(std::string("disc texture failed: ") + SDL_GetError());
             return nullptr;
         }

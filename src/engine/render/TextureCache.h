@@ -95,8 +95,9 @@ public:
     void BeginFrame() { ++frame_; }
     void EndFrame();
 
-    // A white disc of `diameter` pixels; null (warned once) when SDL cannot make it.
-    const ShapeEntry* Disc(int diameter, SDL_Color tint);
+    // A white disc of `diameter` pixels (a ring `line` pixels wide when that is not 0); null (warned
+    // once) when SDL cannot make it.
+    const ShapeEntry* Disc(int diameter, SDL_Color tint, int line = 0);
     // A blurred rounded square for nine-slicing (see MakeShadow); null when SDL cannot make it.
     const ShapeEntry* Shadow(int radius, int blur, SDL_Color tint);
     // The image's icon at tw x th pixels; null when it is missing or does not decode.

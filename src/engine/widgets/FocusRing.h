@@ -1,5 +1,5 @@
 #pragma once
-// The visible mark of the keyboard focus: four bars around the focused control, drawn over
+// The visible mark of the keyboard focus: a rounded ring around the focused control, drawn over
 // everything else. Put it on a top-level object created after every screen, so it is drawn last;
 // the engine places it before each drawn frame.
 
@@ -14,10 +14,11 @@ class FocusRing : public Component {
 public:
     explicit FocusRing(Color color = {0.23f, 0.16f, 0.11f, 1.f}) : color_(color) {}
 
-    // Builds the bars and tells the engine this is the ring to place.
+    // Builds the ring and tells the engine this is the ring to place.
     void Awake() override;
-    // Frames the box (canvas units, lower left and upper right corners), or hides the ring.
-    void Frame(bool visible, Vec2 min, Vec2 max);
+    // Frames the box (canvas units, lower left and upper right corners) whose corners are rounded
+    // by `corner` units, or hides the ring.
+    void Frame(bool visible, Vec2 min, Vec2 max, float corner = 0);
 
     // Space between the control and the ring, and the ring's thickness, in canvas units.
     static constexpr float gap = 12.f;
@@ -27,6 +28,8 @@ private:
     Color color_;
     Vec2 min_{};
     Vec2 max_{};
+    float corner_ = 0;
+    Image* image_ = nullptr;
 };
 
 } // namespace eng
