@@ -9,6 +9,7 @@ set(CMAKE_INSTALL_DOCDIR "share/doc/tesk" CACHE PATH "Documentation folder (DATA
 include(GNUInstallDirs)
 
 set(_tesk_dist "${CMAKE_CURRENT_SOURCE_DIR}/dist/linux")
+find_program(TESK_GZIP gzip REQUIRED)
 set(_tesk_app_svg "${CMAKE_CURRENT_SOURCE_DIR}/assets/icons/app_icon.svg")
 
 # The application icon at every size a desktop asks for, from the same artwork as the window icon.
@@ -37,8 +38,26 @@ install(FILES "${_tesk_dist}/${TESK_APP_ID}.desktop" DESTINATION "${CMAKE_INSTAL
 install(FILES "${CMAKE_BINARY_DIR}/generated/${TESK_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${_tesk_app_svg}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
         RENAME "${TESK_APP_ID}.svg")
-install(FILES "${_tesk_dist}/tesk.6" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+# The man page and the changelog go compressed, as Debian keeps them (-n: no name or time inside,
+# so the same source gives the same bytes).
+configure_file("${_tesk_dist}/changelog.in" "${CMAKE_BINARY_DIR}/generated/changelog" @ONLY)
+set(_tesk_man_gz "${CMAKE_BINARY_DIR}/generated/tesk.6.gz")
+set(_tesk_changelog_gz "${CMAKE_BINARY_DIR}/generated/changelog.gz")
+add_custom_command(
+  OUTPUT "${_tesk_man_gz}" "${_tesk_changelog_gz}"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${_tesk_dist}/tesk.6" "${CMAKE_BINARY_DIR}/generated/tesk.6"
+  COMMAND "${TESK_GZIP}" -9nf "${CMAKE_BINARY_DIR}/generated/tesk.6"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_BINARY_DIR}/generated/changelog"
+          "${CMAKE_BINARY_DIR}/generated/changelog.text"
+  COMMAND "${TESK_GZIP}" -9nf -S .gz-tmp "${CMAKE_BINARY_DIR}/generated/changelog.text"
+  COMMAND "${CMAKE_COMMAND}" -E rename "${CMAKE_BINARY_DIR}/generated/changelog.text.gz-tmp" "${_tesk_changelog_gz}"
+  DEPENDS "${_tesk_dist}/tesk.6" "${CMAKE_BINARY_DIR}/generated/changelog"
+  COMMENT "Compressing the man page and the changelog"
+  VERBATIM)
+add_custom_target(tesk_docs ALL DEPENDS "${_tesk_man_gz}" "${_tesk_changelog_gz}")
+install(FILES "${_tesk_man_gz}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/LICENSE" "${CMAKE_CURRENT_SOURCE_DIR}/README.md"
+              "${_tesk_dist}/copyright" "${_tesk_changelog_gz}"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 # The embedded fonts' licences go with every copy.
 install(DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/assets/licenses/" DESTINATION "${CMAKE_INSTALL_DOCDIR}/fonts")
@@ -51,7 +70,7 @@ set(CPACK_PACKAGE_VENDOR "The Tesk developers")
 set(CPACK_PACKAGE_CONTACT "The Tesk developers <tesk@users.noreply.invalid>" CACHE STRING "Package maintainer")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sliding-tile merge puzzle")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Pick a 4x4, 5x5, 6x6 or 8x8 board and swipe: every tile slides as far as it can, and two equal tiles that meet merge into one of twice the value.")
+    "Pick a 4x4, 5x5, 6x6 or 8x8 board and swipe: every tile slides as far as it\ncan, and two equal tiles that meet merge into one of twice the value.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -60,4 +79,5 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # The runtime dependencies are those of the libraries the binary links (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/DebGames.cmake")
 include(CPack)

@@ -13,7 +13,7 @@ dir="${1:-$root/build/test}"
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESK_WERROR=ON -DTESK_BENCH=OFF >/dev/null
 fi
-cmake --build "$dir" -j"$(nproc)" --target tesk tesk_app_icons >/dev/null
+cmake --build "$dir" -j"$(nproc)" --target tesk tesk_app_icons tesk_docs >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,7 +37,7 @@ png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $3*256+$4 "x" $7*256+$8}'; 
 
 u="$stage/usr"
 for f in bin/tesk "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
-         "share/icons/hicolor/scalable/apps/$id.svg" share/man/man6/tesk.6 share/doc/tesk/LICENSE \
+         "share/icons/hicolor/scalable/apps/$id.svg" share/man/man6/tesk.6.gz share/doc/tesk/LICENSE share/doc/tesk/copyright share/doc/tesk/changelog.gz \
          share/doc/tesk/fonts/Inter.txt share/doc/tesk/fonts/Liberation.txt share/doc/tesk/fonts/DejaVu.txt; do
   check "$f is installed" test -s "$u/$f"
 done
@@ -51,9 +51,16 @@ check "the metadata is valid" appstreamcli validate --no-net --explain "$u/share
 check "the OFL text goes with Inter" grep -q "SIL OPEN FONT LICENSE\|Open Font License" "$u/share/doc/tesk/fonts/Inter.txt"
 check "the OFL text goes with Liberation" grep -q "Open Font License\|OFL" "$u/share/doc/tesk/fonts/Liberation.txt"
 check "DejaVu's licence goes with DejaVu" grep -q "Bitstream Vera" "$u/share/doc/tesk/fonts/DejaVu.txt"
-check "the man page reads" sh -c "man -l '$u/share/man/man6/tesk.6' 2>/dev/null | grep -q -- '--data-dir'"
+version=$("$u/bin/tesk" --version | awk 'NR == 1 {print $2}')
+check "the changelog begins with this version" sh -c "zcat '$u/share/doc/tesk/changelog.gz' | head -1 | grep -qF 'tesk ($version)'"
+# gzip -n: no file name and no time inside, so a rebuild gives the same bytes.
+for gz in share/man/man6/tesk.6.gz share/doc/tesk/changelog.gz; do
+  check "$gz holds no time stamp" test "$(od -An -tu1 -j4 -N4 "$u/$gz" | tr -d ' ')" = "0000"
+done
+check "the copyright file is machine-readable" grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$u/share/doc/tesk/copyright"
+check "the man page reads" sh -c "man -l '$u/share/man/man6/tesk.6.gz' 2>/dev/null | grep -q -- '--data-dir'"
 # An option in --help that the man page does not name yet is reported, not fatal: options come in often.
-man_text=$(MANWIDTH=200 man -l "$u/share/man/man6/tesk.6" 2>/dev/null | col -b || true)
+man_text=$(MANWIDTH=200 man -l "$u/share/man/man6/tesk.6.gz" 2>/dev/null | col -b || true)
 for opt in $("$u/bin/tesk" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
   grep -qF -- "$opt" <<<"$man_text" || echo "install check warning: the man page does not name $opt (dist/linux/tesk.6)" >&2
 done
@@ -75,11 +82,14 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libsdl2-image-2.0-0 libsqlite3-0; do
   check "the package depends on $lib" grep -q "$lib" <<<"$depends"
 done
-(cd "$stage" && find usr -type f | sort) >"$work/staged.txt"
+# As a Debian game, the program goes to /usr/games there, and the launcher names it so.
+(cd "$stage" && find usr -type f | sed 's|^usr/bin/tesk$|usr/games/tesk|' | sort) >"$work/staged.txt"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {sub(/^\.\//, "", $6); print $6}' | sort >"$work/packaged.txt"
 check "the package holds the installed tree" diff -u "$work/staged.txt" "$work/packaged.txt"
 dpkg-deb -x "$deb" "$work/unpacked"
-check "the packaged game runs" sh -c "'$work/unpacked/usr/bin/tesk' --version >/dev/null"
+check "the packaged game runs" sh -c "'$work/unpacked/usr/games/tesk' --version >/dev/null"
+check "the packaged launcher starts /usr/games/tesk" grep -qx "Exec=/usr/games/tesk" "$work/unpacked/usr/share/applications/$id.desktop"
+check "the packaged launcher is valid" desktop-file-validate "$work/unpacked/usr/share/applications/$id.desktop"
 
 echo "install checks: $((checks - failed)) of $checks passed (package: $(basename "$deb"))"
 [ "$failed" -eq 0 ]
