@@ -2,9 +2,12 @@
 // plain model, the least any player of the game must do), and its strength over whole games.
 //
 //   bench_hint                          Google Benchmark: a hint on positions of each board size
-//   bench_hint --games A..B [--type T] [--threads N]
+//   bench_hint --games A..B [--type T] [--threads N] [--moves M]
 //                                       games from seeds A to B by the rule-level player, one core a
-//                                       game: the distribution of largest tiles and the time a move
+//                                       game: the distribution of largest tiles and the time a move.
+//                                       With --moves each game stops after M moves (the large boards'
+//                                       games run for hours), and the summary counts the games lost
+//                                       before that.
 
 #include <benchmark/benchmark.h>
 
@@ -93,7 +96,7 @@ void BM_Hint(benchmark::State& state) {
 BENCHMARK(BM_Hint)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(64);
 
 int Games(int argc, char** argv) {
-    int from = 1, to = 100, type = 0;
+    int from = 1, to = 100, type = 0, cap = 1 << 30;
     unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     for (int i = 1; i + 1 < argc; ++i) {
         const std::string a = argv[i];
@@ -101,6 +104,8 @@ int Games(int argc, char** argv) {
             std::sscanf(argv[i + 1], "%d..%d", &from, &to);
         } else if (a == "--type") {
             type = std::atoi(argv[i + 1]);
+        } else if (a == "--moves") {
+            cap = std::max(1, std::atoi(argv[i + 1]));
         } else if (a == "--threads") {
             threads = static_cast<unsigned>(std::max(1, std::atoi(argv[i + 1])));
         }
@@ -111,6 +116,7 @@ int Games(int argc, char** argv) {
     double ms = 0, worstGame = 0;
     long moves = 0;
     double scores = 0;
+    int lost = 0;
     std::vector<std::thread> pool;
     const auto began = Clock::now();
     for (unsigned w = 0; w < threads; ++w) {
@@ -119,12 +125,14 @@ int Games(int argc, char** argv) {
             const HintSearch::Limits limits =
                 HintSearch::LimitsForSide(GridManager::sideLength[static_cast<size_t>(type)]);
             for (int seed = next++; seed <= to; seed = next++) {
-                const RulePlayer::Game g = RulePlayer::Play(type, static_cast<std::uint32_t>(seed), search, limits);
+                const RulePlayer::Game g =
+                    RulePlayer::Play(type, static_cast<std::uint32_t>(seed), search, limits, cap);
                 const std::lock_guard lock(m);
-                std::printf("game %d score %d largest %d moves %d ms_per_move %.2f\n", seed, g.score, g.largest,
-                            g.moves, g.moves ? g.searchMs / g.moves : 0.0);
+                std::printf("game %d score %d largest %d moves %d ms_per_move %.2f%s\n", seed, g.score, g.largest,
+                            g.moves, g.moves ? g.searchMs / g.moves : 0.0, g.moves < cap ? " lost" : "");
                 std::fflush(stdout);
                 ++byLargest[g.largest];
+                lost += g.moves < cap ? 1 : 0;
                 ms += g.searchMs;
                 moves += g.moves;
                 scores += g.score;
@@ -135,10 +143,11 @@ int Games(int argc, char** argv) {
     for (std::thread& t : pool)
         t.join();
     const int games = to - from + 1;
-    std::printf("summary type %d games %d mean_score %.0f ms_per_move %.2f moves_per_s %.1f wall_s %.0f largest", type,
-                games, scores / games, moves ? ms / static_cast<double>(moves) : 0.0,
-                ms > 0 ? static_cast<double>(moves) / (ms / 1000) : 0.0,
-                std::chrono::duration<double>(Clock::now() - began).count());
+    std::printf(
+        "summary type %d games %d lost %d mean_score %.0f ms_per_move %.2f moves_per_s %.1f wall_s %.0f largest", type,
+        games, lost, scores / games, moves ? ms / static_cast<double>(moves) : 0.0,
+        ms > 0 ? static_cast<double>(moves) / (ms / 1000) : 0.0,
+        std::chrono::duration<double>(Clock::now() - began).count());
     int atLeast = games;
     for (const auto& [tile, n] : byLargest) {
         std::printf(" %d:%d(>=%.0f%%)", tile, n, 100.0 * atLeast / games);
