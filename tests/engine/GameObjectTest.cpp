@@ -52,6 +52,31 @@ TEST(GameObject, WakesRunInCreationOrderThenStartsBeforeTheFirstUpdate) {
                                              "Update:First", "Update:Second"}));
 }
 
+// A component whose Update comes from a class between it and Component is updated too; one with
+// none of its own costs the frame nothing but keeps its other hooks.
+struct ProbeKind : Probe {
+    using Probe::Probe;
+};
+struct Quiet : eng::Component {
+    explicit Quiet(std::vector<std::string>& sink) : log(sink) {}
+    void Start() override { log.push_back("Start:" + gameObject().name()); }
+    std::vector<std::string>& log;
+};
+
+TEST(GameObject, UpdatesReachEveryClassWithAnUpdateHoweverDerived) {
+    test::TestEngine t;
+    std::vector<std::string> log;
+    t.Load([&] {
+        eng::CreateObject("Quiet")->Add<Quiet>(log);
+        auto* both = eng::CreateObject("Both");
+        both->Add<Quiet>(log);
+        both->Add<ProbeKind>(log);
+    });
+    t.Frames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"Awake:Both", "Start:Quiet", "Start:Both", "Start:Both", "Update:Both",
+                                             "Update:Both"}));
+}
+
 TEST(GameObject, InactiveObjectWakesWhenFirstActivated) {
     test::TestEngine t;
     std::vector<std::string> log;

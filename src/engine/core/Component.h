@@ -65,6 +65,8 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;
+    // Its class has an Update of its own (set when it is added): the frame calls no empty ones.
+    bool updates_ = true;
 };
 
 } // namespace eng

@@ -673,11 +673,12 @@ void Engine::Impl::RunUpdates() {
     const size_t count = objects.size();
     for (size_t i = 0; i < count && i < objects.size(); ++i) {
         GameObject* o = objects[i].get();
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        // Most objects hold only drawing and layout components: they are passed over at once.
+        if (o->updaters_ == 0 || o->destroyed() || !o->activeInHierarchy()) continue;
         const size_t n = o->components().size();
         for (size_t k = 0; k < n && k < o->components().size(); ++k) {
             Component* c = o->components()[k].get();
-            if (c->started_ && c->isActiveAndEnabled()) c->Update();
+            if (c->updates_ && c->started_ && c->isActiveAndEnabled()) c->Update();
         }
     }
 }

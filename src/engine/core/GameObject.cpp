@@ -86,6 +86,7 @@ GameObject* GameObject::FindChild(const std::string& childName) const {
 void GameObject::Attach(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component* raw = c.get();
+    if (raw->updates_) ++updaters_;
     components_.push_back(std::move(c));
     Engine::MarkDirty();
     // A component added to a live object wakes at once, as one from a template does.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,8 @@ public:
     template <class T, class... Args> T& Add(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
+        // &T::Update names Component's own empty one unless T or a class between overrides it.
+        c->updates_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
         Attach(std::move(c));
         return ref;
     }
@@ -109,6 +112,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     RectTransform rect_{*this};
     std::uint64_t creationIndex_ = 0;
+    int updaters_ = 0; // components here with an Update of their own
 };
 
 // Create an object under parent (nullptr: top level of the current scene), active.
