@@ -110,6 +110,34 @@ TEST_F(Focus, APopupInFrontTakesTheSetAndClosingItGivesTheFocusBack) {
     EXPECT_EQ(Walk({eng::Key::Tab, eng::Key::Tab}), "BC");
 }
 
+// The ring runs at one distance round the control's own corners, and keeps to the control's size
+// when the control is drawn smaller.
+TEST_F(Focus, TheRingFollowsTheCornersAndTheScaleOfTheControl) {
+    eng::GameObject* e = eng::Find("E");
+    e->Require<eng::Image>().SetSprite(eng::Sprite::Rounded(40));
+    constexpr float gap = eng::FocusRing::gap, line = eng::FocusRing::thickness;
+    const struct {
+        float scale;
+        float corner, width, ringWidth; // what the ring should be, canvas units
+    } cases[] = {
+        {1.f, 40 + gap, line, 200 + 2 * gap},
+        {0.5f, 20 + gap / 2, line / 2, 100 + gap},
+    };
+    for (const auto& c : cases) {
+        e->rect().SetUniformScale(c.scale);
+        for (int k = 0; k < 6 && (k == 0 || Focused() != "E"); ++k)
+            Key(eng::Key::Tab);
+        ASSERT_EQ(Focused(), "E");
+        eng::GameObject* ring = eng::Find("FocusRing");
+        ASSERT_NE(ring, nullptr);
+        const eng::Sprite& sprite = ring->Require<eng::Image>().sprite();
+        EXPECT_EQ(sprite.kind, eng::SpriteKind::RoundedRing);
+        EXPECT_NEAR(sprite.radius, c.corner, 0.01) << c.scale;
+        EXPECT_NEAR(sprite.line, c.width, 0.01) << c.scale;
+        EXPECT_NEAR(ring->rect().Size().x, c.ringWidth, 0.5) << c.scale;
+    }
+}
+
 TEST_F(Focus, TheRingShowsAfterAKeyAroundTheFocusAndThePointerHidesIt) {
     EXPECT_EQ(eng::Find("FocusRing"), nullptr);
     Key(eng::Key::Tab);

@@ -188,18 +188,18 @@ void Engine::Impl::OnPointerPressForFocus() {
 }
 
 namespace {
-// The corner radius of a control's face in canvas units (its box is `width` of them wide): the ring
-// runs around it at the same distance everywhere. A round face gives a pill.
-float CornerOf(const GameObject& control, float width) {
-    const Image* face = control.Get<Image>();
-    if (!face) return 0;
+// How a control is drawn, for the ring around it (its box is `width` canvas units wide): the scale
+// it is drawn at, and its face's corner radius in canvas units, so that the ring runs around it at
+// the same distance everywhere. A round face gives a pill.
+RingOutline OutlineOf(const GameObject& control, float width) {
     const float own = control.rect().Size().x;
-    const float scale = own > 0 ? width / own : 1.f;
-    switch (face->sprite().kind) {
-    case SpriteKind::RoundedRect: return face->sprite().radius * scale;
-    case SpriteKind::Circle: return width;
-    default: return 0;
+    RingOutline o;
+    o.scale = own > 0 ? width / own : 1.f;
+    if (const Image* face = control.Get<Image>()) {
+        if (face->sprite().kind == SpriteKind::RoundedRect) o.corner = face->sprite().radius * o.scale;
+        if (face->sprite().kind == SpriteKind::Circle) o.corner = width;
     }
+    return o;
 }
 } // namespace
 
@@ -217,7 +217,7 @@ void Engine::Impl::PlaceFocusRing() {
             GameObject& ringObject = focus.ring->gameObject();
             if (!ringObject.parent() && !roots.empty() && roots.back() != &ringObject)
                 ringObject.SetSiblingIndex(static_cast<int>(roots.size()));
-            focus.ring->Frame(true, c.min, c.max, CornerOf(*c.object, c.max.x - c.min.x));
+            focus.ring->Frame(true, c.min, c.max, OutlineOf(*c.object, c.max.x - c.min.x));
             return;
         }
     focus.ring->Frame(false, {}, {});

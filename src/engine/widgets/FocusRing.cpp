@@ -1,5 +1,7 @@
 #include "engine/widgets/FocusRing.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/widgets/Image.h"
@@ -14,12 +16,13 @@ void FocusRing::Awake() {
     Focus::UseRing(this);
 }
 
-void FocusRing::Frame(bool visible, Vec2 min, Vec2 max, float corner) {
+void FocusRing::Frame(bool visible, Vec2 min, Vec2 max, RingOutline outline) {
     if (!visible) {
         if (gameObject().activeSelf()) gameObject().SetActive(false);
         return;
     }
-    const Vec2 grow{gap, gap};
+    const float k = std::clamp(outline.scale, 0.5f, 1.25f);
+    const Vec2 grow{gap * k, gap * k};
     min = min - grow;
     max = max + grow;
     if (!(min == min_ && max == max_)) {
@@ -28,10 +31,10 @@ void FocusRing::Frame(bool visible, Vec2 min, Vec2 max, float corner) {
         rect().SetAnchoredPosition(min);
         rect().SetSizeDelta(max - min);
     }
-    if (corner != corner_) {
-        corner_ = corner;
-        // The control's corner, `gap` further out.
-        image_->SetSprite(Sprite::Ring(corner + gap, thickness));
+    if (!(outline == outline_)) {
+        outline_ = outline;
+        // The control's corner, the gap further out.
+        image_->SetSprite(Sprite::Ring(outline.corner + gap * k, thickness * k));
     }
     if (!gameObject().activeSelf()) gameObject().SetActive(true);
 }
