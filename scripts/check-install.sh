@@ -91,5 +91,12 @@ check "the packaged game runs" sh -c "'$work/unpacked/usr/games/tesk' --version 
 check "the packaged launcher starts /usr/games/tesk" grep -qx "Exec=/usr/games/tesk" "$work/unpacked/usr/share/applications/$id.desktop"
 check "the packaged launcher is valid" desktop-file-validate "$work/unpacked/usr/share/applications/$id.desktop"
 
+# Debian's own package checker, where it is installed (it is large, so the set-up does not bring it).
+if command -v lintian >/dev/null; then
+  check "lintian finds nothing to say of the package" sh -c "lintian --tag-display-limit 0 '$deb' 2>&1 | grep -v 'root privileges' | { ! grep -E '^[EW]: '; }"
+else
+  echo "install check note: lintian is not installed here; the package was not run through it" >&2
+fi
+
 echo "install checks: $((checks - failed)) of $checks passed (package: $(basename "$deb"))"
 [ "$failed" -eq 0 ]
