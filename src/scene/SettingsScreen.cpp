@@ -73,16 +73,15 @@ SettingsScreenParts BuildSettingsScreen(eng::GameObject* canvas, MenuManager* mm
     for (int i = 0; i < 5; ++i) {
         const std::string n = std::to_string(i);
         const float x = static_cast<float>(i - 2) * 80.f;
-        // The ring behind the chosen swatch; the manager shows one ring at a time.
-        auto* ring =
-            style::Place(eng::CreateObject("ThemeMark" + n, body), {x, kSwatchY}, {kSwatch + 18.f, kSwatch + 18.f});
-        settings.colorBG[static_cast<size_t>(i)] = &ring->Add<eng::Image>(eng::Sprite::Round(), style::color::title);
-        auto* gapRing =
-            style::Place(eng::CreateObject("ThemeGap" + n, body), {x, kSwatchY}, {kSwatch + 8.f, kSwatch + 8.f});
-        gapRing->Add<eng::Image>(eng::Sprite::Round(), style::Hex(0xFFFFFF));
         auto* swatch = style::Place(eng::CreateObject("Theme" + n, body), {x, kSwatchY}, {kSwatch, kSwatch});
         swatch->Add<eng::Image>(eng::Sprite::Round(), SwatchColor(i), true);
         swatch->Add<eng::Button>().OnClick([&settings, i] { settings.ChangeTheme(i); });
+        // A check on the chosen swatch; the manager shows one at a time. It sits inside the swatch, so
+        // the focus ring around a swatch is never taken for it.
+        auto* mark =
+            style::Place(eng::CreateObject("ThemeMark" + n, body), {x, kSwatchY}, {kSwatch * 0.5f, kSwatch * 0.5f});
+        settings.colorBG[static_cast<size_t>(i)] =
+            &mark->Add<eng::Image>(eng::Sprite::FromIcon("check"), style::Hex(0xFFFFFF));
     }
 
     const float width = 340.f;
