@@ -23,6 +23,18 @@ void SoundManager::Awake() {
             eng::Engine::Current().audio().Prepare(*clip);
 }
 
+void SoundManager::KeepDeviceForSwitches() {
+    if (!eng::Engine::HasCurrent()) return;
+    eng::Audio& audio = eng::Engine::Current().audio();
+    audio.SetDeviceWanted(StaticData::_hasSound || StaticData::_hasMusic);
+    // A device just taken back has the effects made ahead again (nothing happens for those made).
+    if (instance)
+        for (const auto* clip :
+             {&instance->move, &instance->merge, &instance->pop, &instance->toggle, &instance->change, &instance->close,
+              &instance->lost, &instance->best, &instance->merge2})
+            audio.Prepare(*clip);
+}
+
 void SoundManager::PlaySound(const std::string& sound, float volume) {
     if (!StaticData::_hasSound) return;
     eng::AudioSource* source = firstSourceIsUsed ? AS2 : AS1;

@@ -39,6 +39,11 @@ public:
     // Plays the named effect ("move", "merge", ...) at volume 0..1, when sound is on.
     void PlaySound(const std::string& sound, float volume);
 
+    // Keeps the sound device only while sound or music is on, so that a player who has turned both
+    // off has no audio thread waking (see eng::Audio::SetDeviceWanted). Call when either switch
+    // changes or is read from the store.
+    static void KeepDeviceForSwitches();
+
 private:
     eng::Routine FreeFirstSource(float seconds);
 };

@@ -40,6 +40,7 @@ void MenuManager::Awake() {
     if (StaticData::_launch && !StaticData::_localdataLoaded) {
         if (SaveManager::Load()) StaticData::_isFirstTime = true;
     }
+    SoundManager::KeepDeviceForSwitches();
     // Without a start screen in the scene there is nothing to show over an unbuilt board: open on the board
     // as after the first entry.
     if (StaticData::_launch && !StartContainer) StaticData::_launch = false;

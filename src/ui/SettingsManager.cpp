@@ -10,6 +10,7 @@
 #include "engine/widgets/Image.h"
 #include "game/GameManager.h"
 #include "global/MusicManager.h"
+#include "global/SoundManager.h"
 #include "static/StaticData.h"
 #include "ui/MenuManager.h"
 
@@ -33,6 +34,7 @@ void SettingsManager::Continue() {
 
 void SettingsManager::ToggleSound() {
     StaticData::_hasSound = !StaticData::_hasSound;
+    SoundManager::KeepDeviceForSwitches();
     // The sound service stays silent when sound has just been switched off.
     if (mm) mm->PlaySound("toggle", 1.f);
     if (StaticData::_hasSound) {
@@ -46,6 +48,7 @@ void SettingsManager::ToggleSound() {
 
 void SettingsManager::ToggleMusic() {
     StaticData::_hasMusic = !StaticData::_hasMusic;
+    SoundManager::KeepDeviceForSwitches();
     if (mm) mm->PlaySound("toggle", 1.f);
     if (StaticData::_hasMusic) {
         if (musicImg) musicImg->SetSprite(musicOn);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -15,6 +16,7 @@
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/GameObject.h"
+#include "support/RunTesk.h"
 #include "support/ScopedEnv.h"
 #include "support/TestEngine.h"
 
@@ -166,6 +168,45 @@ TEST(AudioSource, TakesAFreshChannelWhenTheDeviceIsReopened) {
     EXPECT_TRUE(r.a->isPlaying());
     ASSERT_EQ(r.rec().plays().size(), 1u);
     EXPECT_EQ(r.rec().channelsInUse(), 1);
+}
+
+// A player who turns off both sound and music has no device held; turning one on takes it again,
+// and the sources play on whichever backend is in place. Only the real device is ever let go.
+TEST(Audio, LetsTheRealDeviceGoWhileNothingMaySoundAndTakesItAgain) {
+    const testsupport::TempDir cache;
+    const test::ScopedEnv cacheHome("XDG_CACHE_HOME", cache.path.string());
+    const test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    Recorded r;
+    eng::Audio& audio = r.t.engine.audio();
+    audio.Open(false);
+    if (std::string_view(audio.backendName()) != "mixer") GTEST_SKIP() << "SDL's dummy audio driver did not open";
+    r.a->SetClip(Tone("blip", 0.5f));
+    r.a->Play();
+    ASSERT_TRUE(r.a->isPlaying());
+
+    audio.SetDeviceWanted(false);
+    EXPECT_STREQ(audio.backendName(), "silent");
+    EXPECT_FALSE(r.a->isPlaying()) << "what played went with the device";
+    r.a->Play();
+    EXPECT_TRUE(r.a->isPlaying()) << "lengths still run by the game's clock";
+    audio.SetDeviceWanted(false);
+    EXPECT_STREQ(audio.backendName(), "silent");
+
+    audio.SetDeviceWanted(true);
+    EXPECT_STREQ(audio.backendName(), "mixer");
+    r.a->Play();
+    EXPECT_TRUE(r.a->isPlaying());
+    audio.SetDeviceWanted(true);
+    EXPECT_STREQ(audio.backendName(), "mixer");
+
+    // Tests and headless runs keep their backend whatever the switches say.
+    for (const bool recording : {true, false}) {
+        audio.Open(true, recording);
+        const std::string before = audio.backendName();
+        audio.SetDeviceWanted(false);
+        audio.SetDeviceWanted(true);
+        EXPECT_EQ(audio.backendName(), before);
+    }
 }
 
 TEST(AudioSource, GivesItsChannelBackWhenItsObjectIsDestroyed) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "config/Deployment.h"
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
@@ -12,6 +15,7 @@
 #include "scenario/ScreensFixture.h"
 #include "static/StaticData.h"
 #include "support/RunTesk.h"
+#include "support/ScopedEnv.h"
 #include "ui/SettingsManager.h"
 
 namespace {
@@ -81,6 +85,32 @@ TEST(SettingsManager, SwitchesAndThemeAreStoredAtOnceAndSurviveARestart) {
         EXPECT_FALSE(eng::Prefs::HasKey("nomusic"));
         EXPECT_TRUE(MusicManager::instance->AS->isPlaying()); // started at once
     }
+}
+
+// With both switches off the game holds no sound device; either switch on takes it again (here
+// SDL's dummy driver stands for the machine's device).
+TEST(SettingsManager, WithSoundAndMusicBothOffNoSoundDeviceIsHeld) {
+    const testsupport::TempDir cache;
+    const test::ScopedEnv cacheHome("XDG_CACHE_HOME", cache.path.string());
+    const test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    Game g(screens::Later());
+    g.PastTheLogo();
+    eng::Audio& audio = g.t->engine.audio();
+    audio.Open(false);
+    if (std::string_view(audio.backendName()) != "mixer") GTEST_SKIP() << "SDL's dummy audio driver did not open";
+    OpenSettings(g);
+    if (!StaticData::_hasMusic) g.Click("ToggleMusic");
+    ASSERT_TRUE(StaticData::_hasSound && StaticData::_hasMusic);
+    g.Click("ToggleSound");
+    EXPECT_STREQ(audio.backendName(), "mixer") << "the music still plays";
+    g.Click("ToggleMusic");
+    EXPECT_STREQ(audio.backendName(), "silent");
+    g.Click("ToggleMusic");
+    EXPECT_STREQ(audio.backendName(), "mixer");
+    EXPECT_TRUE(MusicManager::instance->AS->isPlaying());
+    g.Click("ToggleMusic");
+    g.Click("ToggleSound");
+    EXPECT_STREQ(audio.backendName(), "mixer") << "the effects play again";
 }
 
 TEST(SettingsManager, ChoosingTheThemeAlreadyChosenPlaysAndWritesNothing) {

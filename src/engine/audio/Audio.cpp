@@ -35,12 +35,7 @@ bool Audio::Open(bool headless, bool useRecording) {
         // lengths by the game's clock, and nothing is synthesised.
         Log::Info("audio: no sound card or sound server here; playing without sound");
         backend_ = std::make_shared<SilentAudioBackend>();
-    } else if (auto mixer = MixerAudioBackend::Open()) {
-        // The sounds are made once on this machine and read back at every later start.
-        cache_ = std::make_shared<const ClipCache>(Platform::CacheFolder() + "sounds");
-        mixer->UseCache(cache_);
-        backend_ = std::move(mixer);
-    } else {
+    } else if (!OpenMixer()) {
         Log::Warn("audio: playing without sound");
         backend_ = std::make_shared<SilentAudioBackend>();
     }
@@ -49,11 +44,34 @@ bool Audio::Open(bool headless, bool useRecording) {
     return true;
 }
 
+bool Audio::OpenMixer() {
+    auto mixer = MixerAudioBackend::Open();
+    if (!mixer) return false;
+    // The sounds are made once on this machine and read back at every later start.
+    cache_ = std::make_shared<const ClipCache>(Platform::CacheFolder() + "sounds");
+    mixer->UseCache(cache_);
+    backend_ = std::move(mixer);
+    return true;
+}
+
 void Audio::Close() {
     // Sources keep only a weak hold on the backend, so dropping it here ends every channel.
     backend_.reset();
     recording_ = nullptr;
     cache_.reset();
+    deviceLetGo_ = false;
+}
+
+void Audio::SetDeviceWanted(bool wanted) {
+    if (!wanted && backend_ && std::string_view(backend_->name()) == "mixer") {
+        Log::Info("audio: sound and music are off; the sound device is let go until one is on again");
+        backend_ = std::make_shared<SilentAudioBackend>();
+        cache_.reset();
+        deviceLetGo_ = true;
+    } else if (wanted && deviceLetGo_) {
+        deviceLetGo_ = false;
+        if (!OpenMixer()) Log::Warn("audio: the sound device did not open again; playing without sound");
+    }
 }
 
 void Audio::Update() {

@@ -28,6 +28,11 @@ public:
     bool Open(bool headless, bool useRecording = false);
     // Stops everything and lets the device go.
     void Close();
+    // Lets the sound device go while nothing may sound (the player has turned off both sound and
+    // music): its thread no longer wakes every few milliseconds to mix silence. It is taken again
+    // when something may sound. Only the real device is let go; the silent and recording backends
+    // stay as they are. Sources find the backend in place at their next play.
+    void SetDeviceWanted(bool wanted);
     // Once per frame: starts music whose samples were still being made when it was asked to play.
     void Update();
     // Starts getting a clip's samples on a worker thread when this device will need them, so its
@@ -48,10 +53,14 @@ public:
     [[nodiscard]] const char* backendName() const;
 
 private:
+    // The SDL2_mixer device with its clip cache; false (logged) when it does not open.
+    bool OpenMixer();
+
     std::shared_ptr<AudioBackend> backend_;
     RecordingAudioBackend* recording_ = nullptr;
     // Where rendered clips are kept between runs; only a device that plays sound has one.
     std::shared_ptr<const ClipCache> cache_;
+    bool deviceLetGo_ = false; // the mixer was let go by SetDeviceWanted(false)
 };
 
 } // namespace eng
