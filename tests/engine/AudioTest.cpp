@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,16 +53,6 @@ struct Recorded {
     [[nodiscard]] eng::RecordingAudioBackend& rec() { return *t.engine.audio().recording(); }
 };
 
-struct EnvVar {
-    explicit EnvVar(const char* value) {
-        if (value)
-            setenv("TESK_AUDIO", value, 1);
-        else
-            unsetenv("TESK_AUDIO");
-    }
-    ~EnvVar() { unsetenv("TESK_AUDIO"); }
-};
-
 TEST(Audio, PicksTheBackendFromHeadlessTheRecordingRequestAndTheEnvironment) {
     struct Case {
         bool headless;
@@ -74,7 +65,7 @@ TEST(Audio, PicksTheBackendFromHeadlessTheRecordingRequestAndTheEnvironment) {
         {false, false, "silent", "silent"}, {true, false, "bogus", "silent"},
     };
     for (const Case& c : cases) {
-        EnvVar env(c.env);
+        const test::ScopedEnv env("TESK_AUDIO", c.env ? std::optional<std::string>(c.env) : std::nullopt);
         eng::Audio audio;
         EXPECT_TRUE(audio.Open(c.headless, c.recording));
         EXPECT_EQ(audio.backendName(), c.expected) << "headless=" << c.headless << " env=" << (c.env ? c.env : "");

@@ -2,41 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "support/RunTesk.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
+using test::ScopedEnv;
 using testsupport::ReadFile;
 using testsupport::TempDir;
-
-// Sets or clears one environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* variable, const std::optional<std::string>& value) : name(variable) {
-        if (const char* old = std::getenv(name)) previous = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (previous)
-            setenv(name, previous->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
 
 TEST(DesktopShareSheet, CopiesThePictureIntoItsFolderAndSaysWhere) {
     const TempDir cache;
