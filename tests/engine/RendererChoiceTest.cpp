@@ -7,9 +7,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "support/RunTesk.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -50,16 +52,18 @@ TEST(RendererChoice, AnAnswerIsRecalledForTheSameEnvironmentOnly) {
 }
 
 TEST(RendererChoice, AnotherDisplayOrGlSettingIsAnotherEnvironment) {
-    const char* old = std::getenv("DISPLAY");
-    const std::string saved = old ? old : "";
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    const test::ScopedEnv noSoftwareGl("LIBGL_ALWAYS_SOFTWARE", std::nullopt);
     const std::string before = rc::EnvironmentKey("x11");
-    setenv("DISPLAY", (saved + "7").c_str(), 1);
-    EXPECT_NE(rc::EnvironmentKey("x11"), before);
-    setenv("DISPLAY", saved.c_str(), 1);
-    if (!old) unsetenv("DISPLAY");
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    EXPECT_NE(rc::EnvironmentKey("x11"), before);
-    unsetenv("LIBGL_ALWAYS_SOFTWARE");
+    {
+        const test::ScopedEnv other("DISPLAY", saved + "7");
+        EXPECT_NE(rc::EnvironmentKey("x11"), before);
+    }
+    {
+        const test::ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
+        EXPECT_NE(rc::EnvironmentKey("x11"), before);
+    }
     EXPECT_EQ(rc::EnvironmentKey("x11"), before);
 }
 

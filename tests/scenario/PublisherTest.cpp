@@ -30,6 +30,7 @@
 #include "scene/Scenes.h"
 #include "static/StaticData.h"
 #include "support/RunTesk.h"
+#include "support/ScopedEnv.h"
 #include "support/TestEngine.h"
 #include "ui/LostManager.h"
 #include "ui/MenuManager.h"
@@ -96,15 +97,10 @@ protected:
     void SetUp() override {
         test::ResetPublisherServices();
         test::ResetProcessState();
-        const char* cache = std::getenv("XDG_CACHE_HOME");
-        savedCache = cache ? std::optional<std::string>(cache) : std::nullopt;
     }
     void TearDown() override {
         te.reset();
-        if (savedCache)
-            setenv("XDG_CACHE_HOME", savedCache->c_str(), 1);
-        else
-            unsetenv("XDG_CACHE_HOME");
+        cacheEnv.reset();
         eng::MessageChannel::Clear();
         eng::JavaBridge::Install(nullptr);
         eng::ShareSheet::Install(nullptr);
@@ -139,7 +135,7 @@ protected:
     }
 
     std::unique_ptr<test::TestEngine> te;
-    std::optional<std::string> savedCache;
+    std::optional<test::ScopedEnv> cacheEnv;
 };
 
 TEST_F(Publisher, EveryRequestPointOfTheScreenFlowReachesThePluginAndReloadsKeepOnePluginObject) {
@@ -202,7 +198,7 @@ TEST_F(Publisher, EveryRequestPointOfTheScreenFlowReachesThePluginAndReloadsKeep
 TEST_F(Publisher, SharingFromTheGameOverScreenWritesThePictureWithoutTheScreenAndSaysWhere) {
     TempDir pictures;
     TempDir cache;
-    setenv("XDG_CACHE_HOME", cache.path.c_str(), 1);
+    cacheEnv.emplace("XDG_CACHE_HOME", cache.path.string());
     auto sheet = std::make_unique<eng::DesktopShareSheet>();
     sheet->SetFolder(pictures.path.string());
     eng::DesktopShareSheet* desktop = sheet.get();
@@ -275,7 +271,7 @@ TEST_F(Publisher, TheBackKeyOpensNothingUnderTheConsentDialog) {
 TEST_F(Publisher, SharingDuringTheGameOverFadeInHidesTheScreenUntilItIsHandedBack) {
     TempDir pictures;
     TempDir cache;
-    setenv("XDG_CACHE_HOME", cache.path.c_str(), 1);
+    cacheEnv.emplace("XDG_CACHE_HOME", cache.path.string());
     auto sheet = std::make_unique<eng::DesktopShareSheet>();
     sheet->SetFolder(pictures.path.string());
     eng::ShareSheet::Install(std::move(sheet));
