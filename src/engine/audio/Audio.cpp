@@ -63,7 +63,7 @@ void Audio::Close() {
 }
 
 void Audio::SetDeviceWanted(bool wanted) {
-    if (!wanted && backend_ && std::string_view(backend_->name()) == "mixer") {
+    if (!wanted && dynamic_cast<MixerAudioBackend*>(backend_.get())) {
         Log::Info("audio: sound and music are off; the sound device is let go until one is on again");
         backend_ = std::make_shared<SilentAudioBackend>();
         cache_.reset();
