@@ -19,5 +19,6 @@ if [ "${1:-}" = "--sanitize" ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
 cmake -S "$root" -B "$dir" "${flags[@]}" >/dev/null
-cmake --build "$dir" -j"$(nproc)"
-cd "$dir" && ctest --output-on-failure -j"$(nproc)" --timeout 300
+jobs="${TESK_JOBS:-$(nproc)}"
+cmake --build "$dir" -j"$jobs"
+cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 300
