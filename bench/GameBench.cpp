@@ -77,12 +77,12 @@ std::string BoardText(int type, bool sparse) {
 // Opens the engine on the board (as after the first board entry), consent already given; with
 // `board`, that record string is the saved board of `type` and is continued.
 std::unique_ptr<eng::Engine> StartOnBoard(int type = 0, const std::string& board = {}) {
-    StaticData::_gridType = type;
-    StaticData::savedgrid = {};
-    StaticData::savedgrid[static_cast<size_t>(type)] = board;
-    StaticData::_loadSaved = true;
-    StaticData::_launch = false;
-    StaticData::_localdataLoaded = false;
+    StaticData::state.boardType = type;
+    StaticData::state.savedBoards = {};
+    StaticData::state.savedBoards[static_cast<size_t>(type)] = board;
+    StaticData::state.restoreSavedBoard = true;
+    StaticData::state.launching = false;
+    StaticData::state.recordsLoaded = false;
     auto engine = std::make_unique<eng::Engine>(Headless());
     RegisterScenes(*engine);
     if (!engine->Init()) return nullptr;

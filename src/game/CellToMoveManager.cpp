@@ -77,7 +77,8 @@ eng::Routine CellToMoveManager::StartDoubleUpAnimation() {
 }
 
 int CellToMoveManager::ColorIndexFor(std::int32_t value) {
-    const int colours = std::min<int>(StaticData::numberOfCellColor, static_cast<int>(StaticData::colorCell.size()));
+    const int colours =
+        std::min<int>(StaticData::state.cellColorCount, static_cast<int>(StaticData::state.cellColors.size()));
     int k = 1;
     while (k < colours && (std::int64_t{1} << k) != value)
         ++k;
@@ -99,14 +100,14 @@ void CellToMoveManager::Paint(std::int32_t value, eng::Image* image, eng::Text* 
                               const std::array<std::int32_t, 8>& sizes) {
     if (label) {
         label->SetText(std::to_string(value));
-        label->SetColor(StaticData::_highContrast && StaticData::numberOfCellColor > 0
-                            ? StaticData::colorNumber[static_cast<size_t>(ColorIndexFor(value))]
-                            : StaticData::colorText[static_cast<size_t>(TextColorIndexFor(value))]);
+        label->SetColor(StaticData::state.highContrast && StaticData::state.cellColorCount > 0
+                            ? StaticData::state.numberColors[static_cast<size_t>(ColorIndexFor(value))]
+                            : StaticData::state.textColors[static_cast<size_t>(TextColorIndexFor(value))]);
         label->SetFontSize(static_cast<float>(sizes[static_cast<size_t>(FontColumnFor(value))]));
     }
     // Before the themes are set up there is no colour to take; the scene's own tint stays.
-    if (image && StaticData::numberOfCellColor > 0)
-        image->SetColor(StaticData::colorCell[static_cast<size_t>(ColorIndexFor(value))]);
+    if (image && StaticData::state.cellColorCount > 0)
+        image->SetColor(StaticData::state.cellColors[static_cast<size_t>(ColorIndexFor(value))]);
 }
 
 float CellToMoveManager::PopScaleAt(const GameManager* controller, float t) {

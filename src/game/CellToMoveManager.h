@@ -56,9 +56,9 @@ public:
     eng::Routine StartDoubleUpAnimation();
 
     // Painting shared with the static copy.
-    // Index into StaticData::colorCell for a value: 2 -> 0, 4 -> 1, others -> the last entry.
+    // Index into StaticData::state.cellColors for a value: 2 -> 0, 4 -> 1, others -> the last entry.
     [[nodiscard]] static int ColorIndexFor(std::int32_t value);
-    // Index into StaticData::colorText: 0 for 2 and 4, 1 above.
+    // Index into StaticData::state.textColors: 0 for 2 and 4, 1 above.
     [[nodiscard]] static int TextColorIndexFor(std::int32_t value);
     // Column of the font-size row: number of decimal digits minus 2, at least 0, at most 7.
     [[nodiscard]] static int FontColumnFor(std::int32_t value);

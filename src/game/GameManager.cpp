@@ -38,7 +38,7 @@ size_t At(int k) {
 // The store's board type is checked when it is loaded; this keeps a stray value from indexing
 // past the per-type arrays all the same.
 size_t TypeIndex() {
-    const std::int32_t t = StaticData::_gridType;
+    const std::int32_t t = StaticData::state.boardType;
     return t >= 0 && t < 4 ? static_cast<size_t>(t) : 0;
 }
 
@@ -53,7 +53,7 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
     AdapteSize();
-    if (!StaticData::_launch) BuildScene();
+    if (!StaticData::state.launching) BuildScene();
 }
 
 void GameManager::Update() {
@@ -72,14 +72,14 @@ void GameManager::Update() {
     // The consent dialog covers everything and waits for its answer: anything the back key opened
     // now would sit unseen under it and appear only after Accept.
     if (QuorManager::instance && QuorManager::instance->ConsentDialogShown()) return;
-    if (StaticData::_current_scene == "board")
+    if (StaticData::state.screen == Screen::Board)
         OpenStartScreen();
     else if (mm)
         mm->OpenQuitPopUp();
 }
 
 void GameManager::OnApplicationPause(bool paused) {
-    if (paused && StaticData::_current_scene == "board") SaveGame(false);
+    if (paused && StaticData::state.screen == Screen::Board) SaveGame(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -106,8 +106,8 @@ void GameManager::BuildScene() {
     ++boardVersion;
     if (gm) gm->SetGrid();
     DefineElements();
-    const std::string& saved = StaticData::savedgrid[TypeIndex()];
-    if (saved.empty() || !StaticData::_loadSaved)
+    const std::string& saved = StaticData::state.savedBoards[TypeIndex()];
+    if (saved.empty() || !StaticData::state.restoreSavedBoard)
         PrepareGrid();
     else if (!LoadGrid())
         PrepareGrid();
@@ -117,7 +117,7 @@ void GameManager::BuildScene() {
 }
 
 void GameManager::DefineElements() {
-    length = StaticData::_gridLength;
+    length = StaticData::state.boardSide;
     if (!gm || static_cast<std::int32_t>(gm->Cell.size()) != length) {
         eng::Log::Error("board: the geometry has not built a board of side " + std::to_string(length));
         length = 0;
@@ -159,7 +159,7 @@ void GameManager::DefineElements() {
 }
 
 void GameManager::PrepareGrid() {
-    StaticData::_loadSaved = false;
+    StaticData::state.restoreSavedBoard = false;
     if (numberOfCells < 2) return;
     const int first = eng::Random::Range(0, numberOfCells);
     int second = eng::Random::Range(0, numberOfCells);
@@ -173,13 +173,13 @@ void GameManager::PrepareGrid() {
 }
 
 void GameManager::PrepareUI() {
-    const std::int32_t best = StaticData::_bestScore[TypeIndex()];
-    if (best == 0) StaticData::no_best_score_anim = true;
+    const std::int32_t best = StaticData::state.bestScore[TypeIndex()];
+    if (best == 0) StaticData::state.skipBestScoreAnimation = true;
     UpdateUI();
 }
 
 void GameManager::UpdateUI() {
-    const std::int32_t best = StaticData::_bestScore[TypeIndex()];
+    const std::int32_t best = StaticData::state.bestScore[TypeIndex()];
     if (scoreText) {
         scoreText->SetText(std::to_string(score));
         scoreText->SetFontSize(static_cast<float>(DefineFontSize(score)));
@@ -253,10 +253,10 @@ void GameManager::StopMoveCycle() {
 void GameManager::OpenStartScreen() {
     if (mm) {
         mm->PlaySound("pop", 1.f);
-        mm->OpenStartScreen("board");
+        mm->OpenStartScreen(ScreenFlow::From::Board);
     }
     SaveGame(false);
-    StaticData::no_best_score_anim = false;
+    StaticData::state.skipBestScoreAnimation = false;
 }
 
 void GameManager::OpenSettingsScreen() {
@@ -552,28 +552,28 @@ void GameManager::DisplayNewCell(int cell, int numb) {
 }
 
 void GameManager::UpdateGame() {
-    StaticData::_currentScore = score;
+    StaticData::state.currentScore = score;
     UpdateScores();
     // The player left for the start screen while this move played out: its save on leaving
     // stored the board from before the move, and no later save comes unless they return.
-    if (!gamelost && StaticData::_current_scene != "board") SaveGame(false);
+    if (!gamelost && StaticData::state.screen != Screen::Board) SaveGame(false);
     UpdateUI();
     if (gamelost && mm) mm->OpenLostScreen(newBestScore);
 }
 
 void GameManager::UpdateScores() {
     const size_t type = TypeIndex();
-    if (StaticData::_bestScore[type] < score) {
+    if (StaticData::state.bestScore[type] < score) {
         newBestScore = true;
-        StaticData::_bestScore[type] = score;
+        StaticData::state.bestScore[type] = score;
     }
     if (gamelost) {
-        StaticData::savedgrid[type].clear();
+        StaticData::state.savedBoards[type].clear();
         recorder_.Lost();
         SaveGame(true);
     } else {
-        StaticData::savedgrid[type] = RegisterGrid();
-        StaticData::previousgrid = StaticData::savedgrid[type];
+        StaticData::state.savedBoards[type] = RegisterGrid();
+        StaticData::state.takeBackBoard = StaticData::state.savedBoards[type];
     }
 }
 
@@ -601,14 +601,14 @@ std::string GameManager::RegisterGrid() const {
 
 bool GameManager::LoadGrid() {
     const size_t type = TypeIndex();
-    const std::string& s = StaticData::savedgrid[type];
+    const std::string& s = StaticData::state.savedBoards[type];
     const std::optional<BoardRecord::Board> board = BoardRecord::Read(s, length);
     if (!board) {
         // Kept before the new game's first move overwrites the text.
         SaveManager::KeepDamagedBoard(static_cast<int>(type), s);
         return false;
     }
-    StaticData::previousgrid = s;
+    StaticData::state.takeBackBoard = s;
     for (std::int32_t order = 0; order < numberOfCells; ++order) {
         const std::int32_t value = board->squares[At(order)];
         if (value == 0) continue;

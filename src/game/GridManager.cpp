@@ -10,14 +10,14 @@ std::int32_t GridManager::LengthOfType(std::int32_t gridType) {
 }
 
 void GridManager::Awake() {
-    type = StaticData::_gridType;
+    type = StaticData::state.boardType;
     if (type < 0 || type > 3) {
         // The store is checked on load; this only guards a field some later code wrote badly.
         eng::Log::Warn("grid: board type " + std::to_string(type) + " is unknown, using 0");
         type = 0;
     }
     length = LengthOfType(type);
-    StaticData::_gridLength = length;
+    StaticData::state.boardSide = length;
 }
 
 void GridManager::SetGrid() {

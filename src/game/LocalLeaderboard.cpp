@@ -30,7 +30,7 @@ std::vector<GameRecord> LocalLeaderboard::Best(std::int32_t type, size_t count) 
 }
 
 BoardStats LocalLeaderboard::Stats(std::int32_t type) {
-    const std::int32_t best = type >= 0 && type < 4 ? StaticData::_bestScore[static_cast<size_t>(type)] : 0;
+    const std::int32_t best = type >= 0 && type < 4 ? StaticData::state.bestScore[static_cast<size_t>(type)] : 0;
     return StatsOf(GameRecords::All(), type, best);
 }
 

@@ -12,8 +12,10 @@ public:
     virtual void AdapteSize(float scale) = 0;
     // The window was resized: the screens take the new scale.
     virtual void Rescale(float scale) = 0;
-    // Brings the start screen to the front; source is "launch", "board" or "lost".
-    virtual void OpenStartScreen(const std::string& source) = 0;
+    // Where the player comes to the start screen from.
+    enum class From { Launch, Board, Lost };
+    // Brings the start screen to the front.
+    virtual void OpenStartScreen(From from) = 0;
     virtual void OpenSettingsScreen() = 0;
     // Shows the game-over screen over the board; best: the game ended with a new best score.
     virtual void OpenLostScreen(bool best) = 0;

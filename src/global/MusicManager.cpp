@@ -25,11 +25,11 @@ void MusicManager::Awake() {
         eng::Log::Warn("music: the MusicManager object has no audio source; the game plays no music");
     }
     gameObject().KeepAcrossLoads();
-    if (StaticData::_hasMusic) PlayMusic();
+    if (StaticData::state.musicOn) PlayMusic();
 }
 
 void MusicManager::PlayMusic() {
-    if (!StaticData::_hasMusic) return;
+    if (!StaticData::state.musicOn) return;
     if (co) {
         StopRoutine(co);
         co = {};

@@ -9,11 +9,11 @@
 #include "engine/core/Log.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/Prefs.h"
 #include "engine/platform/UsageStats.h"
 #include "engine/render/Font.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Text.h"
+#include "static/SaveManager.h"
 
 namespace {
 
@@ -86,9 +86,7 @@ void QuorManager::OnMessage(const std::string& method, const std::string& text) 
 void QuorManager::SetInstallDate() {
     firstOpenEver = false;
     const std::string today = eng::Platform::UtcDateText();
-    if (eng::Prefs::HasKey(installDateKey)) return;
-    eng::Prefs::SetString(installDateKey, today);
-    firstOpenEver = true;
+    firstOpenEver = SaveManager::SaveInstallDate(today);
 }
 
 void QuorManager::InitializeQuorPlugin() {
@@ -119,7 +117,7 @@ bool QuorManager::ConsentDialogShown() const {
 }
 
 void QuorManager::ShowGDPRConsent(const std::string& /*plugindata*/) {
-    if (eng::Prefs::HasKey(consentKey)) return;
+    if (SaveManager::ConsentGiven()) return;
     // A plugin that asks again while the dialog is up gets the same dialog, not a second one whose
     // accept button would remove the first.
     if (ConsentDialogShown()) return;
@@ -168,7 +166,7 @@ void QuorManager::VisitPrivacyPolicy() {
 void QuorManager::AcceptGDPRConsent() {
     if (ConsentDialogShown()) eng::Destroy(GDPRcanvas);
     GDPRcanvas = nullptr;
-    eng::Prefs::SetInt(consentKey, 1);
+    SaveManager::SaveConsent();
 }
 
 void QuorManager::ShowInterstitial() {

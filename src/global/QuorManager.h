@@ -15,9 +15,6 @@ class QuorManager : public eng::Component {
 public:
     // Name of the scene object carrying the bridge: the plugin addresses its messages to it.
     static constexpr const char* objectName = "QuorManager";
-    // The key-value store entries of the bridge.
-    static constexpr const char* installDateKey = "install_date";
-    static constexpr const char* consentKey = "gdprconsent";
 
     static inline QuorManager* instance = nullptr;
 

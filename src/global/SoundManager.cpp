@@ -26,7 +26,7 @@ void SoundManager::Awake() {
 void SoundManager::KeepDeviceForSwitches() {
     if (!eng::Engine::HasCurrent()) return;
     eng::Audio& audio = eng::Engine::Current().audio();
-    audio.SetDeviceWanted(StaticData::_hasSound || StaticData::_hasMusic);
+    audio.SetDeviceWanted(StaticData::state.soundOn || StaticData::state.musicOn);
     // A device just taken back has the effects made ahead again (nothing happens for those made).
     if (instance)
         for (const auto* clip :
@@ -36,7 +36,7 @@ void SoundManager::KeepDeviceForSwitches() {
 }
 
 void SoundManager::PlaySound(const std::string& sound, float volume) {
-    if (!StaticData::_hasSound) return;
+    if (!StaticData::state.soundOn) return;
     eng::AudioSource* source = firstSourceIsUsed ? AS2 : AS1;
     if (!source) return;
 

@@ -41,9 +41,9 @@ std::string Autoplayer::SummaryLine(int games, double meanScore, const std::map<
 
 void Autoplayer::LoadNewGame() {
     // As the start screen's new game loads it: a fresh board of the type, not the saved one.
-    StaticData::_gridType = options_.type;
-    StaticData::_loadSaved = false;
-    StaticData::_launch = false;
+    StaticData::state.boardType = options_.type;
+    StaticData::state.restoreSavedBoard = false;
+    StaticData::state.launching = false;
     engine_.LoadSceneNow("Board");
 }
 

@@ -214,70 +214,70 @@ bool LoadRecords() {
     const bool firstStart = !eng::Prefs::HasKey(kSaveKey);
     const Json session = ReadRecord(kSaveKey, SaveManager::init_json_save, kSaveDamagedKey, IsUsableSession);
     if (firstStart) eng::Prefs::SetString("first_version", eng::Platform::VersionText());
-    StaticData::_session = SaturatingIncrement(ReadIntMember(session, "s").value_or(0));
+    StaticData::state.sessions = SaturatingIncrement(ReadIntMember(session, "s").value_or(0));
     Store(kSaveKey, session);
 
     // History record (an older shape is converted here, once, and stored converted).
     const Json history = ReadHistory();
     Store(kHistoryKey, history);
 
-    StaticData::_gridType = ValidGridType(ReadIntMember(history, "g").value_or(0));
+    StaticData::state.boardType = ValidGridType(ReadIntMember(history, "g").value_or(0));
     const Json* boards = Member(history, "l");
     const Json* bests = Member(history, "b");
     for (int i = 0; i < kGridTypes; ++i) {
         const std::string k = std::to_string(i);
-        StaticData::savedgrid[static_cast<size_t>(i)].clear();
-        StaticData::_bestScore[static_cast<size_t>(i)] = 0;
+        StaticData::state.savedBoards[static_cast<size_t>(i)].clear();
+        StaticData::state.bestScore[static_cast<size_t>(i)] = 0;
         if (boards) {
             if (const Json* board = Member(*boards, k.c_str()); board && board->is_string())
-                StaticData::savedgrid[static_cast<size_t>(i)] = board->get<std::string>();
+                StaticData::state.savedBoards[static_cast<size_t>(i)] = board->get<std::string>();
         }
         if (bests) {
             if (const auto best = ReadIntMember(*bests, k.c_str()))
-                StaticData::_bestScore[static_cast<size_t>(i)] = *best;
+                StaticData::state.bestScore[static_cast<size_t>(i)] = *best;
         }
     }
 
     // Switches: the mere existence of the key counts.
-    StaticData::_hasSound = !eng::Prefs::HasKey("nosound");
-    StaticData::_hasMusic = !eng::Prefs::HasKey("nomusic");
-    StaticData::_highContrast = eng::Prefs::GetInt("highcontrast", 0) == 1;
+    StaticData::state.soundOn = !eng::Prefs::HasKey("nosound");
+    StaticData::state.musicOn = !eng::Prefs::HasKey("nomusic");
+    StaticData::state.highContrast = eng::Prefs::GetInt("highcontrast", 0) == 1;
     if (eng::Prefs::HasKey("rated")) {
-        StaticData::_rated = true;
+        StaticData::state.rated = true;
     } else if (eng::Prefs::HasKey("losses")) {
-        StaticData::_number_of_losses = std::max(0, eng::Prefs::GetInt("losses"));
+        StaticData::state.losses = std::max(0, eng::Prefs::GetInt("losses"));
     }
     if (eng::Prefs::HasKey("theme")) {
         const int theme = eng::Prefs::GetInt("theme");
-        StaticData::themeChosen = theme >= 0 && theme < kThemes ? theme : 0;
+        StaticData::state.theme = theme >= 0 && theme < kThemes ? theme : 0;
     }
 
-    StaticData::_localdataLoaded = true;
+    StaticData::state.recordsLoaded = true;
     return firstStart;
 }
 
 void SaveGameRecords(bool best, bool lost) {
-    const int t = ValidGridType(StaticData::_gridType);
+    const int t = ValidGridType(StaticData::state.boardType);
     const std::string k = std::to_string(t);
 
     Json history = ReadHistory();
     history["g"] = t;
-    history["l"][k] = StaticData::savedgrid[static_cast<size_t>(t)];
-    if (best) history["b"][k] = StaticData::_bestScore[static_cast<size_t>(t)];
+    history["l"][k] = StaticData::state.savedBoards[static_cast<size_t>(t)];
+    if (best) history["b"][k] = StaticData::state.bestScore[static_cast<size_t>(t)];
     Store(kHistoryKey, history);
 
-    if (lost && !StaticData::_rated) {
-        StaticData::_number_of_losses = SaturatingIncrement(std::max(0, StaticData::_number_of_losses));
-        eng::Prefs::SetInt("losses", StaticData::_number_of_losses);
+    if (lost && !StaticData::state.rated) {
+        StaticData::state.losses = SaturatingIncrement(std::max(0, StaticData::state.losses));
+        eng::Prefs::SetInt("losses", StaticData::state.losses);
     }
 }
 
 void SaveCloudRecords() {
     eng::Log::Info("save local data from cloud");
     Json history = ReadHistory();
-    const int grids = std::clamp(StaticData::_number_of_grids, 0, kGridTypes);
+    const int grids = kGridTypes;
     for (int i = 0; i < grids; ++i)
-        history["b"][std::to_string(i)] = StaticData::_bestScore[static_cast<size_t>(i)];
+        history["b"][std::to_string(i)] = StaticData::state.bestScore[static_cast<size_t>(i)];
     Store(kHistoryKey, history);
 }
 
@@ -291,7 +291,7 @@ bool SaveManager::Load() {
     } catch (const std::exception& e) {
         eng::Log::Error(std::string("save: loading the records failed: ") + e.what());
     }
-    StaticData::_localdataLoaded = true;
+    StaticData::state.recordsLoaded = true;
     return false;
 }
 
@@ -316,4 +316,47 @@ void SaveManager::SaveBestScoresFromCloud() {
     } catch (const std::exception& e) {
         eng::Log::Error(std::string("save: saving the cloud best scores failed: ") + e.what());
     }
+}
+
+void SaveManager::SaveSound() {
+    if (StaticData::state.soundOn)
+        eng::Prefs::DeleteKey("nosound");
+    else
+        eng::Prefs::SetInt("nosound", 0);
+}
+
+void SaveManager::SaveMusic() {
+    if (StaticData::state.musicOn)
+        eng::Prefs::DeleteKey("nomusic");
+    else
+        eng::Prefs::SetInt("nomusic", 0);
+}
+
+void SaveManager::SaveHighContrast() {
+    if (StaticData::state.highContrast)
+        eng::Prefs::SetInt("highcontrast", 1);
+    else
+        eng::Prefs::DeleteKey("highcontrast");
+}
+
+void SaveManager::SaveTheme() {
+    eng::Prefs::SetInt("theme", StaticData::state.theme);
+}
+
+void SaveManager::SaveRated() {
+    eng::Prefs::SetInt("rated", 0);
+}
+
+bool SaveManager::SaveInstallDate(const std::string& day) {
+    if (eng::Prefs::HasKey(installDateKey)) return false;
+    eng::Prefs::SetString(installDateKey, day);
+    return true;
+}
+
+bool SaveManager::ConsentGiven() {
+    return eng::Prefs::HasKey(consentKey);
+}
+
+void SaveManager::SaveConsent() {
+    eng::Prefs::SetInt(consentKey, 1);
 }

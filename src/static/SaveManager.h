@@ -1,7 +1,13 @@
 #pragma once
-// The player's progress in the key-value store: the session record ("json_save"), the history
-// record ("json_history": board type last played, best scores and unfinished boards), the loss
-// counter and the switches written by the screens. Works on StaticData; holds no state itself.
+// The player's progress in the key-value store; every key the game writes is written here, so this
+// file says what the store holds:
+//   "json_save"     the session record ({"s": starts so far})
+//   "json_history"  board type last played, best scores and unfinished boards ({"v","g","b","l"})
+//   "losses"        games lost, until the player has rated the game ("rated" then)
+//   "nosound", "nomusic", "highcontrast", "theme"   the settings' switches
+//   "install_date", "gdprconsent"                   the publisher's first-start marks
+//   "json_games", "json_games_open"                 the recorded games (GameRecords, through Store)
+// Works on StaticData; holds no state itself.
 
 #include <string>
 #include <string_view>
@@ -9,6 +15,9 @@
 class SaveManager {
 public:
     SaveManager() = delete;
+
+    static constexpr const char* installDateKey = "install_date";
+    static constexpr const char* consentKey = "gdprconsent";
 
     // Session record used when none is stored yet.
     static constexpr std::string_view init_json_save = R"({"s":0})";
@@ -26,4 +35,17 @@ public:
     // Keeps the text of a saved board that is not a valid record of its type under
     // "json_history_l<type>_damaged" (or beside an earlier copy), before a new game replaces it.
     static void KeepDamagedBoard(int type, const std::string& text);
+
+    // The settings' switches, from StaticData (sound, music, high contrast, theme).
+    static void SaveSound();
+    static void SaveMusic();
+    static void SaveHighContrast();
+    static void SaveTheme();
+    // The player has rated the game: no more rate-us pop-ups.
+    static void SaveRated();
+    // The day the game was first opened on this device; false when it was already stored.
+    static bool SaveInstallDate(const std::string& day);
+    // Whether the player has accepted the consent dialog, and the mark that they have.
+    [[nodiscard]] static bool ConsentGiven();
+    static void SaveConsent();
 };

@@ -7,8 +7,8 @@
 #include "engine/widgets/ColorText.h"
 #include "static/StaticData.h"
 
-static_assert(ThemeManager::numberOfCellColor == std::tuple_size_v<decltype(StaticState::colorCell)>);
-static_assert(ThemeManager::numberOfTextColor == std::tuple_size_v<decltype(StaticState::colorText)>);
+static_assert(ThemeManager::numberOfCellColor == std::tuple_size_v<decltype(StaticState::cellColors)>);
+static_assert(ThemeManager::numberOfTextColor == std::tuple_size_v<decltype(StaticState::textColors)>);
 
 namespace {
 
@@ -57,19 +57,19 @@ eng::Color ThemeManager::NumberColor(std::int32_t theme, int entry, bool highCon
 }
 
 void ThemeManager::Initialize() {
-    StaticData::numberOfCellColor = numberOfCellColor;
-    StaticData::colorCell = {};
-    StaticData::colorText = {};
+    StaticData::state.cellColorCount = numberOfCellColor;
+    StaticData::state.cellColors = {};
+    StaticData::state.textColors = {};
     ApplyTheme();
 }
 
 void ThemeManager::ApplyTheme() {
-    const auto& table = ThemeTable(StaticData::themeChosen);
+    const auto& table = ThemeTable(StaticData::state.theme);
     for (int i = 0; i < numberOfCellColor; ++i)
-        StaticData::colorCell[static_cast<size_t>(i)] = ToColor(table[static_cast<size_t>(i)]);
+        StaticData::state.cellColors[static_cast<size_t>(i)] = ToColor(table[static_cast<size_t>(i)]);
     for (int i = 0; i < numberOfTextColor; ++i)
-        StaticData::colorText[static_cast<size_t>(i)] = ToColor(colorForText[static_cast<size_t>(i)]);
+        StaticData::state.textColors[static_cast<size_t>(i)] = ToColor(colorForText[static_cast<size_t>(i)]);
     for (int i = 0; i < numberOfCellColor; ++i)
-        StaticData::colorNumber[static_cast<size_t>(i)] =
-            NumberColor(StaticData::themeChosen, i, StaticData::_highContrast);
+        StaticData::state.numberColors[static_cast<size_t>(i)] =
+            NumberColor(StaticData::state.theme, i, StaticData::state.highContrast);
 }

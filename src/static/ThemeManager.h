@@ -1,6 +1,6 @@
 #pragma once
 // The five colour themes of the board and their resolution into StaticData's colour arrays.
-// Theme numbers (StaticData::themeChosen): 0 classic, 1 blue, 2 brown, 3 purple, 4 green.
+// Theme numbers (StaticData::state.theme): 0 classic, 1 blue, 2 brown, 3 purple, 4 green.
 
 #include <array>
 #include <cstdint>
@@ -45,7 +45,7 @@ public:
 
     // Resets the resolved colour arrays and applies the chosen theme; run at every board scene start.
     static void Initialize();
-    // Converts the chosen theme into StaticData::colorCell and StaticData::colorText.
+    // Converts the chosen theme into StaticData::state.cellColors and StaticData::state.textColors.
     static void ApplyTheme();
     // The table of a theme number; numbers outside 0..4 give the classic theme.
     [[nodiscard]] static const std::array<std::string_view, 30>& ThemeTable(std::int32_t theme);

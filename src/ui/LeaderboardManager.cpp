@@ -26,7 +26,7 @@ void LeaderboardManager::Initialize(float scale) {
 void LeaderboardManager::Open() {
     if (isOpen || !LeaderboardContainer) return;
     isOpen = true;
-    ShowType(StaticData::_gridType);
+    ShowType(StaticData::state.boardType);
     if (mm) {
         mm->PlaySound("pop", 1.f);
         StartRoutine(mm->DoTransition(LeaderboardContainer, true, nullptr, true, MenuManager::transitionDelay));

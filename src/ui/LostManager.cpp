@@ -22,7 +22,7 @@ void LostManager::Initialize(float scale) {
 }
 
 void LostManager::UpdateScore(bool best) {
-    if (scoreText2) scoreText2->SetText(std::to_string(StaticData::_currentScore));
+    if (scoreText2) scoreText2->SetText(std::to_string(StaticData::state.currentScore));
     if (titleText) titleText->SetText(end_message[best ? 1 : 0]);
     if (scoreText1) scoreText1->SetText(best ? "New Best Score" : "Score");
 }
@@ -81,13 +81,13 @@ void LostManager::EndOfShareScore() {
 }
 
 void LostManager::GoBackToPreviousMove() {
-    const std::int32_t t = StaticData::_gridType;
-    if (t >= 0 && t < 4) StaticData::savedgrid[static_cast<size_t>(t)] = StaticData::previousgrid;
+    const std::int32_t t = StaticData::state.boardType;
+    if (t >= 0 && t < 4) StaticData::state.savedBoards[static_cast<size_t>(t)] = StaticData::state.takeBackBoard;
     if (mm) mm->LoadBoard(true);
 }
 
 void LostManager::GoToStart() {
     if (!mm) return;
     mm->PlaySound("pop", 1.f);
-    mm->OpenStartScreen("lost");
+    mm->OpenStartScreen(ScreenFlow::From::Lost);
 }

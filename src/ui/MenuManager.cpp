@@ -37,13 +37,13 @@ void SetScale(eng::GameObject* o, float s) {
 
 void MenuManager::Awake() {
     if (eng::GameObject* o = eng::Find("SoundManager")) sdm = o->Get<SoundManager>();
-    if (StaticData::_launch && !StaticData::_localdataLoaded) {
-        if (SaveManager::Load()) StaticData::_isFirstTime = true;
+    if (StaticData::state.launching && !StaticData::state.recordsLoaded) {
+        if (SaveManager::Load()) StaticData::state.firstRun = true;
     }
     SoundManager::KeepDeviceForSwitches();
     // Without a start screen in the scene there is nothing to show over an unbuilt board: open on the board
     // as after the first entry.
-    if (StaticData::_launch && !StartContainer) StaticData::_launch = false;
+    if (StaticData::state.launching && !StartContainer) StaticData::state.launching = false;
 }
 
 void MenuManager::Rescale(float scale) {
@@ -77,36 +77,36 @@ void MenuManager::AdapteSize(float scale) {
     // The quit card is not animated; it simply takes the scene's scale like every other body.
     if (QuitBody) QuitBody->rect().SetLocalScale({scale, scale, 1});
     ThemeManager::Initialize();
-    if (StaticData::_launch) {
-        OpenStartScreen("launch");
-        if (StaticData::_isFirstTime)
+    if (StaticData::state.launching) {
+        OpenStartScreen(From::Launch);
+        if (StaticData::state.firstRun)
             StartRoutine(OpenWelcomePopUp());
         else if (stm)
             StartRoutine(stm->LaunchAnimation());
     } else {
-        StaticData::_current_scene = "board";
+        StaticData::state.screen = Screen::Board;
         StartRoutine(DoTransition(nullptr, false, nullptr, true, transitionDelay));
     }
 }
 
-void MenuManager::OpenStartScreen(const std::string& source) {
-    if (StaticData::_current_scene == "board" && source != "lost") ShowInterstitial(false, false);
+void MenuManager::OpenStartScreen(From from) {
+    if (StaticData::state.screen == Screen::Board && from != From::Lost) ShowInterstitial(false, false);
     // Leaving the board for a screen that is not there would strand the player: stay.
     if (!StartContainer) return;
-    StaticData::_current_scene = "start";
+    StaticData::state.screen = Screen::Start;
     if (stm) stm->UpdateDisplay();
-    if (source == "launch")
+    if (from == From::Launch)
         StartRoutine(DoTransition(StartContainer, false, nullptr, true, transitionDelay));
-    else if (source == "lost")
+    else if (from == From::Lost)
         StartRoutine(DoTransition(StartContainer, true, LostContainer, true, transitionDelay));
-    else if (source == "board")
+    else if (from == From::Board)
         StartRoutine(DoTransition(StartContainer, true, nullptr, true, transitionDelay));
 }
 
 void MenuManager::OpenSettingsScreen() {
     if (sm) sm->Prepare();
     if (SettingsContainer) StartRoutine(DoTransition(SettingsContainer, true, nullptr, true, transitionDelay));
-    if (StaticData::_current_scene == "board") ShowInterstitial(false, false);
+    if (StaticData::state.screen == Screen::Board) ShowInterstitial(false, false);
 }
 
 void MenuManager::CloseSettingsSreen() {
@@ -121,12 +121,12 @@ void MenuManager::OpenLostScreen(bool best) {
         StopRoutine(lostFade_);
         lostFade_ = StartRoutine(StaticMove::ChangeUIAlphaOpacity(LostContainer, true, 1, 0.1f));
     }
-    if (best && !StaticData::no_best_score_anim && lm)
+    if (best && !StaticData::state.skipBestScoreAnimation && lm)
         StartRoutine(lm->DoBestScoreAnimation());
     else
         PlaySound("lost", 1.f);
-    if (!StaticData::_rated && StaticData::_number_of_losses % 7 == 0) StartRoutine(WaitBeforeShowingRatePopUp(best));
-    StaticData::no_best_score_anim = false;
+    if (!StaticData::state.rated && StaticData::state.losses % 7 == 0) StartRoutine(WaitBeforeShowingRatePopUp(best));
+    StaticData::state.skipBestScoreAnimation = false;
 }
 
 void MenuManager::OpenMilestoneScreen() {
@@ -136,10 +136,10 @@ void MenuManager::OpenMilestoneScreen() {
 void MenuManager::LoadBoard(bool load) {
     if (is_animating) return;
     PlaySound("pop", 1.f);
-    StaticData::_loadSaved = load;
+    StaticData::state.restoreSavedBoard = load;
     if (!load) {
-        const std::int32_t t = StaticData::_gridType;
-        if (t >= 0 && t < 4) StaticData::savedgrid[static_cast<size_t>(t)].clear();
+        const std::int32_t t = StaticData::state.boardType;
+        if (t >= 0 && t < 4) StaticData::state.savedBoards[static_cast<size_t>(t)].clear();
     }
     StartRoutine(WaitBeforeLoadingBoard());
 }
@@ -219,9 +219,9 @@ void MenuManager::OpenRatePopUp() {
 void MenuManager::CloseRatePopUp(bool rated) {
     if (is_animating || !RateBG || !RateBody) return;
     HidePopUp(RateBG, RateBody, true);
-    if (rated || StaticData::_number_of_losses == 60) {
-        StaticData::_rated = true;
-        eng::Prefs::SetInt("rated", 0);
+    if (rated || StaticData::state.losses == 60) {
+        StaticData::state.rated = true;
+        SaveManager::SaveRated();
     }
 }
 
@@ -314,9 +314,9 @@ eng::Routine MenuManager::DoTransition(eng::GameObject* obj, bool begin, eng::Ga
 eng::Routine MenuManager::WaitBeforeLoadingBoard() {
     StartRoutine(DoTransition(StartContainer, true, nullptr, false, 0.15f));
     co_await eng::Seconds(0.15f);
-    if (StaticData::_launch) {
+    if (StaticData::state.launching) {
         ShowInterstitial(true, false);
-        StaticData::_launch = false;
+        StaticData::state.launching = false;
     }
     eng::Scenes::Load("Board");
 }
@@ -326,7 +326,7 @@ bool MenuManager::StartScreenIsStarting() const {
 }
 
 bool MenuManager::BoardInFront() const {
-    if (StaticData::_current_scene != "board") return false;
+    if (StaticData::state.screen != Screen::Board) return false;
     // The welcome body stays active at scale 0 once closed, and the quit background is always active: the
     // backgrounds and the quit body tell what is open.
     for (const eng::GameObject* cover : {StartContainer, SettingsContainer, LostContainer, TutoBG, WelcomeBG, RateBG,

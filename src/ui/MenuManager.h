@@ -64,8 +64,8 @@ public:
     // The window was resized: every screen and pop-up body at the old scale takes the new one
     // (bodies that are closed or in the middle of their animation are left to it).
     void Rescale(float scale) override;
-    // Brings the start screen to the front; source is "launch", "board" or "lost".
-    void OpenStartScreen(const std::string& source) override;
+    // Brings the start screen to the front.
+    void OpenStartScreen(From from) override;
     // Brings the settings screen to the front.
     void OpenSettingsScreen() override;
     // Removes the settings screen.

@@ -6,24 +6,24 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/Prefs.h"
 #include "engine/widgets/Image.h"
 #include "game/GameManager.h"
 #include "global/MusicManager.h"
 #include "global/SoundManager.h"
+#include "static/SaveManager.h"
 #include "static/StaticData.h"
 #include "ui/MenuManager.h"
 
 void SettingsManager::Initialize(float scale) {
     if (SettingsBody) SettingsBody->rect().SetLocalScale({scale, scale, 1});
-    DisplayThemeChosen(StaticData::themeChosen);
+    DisplayThemeChosen(StaticData::state.theme);
     if (eng::GameObject* o = eng::Find("MusicManager")) mum = o->Get<MusicManager>();
 }
 
 void SettingsManager::Prepare() {
-    if (!StaticData::_hasSound && soundImg) soundImg->SetSprite(soundOff);
-    if (!StaticData::_hasMusic && musicImg) musicImg->SetSprite(musicOff);
-    if (contrastImg) contrastImg->SetSprite(StaticData::_highContrast ? contrastOn : contrastOff);
+    if (!StaticData::state.soundOn && soundImg) soundImg->SetSprite(soundOff);
+    if (!StaticData::state.musicOn && musicImg) musicImg->SetSprite(musicOff);
+    if (contrastImg) contrastImg->SetSprite(StaticData::state.highContrast ? contrastOn : contrastOff);
 }
 
 void SettingsManager::Continue() {
@@ -33,43 +33,38 @@ void SettingsManager::Continue() {
 }
 
 void SettingsManager::ToggleSound() {
-    StaticData::_hasSound = !StaticData::_hasSound;
+    StaticData::state.soundOn = !StaticData::state.soundOn;
     SoundManager::KeepDeviceForSwitches();
     // The sound service stays silent when sound has just been switched off.
     if (mm) mm->PlaySound("toggle", 1.f);
-    if (StaticData::_hasSound) {
+    if (StaticData::state.soundOn) {
         if (soundImg) soundImg->SetSprite(soundOn);
-        eng::Prefs::DeleteKey("nosound");
     } else {
         if (soundImg) soundImg->SetSprite(soundOff);
-        eng::Prefs::SetInt("nosound", 0);
     }
+    SaveManager::SaveSound();
 }
 
 void SettingsManager::ToggleMusic() {
-    StaticData::_hasMusic = !StaticData::_hasMusic;
+    StaticData::state.musicOn = !StaticData::state.musicOn;
     SoundManager::KeepDeviceForSwitches();
     if (mm) mm->PlaySound("toggle", 1.f);
-    if (StaticData::_hasMusic) {
+    if (StaticData::state.musicOn) {
         if (musicImg) musicImg->SetSprite(musicOn);
-        eng::Prefs::DeleteKey("nomusic");
         if (mum) mum->PlayMusic();
     } else {
         if (musicImg) musicImg->SetSprite(musicOff);
-        eng::Prefs::SetInt("nomusic", 0);
         if (mum) mum->StopMusic();
     }
+    SaveManager::SaveMusic();
 }
 
 void SettingsManager::ToggleContrast() {
-    StaticData::_highContrast = !StaticData::_highContrast;
+    StaticData::state.highContrast = !StaticData::state.highContrast;
     if (mm) mm->PlaySound("toggle", 1.f);
-    if (contrastImg) contrastImg->SetSprite(StaticData::_highContrast ? contrastOn : contrastOff);
+    if (contrastImg) contrastImg->SetSprite(StaticData::state.highContrast ? contrastOn : contrastOff);
     if (gm) gm->ApplyNewTheme();
-    if (StaticData::_highContrast)
-        eng::Prefs::SetInt("highcontrast", 1);
-    else
-        eng::Prefs::DeleteKey("highcontrast");
+    SaveManager::SaveHighContrast();
 }
 
 void SettingsManager::HowToPlay() {
@@ -88,17 +83,17 @@ void SettingsManager::GoToPrivacy() {
 }
 
 void SettingsManager::ChangeTheme(int theme) {
-    if (theme == StaticData::themeChosen) return;
+    if (theme == StaticData::state.theme) return;
     // Swatches pass 0..4; anything else would index past the theme tables.
     if (theme < 0 || theme > 4) {
         eng::Log::Warn("settings: no theme " + std::to_string(theme));
         return;
     }
     if (mm) mm->PlaySound("pop", 1.f);
-    StaticData::themeChosen = theme;
+    StaticData::state.theme = theme;
     DisplayThemeChosen(theme);
     if (gm) gm->ApplyNewTheme();
-    eng::Prefs::SetInt("theme", theme);
+    SaveManager::SaveTheme();
 }
 
 void SettingsManager::DisplayThemeChosen(int theme) {

@@ -40,7 +40,7 @@ void StartManager::Initialize(float scale) {
 }
 
 bool StartManager::HasSaved() {
-    return !StaticData::savedgrid[static_cast<size_t>(Wrap(StaticData::_gridType))].empty();
+    return !StaticData::state.savedBoards[static_cast<size_t>(Wrap(StaticData::state.boardType))].empty();
 }
 
 void StartManager::SetButtonsInteractable(bool on) {
@@ -49,7 +49,7 @@ void StartManager::SetButtonsInteractable(bool on) {
 }
 
 void StartManager::UpdateGridText() {
-    const int t = Wrap(StaticData::_gridType);
+    const int t = Wrap(StaticData::state.boardType);
     const std::array<int, 3> shown{Wrap(t - 1), t, Wrap(t + 1)};
     for (size_t i = 0; i < 3; ++i) {
         const auto k = static_cast<size_t>(shown[i]);
@@ -72,7 +72,7 @@ void StartManager::UpdateDisplay() {
 }
 
 void StartManager::UpdateType(int add) {
-    StaticData::_gridType = Wrap(StaticData::_gridType + add);
+    StaticData::state.boardType = Wrap(StaticData::state.boardType + add);
 }
 
 void StartManager::ChangeType(int add) {

@@ -36,7 +36,7 @@ protected:
         eng::Prefs::SetInt("gdprconsent", 1);
         // Straight onto the board, as after the first entry from the start screen; the records
         // are read as at start-up.
-        StaticData::_launch = false;
+        StaticData::state.launching = false;
         SaveManager::Load();
         te->Load([] { BoardScene::Build(); }, "Board");
         te->Frames(1);
@@ -44,8 +44,8 @@ protected:
     }
     // Enters the board again with `record` as the saved board of the current type.
     void Reload(const std::string& record) {
-        StaticData::savedgrid[static_cast<size_t>(StaticData::_gridType)] = record;
-        StaticData::_loadSaved = true;
+        StaticData::state.savedBoards[static_cast<size_t>(StaticData::state.boardType)] = record;
+        StaticData::state.restoreSavedBoard = true;
         te->engine.LoadSceneNow("Board");
         te->Frames(1);
         Refind();

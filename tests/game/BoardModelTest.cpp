@@ -83,7 +83,7 @@ TEST_F(ModelAgainstBoard, MovesExactlyAsTheBoardScreenOnRandomBoardsOfEveryType)
     std::mt19937 rng(99);
     Open();
     for (int type = 0; type < 4; ++type) {
-        StaticData::_gridType = type;
+        StaticData::state.boardType = type;
         Reload(""); // a fresh board of this type
         const int side = GridManager::sideLength[static_cast<size_t>(type)];
         const auto& levels = GridManager::gridRandLevel[static_cast<size_t>(type)];

@@ -11,7 +11,7 @@ using boardtest::BoardFixture;
 using boardtest::Record;
 
 TEST(TilePaint, ColourTextColourAndFontFollowTheValue) {
-    StaticData::numberOfCellColor = 30;
+    StaticData::state.cellColorCount = 30;
     const std::pair<int, int> colours[] = {{2, 0}, {4, 1}, {1024, 9}, {1 << 30, 29}, {3, 29}, {6, 29}, {0, 29}};
     for (auto [v, k] : colours)
         EXPECT_EQ(CellToMoveManager::ColorIndexFor(v), k) << v;

@@ -197,10 +197,10 @@ TEST(MoveCells, DoesNothingWhenNothingMovesOrTheCodeIsUnknown) {
 
 TEST(NewGame, LeavesTheSavedGameAloneWhileNoBoardIsBuilt) {
     GameManager g; // the start screen is up over a board that was never built
-    StaticData::savedgrid[0] = "2-0-0-0-0-0-0-0-0-0-0-0-0-0-0-4-8";
+    StaticData::state.savedBoards[0] = "2-0-0-0-0-0-0-0-0-0-0-0-0-0-0-4-8";
     g.NewGame();
-    EXPECT_EQ(StaticData::savedgrid[0], "2-0-0-0-0-0-0-0-0-0-0-0-0-0-0-4-8");
-    StaticData::savedgrid[0].clear();
+    EXPECT_EQ(StaticData::state.savedBoards[0], "2-0-0-0-0-0-0-0-0-0-0-0-0-0-0-4-8");
+    StaticData::state.savedBoards[0].clear();
 }
 
 TEST(LossTest, AFullBoardIsLostOnlyWithoutEqualNeighbours) {
@@ -299,8 +299,8 @@ class BoardController : public BoardFixture {};
 TEST_F(BoardController, AFreshGameStartsWithTwoSmallTilesAndIsRecordedAsSuch) {
     Open();
     EXPECT_EQ(Occupied(), 2);
-    EXPECT_TRUE(StaticData::no_best_score_anim); // no best score yet on this type
-    EXPECT_FALSE(StaticData::_loadSaved);
+    EXPECT_TRUE(StaticData::state.skipBestScoreAnimation); // no best score yet on this type
+    EXPECT_FALSE(StaticData::state.restoreSavedBoard);
     const std::string record = gm->RegisterGrid();
     EXPECT_EQ(std::count(record.begin(), record.end(), '-'), 16);
     int nonZero = 0;
@@ -326,7 +326,7 @@ TEST_F(BoardController, ABoardRecordReadsBackTheSameOnEveryBoardSize) {
     Open();
     for (int type = 0; type < 4; ++type) {
         SCOPED_TRACE("type " + std::to_string(type));
-        StaticData::_gridType = type;
+        StaticData::state.boardType = type;
         const int side = GridManager::LengthOfType(type);
         std::vector<std::vector<int>> rows(static_cast<size_t>(side), std::vector<int>(static_cast<size_t>(side), 0));
         test::Square(rows, 0, 0) = 2;
@@ -343,11 +343,11 @@ TEST_F(BoardController, ABoardRecordReadsBackTheSameOnEveryBoardSize) {
         EXPECT_EQ(Occupied(), 4);
         EXPECT_EQ(gm->score, 4321);
         EXPECT_EQ(gm->biggest_cell_numb, 1073741824);
-        EXPECT_EQ(StaticData::previousgrid, record);
+        EXPECT_EQ(StaticData::state.takeBackBoard, record);
         EXPECT_EQ(gm->RegisterGrid(), record);
         EXPECT_EQ(gm->scoreText->text(), "4321");
     }
-    StaticData::_gridType = 0;
+    StaticData::state.boardType = 0;
     Reload(Record({{2, 0, 0, 0}, {4, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 4));
     EXPECT_EQ(gm->RegisterGrid(), "2-0-0-0-4-0-0-0-0-0-0-0-0-0-0-0-4");
 }
@@ -387,12 +387,12 @@ TEST_F(BoardController, ADamagedRecordStartsANewGameAndIsKeptFirst) {
         for (int move = 0; move < 4 && !gm->isMoving; ++move)
             gm->MoveCells(move);
         Settle();
-        EXPECT_NE(StaticData::savedgrid[0], record);
+        EXPECT_NE(StaticData::state.savedBoards[0], record);
         EXPECT_EQ(eng::Prefs::GetString("json_history_l0_damaged"), record);
     }
     // A saved board is not restored when a new game was asked for.
-    StaticData::savedgrid[0] = Record({{8, 8, 8, 8}, {8, 8, 8, 8}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 64);
-    StaticData::_loadSaved = false;
+    StaticData::state.savedBoards[0] = Record({{8, 8, 8, 8}, {8, 8, 8, 8}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 64);
+    StaticData::state.restoreSavedBoard = false;
     te->engine.LoadSceneNow("Board");
     te->Frames(1);
     Refind();
@@ -440,9 +440,9 @@ TEST_F(BoardController, TheMoveCyclePlaysItsPhasesInOrder) {
     EXPECT_FALSE(copy->gameObject().activeSelf());
     EXPECT_FALSE(gm->isMoving);
     EXPECT_FALSE(test::Square(gm->CellToMoveMg, 0, 1)->doAnim || test::Square(gm->CellToMoveMg, 0, 0)->doubleUp);
-    EXPECT_EQ(StaticData::savedgrid[0], gm->RegisterGrid());
-    EXPECT_EQ(StaticData::previousgrid, StaticData::savedgrid[0]);
-    EXPECT_EQ(StaticData::_currentScore, 12);
+    EXPECT_EQ(StaticData::state.savedBoards[0], gm->RegisterGrid());
+    EXPECT_EQ(StaticData::state.takeBackBoard, StaticData::state.savedBoards[0]);
+    EXPECT_EQ(StaticData::state.currentScore, 12);
     EXPECT_EQ(gm->scoreText->text(), "12");
     EXPECT_EQ(gm->bestScoreText->text(), "12");
     EXPECT_TRUE(gm->newBestScore);
@@ -473,7 +473,7 @@ TEST_F(BoardController, NoTileVanishesWhileTheMoveGlides) {
     const auto centre = [&](int i) { return test::Square(gm->Cell, i, 0)->rect().CanvasCenter(); };
     for (const std::vector<int>& row : {std::vector<int>{0, 2, 4, 4}, {4, 4, 0, 0}, {0, 4, 0, 4}, {2, 2, 2, 2}}) {
         Reload(Record({row, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 0));
-        SCOPED_TRACE(StaticData::savedgrid[0]);
+        SCOPED_TRACE(StaticData::state.savedBoards[0]);
         std::vector<std::string> before;
         for (int v : row)
             if (v) before.push_back(std::to_string(v));
@@ -579,7 +579,7 @@ TEST_F(BoardController, TheNewTileOddsFollowTheScoreOfTheMoveBeingPlayed) {
 // while a best score is still only in memory, and a move that ends after the player left.
 TEST_F(BoardController, TheBoardIsStoredWhenTheSettingsOpenANewGameStartsOrAMoveEndsOffTheBoard) {
     Open();
-    StaticData::_current_scene = "board";
+    StaticData::state.screen = Screen::Board;
     const auto stored = [] { return eng::Prefs::GetString("json_history"); };
     const std::string start = Record({{0, 2, 0, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 40);
 
@@ -587,9 +587,9 @@ TEST_F(BoardController, TheBoardIsStoredWhenTheSettingsOpenANewGameStartsOrAMove
     Reload(start);
     gm->MoveCells(0);
     Settle();
-    ASSERT_EQ(stored().find(StaticData::savedgrid[0]), std::string::npos) << "a move alone stays in memory";
+    ASSERT_EQ(stored().find(StaticData::state.savedBoards[0]), std::string::npos) << "a move alone stays in memory";
     gm->OpenSettingsScreen();
-    EXPECT_NE(stored().find(StaticData::savedgrid[0]), std::string::npos) << stored();
+    EXPECT_NE(stored().find(StaticData::state.savedBoards[0]), std::string::npos) << stored();
 
     // New game with a best score not stored yet (above the one the settings stored).
     Reload(Record({{0, 2, 0, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 400));
@@ -605,13 +605,13 @@ TEST_F(BoardController, TheBoardIsStoredWhenTheSettingsOpenANewGameStartsOrAMove
     // Home pressed while the move still plays: its save has the board from before the move, so
     // the end of the move stores the board after it.
     Reload(start);
-    StaticData::_current_scene = "board";
+    StaticData::state.screen = Screen::Board;
     gm->MoveCells(0);
     te->Frames(1);
     gm->OpenStartScreen();
-    ASSERT_NE(StaticData::_current_scene, "board");
+    ASSERT_NE(StaticData::state.screen, Screen::Board);
     Settle();
-    EXPECT_EQ(StaticData::savedgrid[0], gm->RegisterGrid());
+    EXPECT_EQ(StaticData::state.savedBoards[0], gm->RegisterGrid());
     EXPECT_NE(stored().find(gm->RegisterGrid()), std::string::npos) << stored();
 }
 
@@ -675,9 +675,9 @@ TEST_F(BoardController, ALosingMoveWithAMilestoneEndsTheGameWithoutTheFlash) {
     EXPECT_FALSE(flashed);
     EXPECT_FALSE(gm->special_merge);
     EXPECT_EQ(gm->score, 1256);
-    EXPECT_EQ(StaticData::_bestScore[0], 1256);
-    EXPECT_EQ(StaticData::savedgrid[0], "");
-    EXPECT_EQ(StaticData::previousgrid, before); // the take-back board
+    EXPECT_EQ(StaticData::state.bestScore[0], 1256);
+    EXPECT_EQ(StaticData::state.savedBoards[0], "");
+    EXPECT_EQ(StaticData::state.takeBackBoard, before); // the take-back board
     const auto plays = Recording()->plays();
     ASSERT_EQ(plays.size(), 2u);
     EXPECT_EQ(plays[0].clip, "merge2");
@@ -695,7 +695,7 @@ TEST_F(BoardController, ALosingMoveWithAMilestoneEndsTheGameWithoutTheFlash) {
     EXPECT_EQ(gm->biggest_cell_numb, biggest);
     EXPECT_EQ(gm->score, 0);
     EXPECT_EQ(Occupied(), 2);
-    EXPECT_EQ(StaticData::savedgrid[0], gm->RegisterGrid());
+    EXPECT_EQ(StaticData::state.savedBoards[0], gm->RegisterGrid());
     EXPECT_EQ(gm->scoreText->text(), "0");
 }
 
@@ -719,7 +719,7 @@ TEST_F(BoardController, TheNewTileIsOnTheBoardBeforeTheLossTestEvenOnSlowFrames)
         EXPECT_EQ(Occupied(), 16);
         EXPECT_TRUE(gm->gamelost);
         EXPECT_FALSE(flashed);
-        EXPECT_EQ(StaticData::savedgrid[0], "");
+        EXPECT_EQ(StaticData::state.savedBoards[0], "");
     }
 }
 
@@ -747,7 +747,7 @@ TEST_F(BoardController, NewGameDuringAMoveStopsTheOldMoveFirst) {
     te->Frames(20);
     EXPECT_EQ(Occupied(), 2);
     EXPECT_EQ(gm->score, 0);
-    EXPECT_EQ(StaticData::savedgrid[0], gm->RegisterGrid());
+    EXPECT_EQ(StaticData::state.savedBoards[0], gm->RegisterGrid());
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
             EXPECT_FALSE(test::Square(gm->CellStatic, i, j)->activeSelf());
@@ -771,17 +771,17 @@ TEST_F(BoardController, PausingOnTheBoardStoresTheUnfinishedGame) {
     Reload(Record({{0, 2, 0, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 40));
     gm->MoveCells(0);
     Settle();
-    const std::string board = StaticData::savedgrid[0];
+    const std::string board = StaticData::state.savedBoards[0];
     EXPECT_EQ(eng::Prefs::GetString("json_history").find(board), std::string::npos); // moves stay in memory
     gm->OnApplicationPause(true);
     EXPECT_NE(eng::Prefs::GetString("json_history").find(board), std::string::npos)
         << eng::Prefs::GetString("json_history");
     // Away from the board nothing is written.
-    StaticData::_current_scene = "start";
+    StaticData::state.screen = Screen::Start;
     gm->score = 4000;
-    StaticData::savedgrid[0] = gm->RegisterGrid();
+    StaticData::state.savedBoards[0] = gm->RegisterGrid();
     gm->OnApplicationPause(true);
-    EXPECT_EQ(eng::Prefs::GetString("json_history").find(StaticData::savedgrid[0]), std::string::npos);
+    EXPECT_EQ(eng::Prefs::GetString("json_history").find(StaticData::state.savedBoards[0]), std::string::npos);
 }
 
 TEST_F(BoardController, TheBackKeyOnTheBoardSavesTheGame) {
@@ -791,7 +791,7 @@ TEST_F(BoardController, TheBackKeyOnTheBoardSavesTheGame) {
     Settle();
     te->engine.InjectKey(eng::Key::Escape);
     te->Frames(2);
-    EXPECT_NE(eng::Prefs::GetString("json_history").find(StaticData::savedgrid[0]), std::string::npos);
+    EXPECT_NE(eng::Prefs::GetString("json_history").find(StaticData::state.savedBoards[0]), std::string::npos);
 }
 
 TEST_F(BoardController, TheScreenScaleFollowsTheCanvasHeightUntilTheWidthIsFull) {
@@ -828,13 +828,13 @@ TEST_F(BoardController, TheBackgroundToggleAlternatesDarkGreyAndWhite) {
 TEST_F(BoardController, ANewThemeRepaintsEveryTile) {
     Open();
     Reload(Record({{2, 4, 8, 1024}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 0));
-    StaticData::themeChosen = 1;
+    StaticData::state.theme = 1;
     gm->ApplyNewTheme();
     const int values[] = {2, 4, 8, 1024};
     for (int i = 0; i < 4; ++i) {
         const eng::Image* img = test::Square(gm->CellToMoveMg, i, 0)->img;
         EXPECT_EQ(img->color(),
-                  StaticData::colorCell[static_cast<size_t>(CellToMoveManager::ColorIndexFor(values[i]))]);
+                  StaticData::state.cellColors[static_cast<size_t>(CellToMoveManager::ColorIndexFor(values[i]))]);
     }
-    EXPECT_EQ(StaticData::colorCell[0], eng::ParseColorText(ThemeManager::blueTheme[0]).value());
+    EXPECT_EQ(StaticData::state.cellColors[0], eng::ParseColorText(ThemeManager::blueTheme[0]).value());
 }

@@ -24,11 +24,11 @@ TEST_F(BoardGeometry, SquaresSitOnACentredGridOfTheTypesPitch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.type));
-        StaticData::_gridType = c.type;
+        StaticData::state.boardType = c.type;
         Reload("");
         const GridManager& grid = *gm->gm;
         const int side = static_cast<int>(c.centres.size());
-        ASSERT_EQ(StaticData::_gridLength, side);
+        ASSERT_EQ(StaticData::state.boardSide, side);
         ASSERT_EQ(static_cast<int>(grid.Cell.size()), side);
         for (int i = 0; i < side; ++i) {
             for (int j = 0; j < side; ++j) {

@@ -89,7 +89,7 @@ TEST_F(BoardInput, ArrowKeysAndWasdMoveTheTilesWhileTheBoardIsInFront) {
     }
     // Not while another screen is in front.
     Reload(oneTile);
-    StaticData::_current_scene = "start";
+    StaticData::state.screen = Screen::Start;
     te->engine.InjectKey(eng::Key::Left);
     te->Frames(1);
     Settle();

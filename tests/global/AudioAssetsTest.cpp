@@ -179,7 +179,7 @@ TEST(AudioAssets, EverySoundIsTheOneTheSynthesiserAlwaysMadeWhicheverWayItsSampl
 }
 
 TEST(AudioAssets, BuildsTheTwoServiceObjectsWiredUp) {
-    StaticData::_hasMusic = false;
+    StaticData::state.musicOn = false;
     test::TestEngine t;
     t.Load([] {
         AudioAssets::CreateSoundManager();

@@ -27,7 +27,7 @@ struct Music {
     MusicManager* mm = nullptr;
     double woke = 0;
     explicit Music(bool hasMusic = true) {
-        StaticData::_hasMusic = hasMusic;
+        StaticData::state.musicOn = hasMusic;
         t.engine.audio().Open(true, true);
         t.Load(
             [this] {
@@ -40,7 +40,7 @@ struct Music {
             "Board");
         woke = t.engine.time();
     }
-    ~Music() { StaticData::_hasMusic = false; }
+    ~Music() { StaticData::state.musicOn = false; }
     [[nodiscard]] eng::RecordingAudioBackend& rec() { return *t.engine.audio().recording(); }
     // Names and start times (relative to the wake) of every clip played.
     [[nodiscard]] std::vector<std::pair<std::string, double>> Plays() {
@@ -90,7 +90,7 @@ TEST(MusicManager, StartsSilentWithMusicOffAndBeginsWhenSwitchedOn) {
     EXPECT_TRUE(m.rec().events().empty());
     m.mm->PlayMusic();
     EXPECT_TRUE(m.rec().events().empty()) << "PlayMusic obeys the switch";
-    StaticData::_hasMusic = true;
+    StaticData::state.musicOn = true;
     m.mm->PlayMusic();
     ASSERT_EQ(m.rec().plays().size(), 1u);
     EXPECT_EQ(m.rec().plays()[0].clip, "a");
@@ -113,7 +113,7 @@ TEST(MusicManager, StoppingAndRestartingPlaysTheNextClipAtOnceWithOneScheduleOnl
 }
 
 TEST(MusicManager, ALaterCopyDestroysItselfAndTheMusicPlaysOnUninterrupted) {
-    StaticData::_hasMusic = true;
+    StaticData::state.musicOn = true;
     test::TestEngine t;
     t.engine.audio().Open(true, true);
     t.Load([] { AudioAssets::CreateMusicManager(); }, "Board");
@@ -129,11 +129,11 @@ TEST(MusicManager, ALaterCopyDestroysItselfAndTheMusicPlaysOnUninterrupted) {
     ASSERT_EQ(rec.events().size(), 1u) << "no stop, no second start";
     EXPECT_EQ(rec.events()[0].clip, "morning");
     EXPECT_TRUE(first->AS->isPlaying());
-    StaticData::_hasMusic = false;
+    StaticData::state.musicOn = false;
 }
 
 TEST(MusicManager, WithoutClipsOrASourceItStaysQuietInsteadOfFailing) {
-    StaticData::_hasMusic = true;
+    StaticData::state.musicOn = true;
     test::TestEngine t;
     t.engine.audio().Open(true, true);
     MusicManager* bare = nullptr;
@@ -143,7 +143,7 @@ TEST(MusicManager, WithoutClipsOrASourceItStaysQuietInsteadOfFailing) {
     bare->StopMusic();
     t.RunFor(1.0);
     EXPECT_TRUE(t.engine.audio().recording()->events().empty());
-    StaticData::_hasMusic = false;
+    StaticData::state.musicOn = false;
 }
 
 } // namespace

@@ -22,12 +22,12 @@ struct Sounds {
     test::TestEngine t;
     SoundManager* sm = nullptr;
     explicit Sounds(bool hasSound = true) {
-        StaticData::_hasSound = hasSound;
+        StaticData::state.soundOn = hasSound;
         t.engine.audio().Open(true, true);
         t.Load([] { AudioAssets::CreateSoundManager(); }, "Board");
         sm = SoundManager::Instance();
     }
-    ~Sounds() { StaticData::_hasSound = false; }
+    ~Sounds() { StaticData::state.soundOn = false; }
     [[nodiscard]] eng::RecordingAudioBackend& rec() { return *t.engine.audio().recording(); }
 };
 

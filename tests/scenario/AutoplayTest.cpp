@@ -70,8 +70,8 @@ TEST(Autoplay, PlaysEachGameThroughTheBoardScreenToTheEndAndSavesAsUsual) {
     }
     EXPECT_EQ(lines[2].rfind("summary games 2 mean_score ", 0), 0u) << lines[2];
     // Saved as a player's games are: the best score of the type, and no game left to continue.
-    EXPECT_EQ(StaticData::_bestScore[0], best);
-    EXPECT_TRUE(StaticData::savedgrid[0].empty());
+    EXPECT_EQ(StaticData::state.bestScore[0], best);
+    EXPECT_TRUE(StaticData::state.savedBoards[0].empty());
     test::ResetProcessState();
 }
 
@@ -88,8 +88,8 @@ TEST(Autoplay, CutShortGamesOfEveryTypeLeaveTheirBoardSaved) {
         ASSERT_EQ(lines.size(), 2u);
         const Line l = ParseGame(lines[0]);
         EXPECT_EQ(l.moves, 12);
-        EXPECT_EQ(StaticData::_gridType, type);
-        EXPECT_FALSE(StaticData::savedgrid[static_cast<size_t>(type)].empty());
+        EXPECT_EQ(StaticData::state.boardType, type);
+        EXPECT_FALSE(StaticData::state.savedBoards[static_cast<size_t>(type)].empty());
         EXPECT_EQ(lines[1], "summary games 1 mean_score " + std::to_string(l.score) + " largest " +
                                 std::to_string(l.largest) + ":1");
         test::ResetProcessState();

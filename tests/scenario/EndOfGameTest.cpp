@@ -83,10 +83,10 @@ protected:
         RegisterScenes(te->engine);
         te->engine.LoadSceneNow("Board");
         te->Frames(2);
-        ASSERT_TRUE(StaticData::_localdataLoaded);
-        ASSERT_EQ(StaticData::savedgrid[0], store.board);
-        StaticData::_launch = false;
-        StaticData::_loadSaved = true;
+        ASSERT_TRUE(StaticData::state.recordsLoaded);
+        ASSERT_EQ(StaticData::state.savedBoards[0], store.board);
+        StaticData::state.launching = false;
+        StaticData::state.restoreSavedBoard = true;
         Reload();
     }
     // The scene again (as entering a board does) and the new scene's parts.
@@ -146,8 +146,8 @@ TEST_F(EndOfGame, LosingSwipeShowsYouLostWithTheScoreAndSoundsLost) {
     EXPECT_EQ(TextOf("LostScoreValue"), "1000");
     EXPECT_EQ(Plays("lost"), 1);
     EXPECT_EQ(Plays("best"), 0);
-    EXPECT_TRUE(StaticData::savedgrid[0].empty()) << "a lost game is not offered to continue";
-    EXPECT_EQ(StaticData::_number_of_losses, 1);
+    EXPECT_TRUE(StaticData::state.savedBoards[0].empty()) << "a lost game is not offered to continue";
+    EXPECT_EQ(StaticData::state.losses, 1);
 }
 
 TEST_F(EndOfGame, NewBestScoreCelebratesUnlessTheBoardHadNoBestScoreYet) {
@@ -169,8 +169,8 @@ TEST_F(EndOfGame, NewBestScoreCelebratesUnlessTheBoardHadNoBestScoreYet) {
         for (eng::GameObject* p : emitter.preparedParticles)
             flying += p->activeSelf() ? 1 : 0;
         EXPECT_EQ(flying, c.celebrates ? 50 : 0) << c.best;
-        EXPECT_EQ(StaticData::_bestScore[0], 1000);
-        EXPECT_FALSE(StaticData::no_best_score_anim) << "the flag lasts one game";
+        EXPECT_EQ(StaticData::state.bestScore[0], 1000);
+        EXPECT_FALSE(StaticData::state.skipBestScoreAnimation) << "the flag lasts one game";
     }
 }
 
@@ -191,7 +191,7 @@ TEST_F(EndOfGame, TakeBackRestoresTheBoardAndScoreBeforeTheLosingMoveAndPlayGoes
     EXPECT_FALSE(gm->gamelost);
     EXPECT_NE(gm->RegisterGrid(), kLosingBoard);
     EXPECT_FALSE(Shown("LostContainer"));
-    EXPECT_EQ(StaticData::savedgrid[0], gm->RegisterGrid());
+    EXPECT_EQ(StaticData::state.savedBoards[0], gm->RegisterGrid());
 }
 
 TEST_F(EndOfGame, HomeGoesToTheStartScreenWithoutASecondInterstitial) {
@@ -204,7 +204,7 @@ TEST_F(EndOfGame, HomeGoesToTheStartScreenWithoutASecondInterstitial) {
     te->RunFor(0.6);
     EXPECT_TRUE(Shown("StartContainer"));
     EXPECT_FALSE(Shown("LostContainer"));
-    EXPECT_EQ(StaticData::_current_scene, "start");
+    EXPECT_EQ(StaticData::state.screen, Screen::Start);
     EXPECT_EQ(PublisherPluginStandIn::interstitialRequests(), afterLoss);
 }
 
@@ -222,7 +222,7 @@ TEST_F(EndOfGame, BackKeyOnTheGameOverScreenBringsAStartScreenThatAnswersToFront
     te->RunFor(0.5);
     EXPECT_FALSE(Shown("LostContainer"));
     EXPECT_FALSE(gm->gamelost);
-    EXPECT_EQ(StaticData::_current_scene, "board");
+    EXPECT_EQ(StaticData::state.screen, Screen::Board);
 }
 
 TEST_F(EndOfGame, FirstTwoFiftySixOpensTheMilestoneScreenAndALaterOneDoesNot) {
@@ -242,7 +242,8 @@ TEST_F(EndOfGame, FirstTwoFiftySixOpensTheMilestoneScreenAndALaterOneDoesNot) {
 
     SwipeDown();
     EXPECT_EQ(gm->biggest_cell_numb, 256);
-    EXPECT_EQ(Count256(StaticData::savedgrid[0]), 2) << "the second 256 was made: " << StaticData::savedgrid[0];
+    EXPECT_EQ(Count256(StaticData::state.savedBoards[0]), 2)
+        << "the second 256 was made: " << StaticData::state.savedBoards[0];
     EXPECT_FALSE(Shown("MilestoneScreen"));
 }
 
@@ -292,7 +293,7 @@ TEST_F(EndOfGame, FourStarsOpenTheStorePageAndReturnMarksTheGameRatedForGood) {
     ASSERT_TRUE(te->Click("RateButton"));
     te->RunFor(0.6);
     EXPECT_FALSE(Shown("RateBody"));
-    EXPECT_TRUE(StaticData::_rated);
+    EXPECT_TRUE(StaticData::state.rated);
     EXPECT_TRUE(eng::Prefs::HasKey("rated"));
     EXPECT_TRUE(Shown("LostContainer")) << "the game-over screen is still there to leave";
 }

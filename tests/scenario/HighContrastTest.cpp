@@ -16,6 +16,7 @@
 #include "game/BoardFixture.h"
 #include "global/QuorManager.h"
 #include "scene/Scenes.h"
+#include "static/SaveManager.h"
 #include "static/StaticData.h"
 #include "static/ThemeManager.h"
 #include "support/ProcessState.h"
@@ -39,7 +40,7 @@ protected:
         te.reset();
         test::ResetProcessState();
         te = std::make_unique<test::TestEngine>(test::HeadlessConfig(dir));
-        eng::Prefs::SetInt(QuorManager::consentKey, 1);
+        eng::Prefs::SetInt(SaveManager::consentKey, 1);
         eng::Prefs::SetString("json_save", R"({"s":0})");
         if (!eng::Prefs::HasKey("json_history"))
             eng::Prefs::SetString("json_history", R"({"v":0,"g":0,"b":{"0":0},"l":{"0":")" + kBoard + R"("}})");
@@ -48,7 +49,7 @@ protected:
         te->RunFor(4.5);
         ASSERT_TRUE(te->Click("PlayButton"));
         te->RunFor(1.0);
-        ASSERT_EQ(StaticData::_current_scene, "board");
+        ASSERT_EQ(StaticData::state.screen, Screen::Board);
     }
 
     // The number on the board's tile of that value, and the tile under it.
@@ -91,7 +92,7 @@ TEST_F(HighContrast, TheSwitchRecoloursTheBoardAtOnceIsStoredAndSurvivesARestart
     EXPECT_EQ(TileOf("2").number, eng::ParseColorText("#614B4B")) << "a number that reads well keeps its colour";
 
     EnterBoard(dir.path.string());
-    EXPECT_TRUE(StaticData::_highContrast);
+    EXPECT_TRUE(StaticData::state.highContrast);
     EXPECT_EQ(TileOf("128").number, on.number);
 
     ASSERT_TRUE(te->Click("BoardSettings"));

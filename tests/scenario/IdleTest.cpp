@@ -11,7 +11,7 @@ namespace {
 using screens::Game;
 
 TEST(Idle, TheStartScreenAndASettledBoardLetTheLoopSleepWithTheMusicOn) {
-    Game g(screens::Later([] { StaticData::_hasMusic = true; }));
+    Game g(screens::Later([] { StaticData::state.musicOn = true; }));
     const double frame = 1.0 / 30.0;
     EXPECT_EQ(g.t->engine.IdleSeconds(), 0.0) << "the launch animation runs";
     g.PastTheLogo();

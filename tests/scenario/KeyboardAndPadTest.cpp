@@ -13,6 +13,7 @@
 #include "game/GameManager.h"
 #include "global/QuorManager.h"
 #include "scene/Scenes.h"
+#include "static/SaveManager.h"
 #include "static/StaticData.h"
 #include "support/ProcessState.h"
 #include "support/TestEngine.h"
@@ -52,7 +53,7 @@ protected:
     void Start(const std::string& board = {}) {
         test::ResetProcessState();
         te = std::make_unique<test::TestEngine>();
-        eng::Prefs::SetInt(QuorManager::consentKey, 1);
+        eng::Prefs::SetInt(SaveManager::consentKey, 1);
         if (!board.empty()) {
             eng::Prefs::SetString("json_save", R"({"s":0})");
             eng::Prefs::SetString("json_history", R"({"v":0,"g":0,"b":{"0":5000},"l":{"0":")" + board + R"("}})");
@@ -112,7 +113,7 @@ TEST_P(WithoutPointer, FirstStartThroughTheTutorialToAGameThatAnswersMoves) {
     Press(in.prev, 0.05);
     ASSERT_EQ(Focused(), "PlayButton");
     Press(in.press, 1.0);
-    ASSERT_EQ(StaticData::_current_scene, "board");
+    ASSERT_EQ(StaticData::state.screen, Screen::Board);
     GameManager* gm = Board();
     ASSERT_NE(gm, nullptr);
     EXPECT_EQ(Focused(), "(none)") << "the board opens on its moves, not on a control";
@@ -146,7 +147,7 @@ TEST_P(WithoutPointer, SettingsFromTheBoardAreChangedAndLeft) {
     Press(in.press);
     ASSERT_EQ(Focused(), "PlayButton");
     Press(in.press, 1.0);
-    ASSERT_EQ(StaticData::_current_scene, "board");
+    ASSERT_EQ(StaticData::state.screen, Screen::Board);
 
     if (in.pad) {
         Pad(eng::PadButton::Start);
@@ -161,7 +162,7 @@ TEST_P(WithoutPointer, SettingsFromTheBoardAreChangedAndLeft) {
     // From Continue, the next control wraps round to the first: the sound switch.
     MoveFocusTo("ToggleSound", in.next);
     Press(in.press, 0.1);
-    EXPECT_FALSE(StaticData::_hasSound);
+    EXPECT_FALSE(StaticData::state.soundOn);
     EXPECT_TRUE(eng::Prefs::HasKey("nosound"));
 
     // Down goes to the row below, to the control nearest under the focus.
@@ -170,7 +171,7 @@ TEST_P(WithoutPointer, SettingsFromTheBoardAreChangedAndLeft) {
     Press(in.next, 0.05);
     EXPECT_EQ(Focused(), "Theme1");
     Press(in.press, 0.1);
-    EXPECT_EQ(StaticData::themeChosen, 1);
+    EXPECT_EQ(StaticData::state.theme, 1);
     EXPECT_EQ(eng::Prefs::GetInt("theme", -1), 1);
 
     for (const char* below : {"SettingsHowToPlay", "SettingsRateUs", "SettingsPrivacy", "SettingsContinue"}) {
@@ -179,7 +180,7 @@ TEST_P(WithoutPointer, SettingsFromTheBoardAreChangedAndLeft) {
     }
     Press(in.press);
     EXPECT_FALSE(Shown("SettingsContainer"));
-    EXPECT_TRUE(Board() != nullptr && StaticData::_current_scene == "board");
+    EXPECT_TRUE(Board() != nullptr && StaticData::state.screen == Screen::Board);
 }
 
 TEST_P(WithoutPointer, GameOverTakesTheMoveBackThenGoesHomeAndTheQuitQuestionGivesTheFocusBack) {
@@ -187,7 +188,7 @@ TEST_P(WithoutPointer, GameOverTakesTheMoveBackThenGoesHomeAndTheQuitQuestionGiv
     Start(kLosingBoard);
     ASSERT_EQ(Focused(), "PlayButton");
     Press(in.press, 1.0);
-    ASSERT_EQ(StaticData::_current_scene, "board");
+    ASSERT_EQ(StaticData::state.screen, Screen::Board);
 
     Press(eng::Key::Left, 1.2);
     ASSERT_TRUE(Shown("LostContainer"));

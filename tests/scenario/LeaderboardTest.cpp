@@ -144,7 +144,7 @@ TEST_F(Leaderboard, ALossIsRecordedAtOnceAndHeadsTheLeaderboardOfItsBoard) {
     EXPECT_EQ(TextOf("LeaderboardRow0Date"), g.date.substr(0, 10));
     EXPECT_FALSE(Shown("LeaderboardRow1"));
     EXPECT_EQ(TextOf("StatsGamesPlayed"), "1");
-    EXPECT_EQ(TextOf("StatsBestScore"), std::to_string(StaticData::_bestScore[0]));
+    EXPECT_EQ(TextOf("StatsBestScore"), std::to_string(StaticData::state.bestScore[0]));
     EXPECT_EQ(TextOf("StatsBestScore"), "1000");
     EXPECT_EQ(TextOf("StatsAverageScore"), "1000");
     EXPECT_EQ(TextOf("StatsLargestTile"), "64");

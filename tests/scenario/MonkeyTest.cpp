@@ -135,25 +135,26 @@ private:
     // The player quit through the quit pop-up: the next process on the same store must offer the
     // board the last one had and, once entered, show it as it was.
     void Restart() {
-        const std::array<std::string, 4> saved = StaticData::savedgrid;
-        const std::array<std::int32_t, 4> best = StaticData::_bestScore;
+        const std::array<std::string, 4> saved = StaticData::state.savedBoards;
+        const std::array<std::int32_t, 4> best = StaticData::state.bestScore;
         game_.reset();
         Start();
         ++restarts_;
         Note("restart");
-        if (StaticData::savedgrid != saved || StaticData::_bestScore != best) {
+        if (StaticData::state.savedBoards != saved || StaticData::state.bestScore != best) {
             std::string was;
             std::string now;
             for (size_t k = 0; k < 4; ++k) {
                 was += " [" + saved[k] + " best " + std::to_string(best[k]) + "]";
-                now += " [" + StaticData::savedgrid[k] + " best " + std::to_string(StaticData::_bestScore[k]) + "]";
+                now += " [" + StaticData::state.savedBoards[k] + " best " +
+                       std::to_string(StaticData::state.bestScore[k]) + "]";
             }
             Fail("the next start read other records than the last run left:" + was + ", read" + now);
             return;
         }
         // The board type chosen on the start screen is kept only with a saved game; the next start
         // opens on the type it read, whose board must come back as it was.
-        const std::string board = saved[static_cast<size_t>(StaticData::_gridType)];
+        const std::string board = saved[static_cast<size_t>(StaticData::state.boardType)];
         Wait(135); // the logo
         if (!ok_ || board.empty()) return;
         eng::Button* play = ActiveButton("PlayButton");
@@ -291,9 +292,10 @@ private:
     void Check() {
         if (!ok_) return;
         const double now = game_->t->engine.time();
-        if (StaticData::_gridType < 0 || StaticData::_gridType > 3)
-            return Fail("board type " + std::to_string(StaticData::_gridType));
-        if (StaticData::_currentScore < 0) return Fail("current score " + std::to_string(StaticData::_currentScore));
+        if (StaticData::state.boardType < 0 || StaticData::state.boardType > 3)
+            return Fail("board type " + std::to_string(StaticData::state.boardType));
+        if (StaticData::state.currentScore < 0)
+            return Fail("current score " + std::to_string(StaticData::state.currentScore));
 
         GameManager* gm = Controller();
         if (!gm) return Fail("no board controller in the scene");
@@ -389,8 +391,8 @@ private:
         std::ostringstream log;
         for (const auto& line : recent_)
             log << "\n  " << line;
-        ADD_FAILURE() << what << " (frame " << frames_ << ", scene \"" << StaticData::_current_scene
-                      << "\"); last actions:" << log.str();
+        ADD_FAILURE() << what << " (frame " << frames_ << ", screen " << static_cast<int>(StaticData::state.screen)
+                      << "); last actions:" << log.str();
     }
 
     std::mt19937 rng_;

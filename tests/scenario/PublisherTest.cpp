@@ -157,7 +157,7 @@ TEST_F(Publisher, EveryRequestPointOfTheScreenFlowReachesThePluginAndReloadsKeep
     Click("PlayButton");
     te->RunFor(0.5);
     EXPECT_EQ(Requests(), 1);
-    ASSERT_EQ(StaticData::_current_scene, "board");
+    ASSERT_EQ(StaticData::state.screen, Screen::Board);
 
     // Settings from the board, then leaving the board: one each.
     Click("BoardSettings");
@@ -173,7 +173,7 @@ TEST_F(Publisher, EveryRequestPointOfTheScreenFlowReachesThePluginAndReloadsKeep
 
     // A loss asks for one; going home from the game-over screen asks for none. (The loss counted
     // itself first: with the counter at 1 no rate-us pop-up covers the screen.)
-    StaticData::_number_of_losses = 1;
+    StaticData::state.losses = 1;
     Menu().OpenLostScreen(false);
     te->RunFor(0.5);
     EXPECT_EQ(Requests(), 4);
@@ -207,7 +207,7 @@ TEST_F(Publisher, SharingFromTheGameOverScreenWritesThePictureWithoutTheScreenAn
     // Full but for one square: the swipe to the left loses.
     Open(boardtest::Record({{2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 64}, {0, 8, 16, 32}}, 1000));
     eng::Prefs::SetInt("gdprconsent", 1);
-    StaticData::_launch = false;
+    StaticData::state.launching = false;
     te->engine.LoadSceneNow("Board");
     te->RunFor(1.0);
     SwipeLeft();
@@ -277,11 +277,11 @@ TEST_F(Publisher, SharingDuringTheGameOverFadeInHidesTheScreenUntilItIsHandedBac
     eng::ShareSheet::Install(std::move(sheet));
     Open();
     eng::Prefs::SetInt("gdprconsent", 1);
-    StaticData::_launch = false;
+    StaticData::state.launching = false;
     te->engine.LoadSceneNow("Board");
     te->RunFor(1.0);
 
-    StaticData::_number_of_losses = 1; // no rate-us pop-up over the screen
+    StaticData::state.losses = 1; // no rate-us pop-up over the screen
     Menu().OpenLostScreen(false);
     auto* group = &test::Found(eng::Find("LostContainer"), "LostContainer").Require<eng::CanvasGroup>();
     ASSERT_LT(group->alpha(), 1.f) << "still fading in";

@@ -19,6 +19,7 @@
 #include "engine/widgets/Text.h"
 #include "global/QuorManager.h"
 #include "scenario/ScreensFixture.h"
+#include "static/SaveManager.h"
 #include "static/StaticData.h"
 
 namespace {
@@ -56,9 +57,9 @@ protected:
     void SetUp() override {
         const Size s = GetParam();
         screens::Options o = screens::Later([] {
-            StaticData::_gridType = 3;
-            StaticData::savedgrid[3] = TenDigitBoard();
-            StaticData::_bestScore[3] = 2147483647;
+            StaticData::state.boardType = 3;
+            StaticData::state.savedBoards[3] = TenDigitBoard();
+            StaticData::state.bestScore[3] = 2147483647;
         });
         o.width = s.w;
         o.height = s.h;
@@ -184,7 +185,7 @@ TEST_P(Shapes, EveryScreenFitsTheWindowWithNoControlOverAnother) {
     Click("PlayButton");
     Check("board 4x4", "UIContainer");
     // As the plugin asks it of a player who has not agreed yet.
-    eng::Prefs::DeleteKey(QuorManager::consentKey);
+    eng::Prefs::DeleteKey(SaveManager::consentKey);
     eng::Find(QuorManager::objectName)->Get<QuorManager>()->ShowGDPRConsent("");
     game->Run(0.2);
     Check("consent", "ConsentDialog");
@@ -204,8 +205,8 @@ std::string Rects(const eng::Engine& engine, const eng::GameObject* o, const std
 TEST(ShapeSwitch, ResizingAcrossTheSquareSwitchesTheLayoutLiveAndLosesNothing) {
     const std::string board = "2-4-0-0-0-8-0-0-0-0-16-0-0-0-0-2-356";
     screens::Game game(screens::Later([&] {
-        StaticData::_gridType = 0;
-        StaticData::savedgrid[0] = board;
+        StaticData::state.boardType = 0;
+        StaticData::state.savedBoards[0] = board;
     }));
     eng::Engine& engine = game.t->engine;
     game.PastTheLogo();
@@ -225,12 +226,12 @@ TEST(ShapeSwitch, ResizingAcrossTheSquareSwitchesTheLayoutLiveAndLosesNothing) {
     EXPECT_GE(tray.h, 0.8 * 720);
     EXPECT_LT(tray.x + tray.w, score.x) << "the score panel is not beside the board";
     EXPECT_EQ(game.TextOf("ScorePanelValue"), "356");
-    EXPECT_EQ(StaticData::savedgrid[0], board);
+    EXPECT_EQ(StaticData::state.savedBoards[0], board);
     // A swipe that starts at the window's edge, far from the board, still moves the tiles.
     game.t->Drag({20, 360}, {200, 0});
     game.Run(0.6);
-    EXPECT_NE(StaticData::savedgrid[0], board);
-    const std::string moved = StaticData::savedgrid[0];
+    EXPECT_NE(StaticData::state.savedBoards[0], board);
+    const std::string moved = StaticData::state.savedBoards[0];
 
     // Back to the phone shape with the settings open: the card takes the phone scale, and the board
     // screen is where it was to the pixel.
@@ -242,7 +243,7 @@ TEST(ShapeSwitch, ResizingAcrossTheSquareSwitchesTheLayoutLiveAndLosesNothing) {
     game.Click("SettingsContinue");
     game.Run(0.6);
     EXPECT_EQ(boardScreen(), phone);
-    EXPECT_EQ(StaticData::savedgrid[0], moved);
+    EXPECT_EQ(StaticData::state.savedBoards[0], moved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Shapes,

@@ -21,6 +21,7 @@
 #include "engine/widgets/Text.h"
 #include "global/QuorManager.h"
 #include "scene/Scenes.h"
+#include "static/SaveManager.h"
 #include "static/StaticData.h"
 #include "support/ProcessState.h"
 #include "support/TestEngine.h"
@@ -58,14 +59,14 @@ public:
     explicit Game(const Options& o = {}) {
         test::ResetProcessState();
         if (o.laterStart) {
-            StaticData::_localdataLoaded = true;
-            StaticData::_hasSound = true;
+            StaticData::state.recordsLoaded = true;
+            StaticData::state.soundOn = true;
         }
         if (o.before) o.before();
         t = std::make_unique<test::TestEngine>(test::HeadlessConfig(o.dataDir, o.width, o.height));
         t->engine.audio().Open(true, true);
         // The publisher's consent dialog would cover every screen here; it has its own tests.
-        eng::Prefs::SetInt(QuorManager::consentKey, 1);
+        eng::Prefs::SetInt(SaveManager::consentKey, 1);
         RegisterScenes(t->engine);
         t->engine.LoadSceneNow("Board");
         t->Frames(1);

@@ -49,25 +49,25 @@ TEST_F(SaveManagerTest, FirstStartStoresTheDefaultsAndReportsTheFirstStart) {
     EXPECT_EQ(eng::Prefs::GetString("first_version"), eng::Platform::VersionText());
     EXPECT_EQ(eng::Prefs::GetString("json_save"), SaveManager::init_json_save);
     EXPECT_EQ(eng::Prefs::GetString("json_history"), SaveManager::init_json_history);
-    EXPECT_TRUE(StaticData::_localdataLoaded);
-    EXPECT_EQ(StaticData::_session, 1);
-    EXPECT_EQ(StaticData::_gridType, 0);
-    EXPECT_EQ(StaticData::savedgrid, (std::array<std::string, 4>{}));
-    EXPECT_EQ(StaticData::_bestScore, (std::array<std::int32_t, 4>{}));
-    EXPECT_TRUE(StaticData::_hasSound);
-    EXPECT_TRUE(StaticData::_hasMusic);
-    EXPECT_EQ(StaticData::themeChosen, 0);
-    EXPECT_FALSE(StaticData::_rated);
-    EXPECT_EQ(StaticData::_number_of_losses, 0);
+    EXPECT_TRUE(StaticData::state.recordsLoaded);
+    EXPECT_EQ(StaticData::state.sessions, 1);
+    EXPECT_EQ(StaticData::state.boardType, 0);
+    EXPECT_EQ(StaticData::state.savedBoards, (std::array<std::string, 4>{}));
+    EXPECT_EQ(StaticData::state.bestScore, (std::array<std::int32_t, 4>{}));
+    EXPECT_TRUE(StaticData::state.soundOn);
+    EXPECT_TRUE(StaticData::state.musicOn);
+    EXPECT_EQ(StaticData::state.theme, 0);
+    EXPECT_FALSE(StaticData::state.rated);
+    EXPECT_EQ(StaticData::state.losses, 0);
 }
 
 TEST_F(SaveManagerTest, LaterStartsAreNotFirstAndKeepTheFirstVersionAndSessionOne) {
     ASSERT_TRUE(SaveManager::Load());
     eng::Prefs::SetString("first_version", "0.0.1");
     for (int run = 0; run < 3; ++run) {
-        StaticData::_session = 0;
+        StaticData::state.sessions = 0;
         EXPECT_FALSE(SaveManager::Load());
-        EXPECT_EQ(StaticData::_session, 1);
+        EXPECT_EQ(StaticData::state.sessions, 1);
     }
     EXPECT_EQ(eng::Prefs::GetString("first_version"), "0.0.1");
     EXPECT_EQ(eng::Prefs::GetString("json_save"), SaveManager::init_json_save);
@@ -75,36 +75,37 @@ TEST_F(SaveManagerTest, LaterStartsAreNotFirstAndKeepTheFirstVersionAndSessionOn
 
 TEST_F(SaveManagerTest, GameSavedThenLoadedInANewProcessComesBackWhole) {
     SaveManager::Load();
-    StaticData::_gridType = 2;
-    StaticData::savedgrid[2] = "4-2-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-8-40";
-    StaticData::_bestScore[2] = 500;
+    StaticData::state.boardType = 2;
+    StaticData::state.savedBoards[2] = "4-2-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-0-8-40";
+    StaticData::state.bestScore[2] = 500;
     SaveManager::SaveGame(true, false);
-    StaticData::_gridType = 0;
-    StaticData::savedgrid[0] = kBoard4;
-    StaticData::_bestScore[0] = 12;
+    StaticData::state.boardType = 0;
+    StaticData::state.savedBoards[0] = kBoard4;
+    StaticData::state.bestScore[0] = 12;
     SaveManager::SaveGame(true, false);
 
     // Members keep the order in which they were first written.
     EXPECT_EQ(eng::Prefs::GetString("json_history"), std::string(R"({"v":0,"g":0,"b":{"2":500,"0":12},"l":{"2":")") +
-                                                         StaticData::savedgrid[2] + R"(","0":")" + kBoard4 + R"("}})");
+                                                         StaticData::state.savedBoards[2] + R"(","0":")" + kBoard4 +
+                                                         R"("}})");
 
-    const auto saved = StaticData::savedgrid;
-    const auto best = StaticData::_bestScore;
+    const auto saved = StaticData::state.savedBoards;
+    const auto best = StaticData::state.bestScore;
     NewProcess();
     EXPECT_FALSE(SaveManager::Load());
-    EXPECT_EQ(StaticData::_gridType, 0);
-    EXPECT_EQ(StaticData::savedgrid, saved);
-    EXPECT_EQ(StaticData::_bestScore, best);
+    EXPECT_EQ(StaticData::state.boardType, 0);
+    EXPECT_EQ(StaticData::state.savedBoards, saved);
+    EXPECT_EQ(StaticData::state.bestScore, best);
 }
 
 TEST_F(SaveManagerTest, BoardTypeLastSavedIsTheOneTheNextStartOpensOn) {
     SaveManager::Load();
-    StaticData::_gridType = 3;
+    StaticData::state.boardType = 3;
     SaveManager::SaveGame(false, false);
     NewProcess();
     SaveManager::Load();
-    EXPECT_EQ(StaticData::_gridType, 3);
-    EXPECT_EQ(StaticData::savedgrid[3], "");
+    EXPECT_EQ(StaticData::state.boardType, 3);
+    EXPECT_EQ(StaticData::state.savedBoards[3], "");
     EXPECT_TRUE(Stored("json_history")["l"].contains("3"));
 }
 
@@ -112,8 +113,8 @@ TEST_F(SaveManagerTest, BestScoreIsWrittenOnlyWhenAskedAndOnlyForTheCurrentType)
     eng::Prefs::SetString("json_save", R"({"s":0})");
     eng::Prefs::SetString("json_history", R"({"v":0,"g":1,"b":{"0":100,"1":200},"l":{}})");
     SaveManager::Load();
-    StaticData::_gridType = 1;
-    StaticData::_bestScore = {900, 900, 900, 900};
+    StaticData::state.boardType = 1;
+    StaticData::state.bestScore = {900, 900, 900, 900};
 
     SaveManager::SaveGame(false, false);
     EXPECT_EQ(Stored("json_history")["b"], Json::parse(R"({"0":100,"1":200})"));
@@ -126,27 +127,27 @@ TEST_F(SaveManagerTest, LossesAreCountedAndStoredOnlyWhileNotRated) {
     SaveManager::Load();
     SaveManager::SaveGame(false, true);
     SaveManager::SaveGame(false, true);
-    EXPECT_EQ(StaticData::_number_of_losses, 2);
+    EXPECT_EQ(StaticData::state.losses, 2);
     EXPECT_EQ(eng::Prefs::GetInt("losses"), 2);
     SaveManager::SaveGame(false, false);
     EXPECT_EQ(eng::Prefs::GetInt("losses"), 2);
 
-    StaticData::_rated = true;
+    StaticData::state.rated = true;
     SaveManager::SaveGame(false, true);
-    EXPECT_EQ(StaticData::_number_of_losses, 2);
+    EXPECT_EQ(StaticData::state.losses, 2);
     EXPECT_EQ(eng::Prefs::GetInt("losses"), 2);
 
     NewProcess();
     SaveManager::Load();
-    EXPECT_EQ(StaticData::_number_of_losses, 2);
+    EXPECT_EQ(StaticData::state.losses, 2);
 }
 
 TEST_F(SaveManagerTest, StoredRatingIgnoresTheStoredLossCount) {
     eng::Prefs::SetInt("rated", 0);
     eng::Prefs::SetInt("losses", 6);
     SaveManager::Load();
-    EXPECT_TRUE(StaticData::_rated);
-    EXPECT_EQ(StaticData::_number_of_losses, 0);
+    EXPECT_TRUE(StaticData::state.rated);
+    EXPECT_EQ(StaticData::state.losses, 0);
     SaveManager::SaveGame(false, true);
     EXPECT_EQ(eng::Prefs::GetInt("losses"), 6);
 }
@@ -154,25 +155,25 @@ TEST_F(SaveManagerTest, StoredRatingIgnoresTheStoredLossCount) {
 TEST_F(SaveManagerTest, SwitchesAreOnUnlessTheirKeyExists) {
     eng::Prefs::SetInt("nosound", 0);
     SaveManager::Load();
-    EXPECT_FALSE(StaticData::_hasSound);
-    EXPECT_TRUE(StaticData::_hasMusic);
+    EXPECT_FALSE(StaticData::state.soundOn);
+    EXPECT_TRUE(StaticData::state.musicOn);
 
     eng::Prefs::DeleteKey("nosound");
     eng::Prefs::SetInt("nomusic", 0);
     SaveManager::Load();
-    EXPECT_TRUE(StaticData::_hasSound);
-    EXPECT_FALSE(StaticData::_hasMusic);
+    EXPECT_TRUE(StaticData::state.soundOn);
+    EXPECT_FALSE(StaticData::state.musicOn);
 }
 
 TEST_F(SaveManagerTest, BoardTypesWithoutMembersHaveNoBoardAndNoBestScore) {
     eng::Prefs::SetString("json_save", R"({"s":0})");
     eng::Prefs::SetString("json_history", std::string(R"({"v":0,"g":1,"b":{"1":64,"2":null},"l":{"1":")") + kBoard5 +
                                               R"(","3":null}})");
-    StaticData::savedgrid = {"stale", "stale", "stale", "stale"};
-    StaticData::_bestScore = {7, 7, 7, 7};
+    StaticData::state.savedBoards = {"stale", "stale", "stale", "stale"};
+    StaticData::state.bestScore = {7, 7, 7, 7};
     SaveManager::Load();
-    EXPECT_EQ(StaticData::savedgrid, (std::array<std::string, 4>{"", kBoard5, "", ""}));
-    EXPECT_EQ(StaticData::_bestScore, (std::array<std::int32_t, 4>{0, 64, 0, 0}));
+    EXPECT_EQ(StaticData::state.savedBoards, (std::array<std::string, 4>{"", kBoard5, "", ""}));
+    EXPECT_EQ(StaticData::state.bestScore, (std::array<std::int32_t, 4>{0, 64, 0, 0}));
 }
 
 struct OlderHistoryCase {
@@ -188,19 +189,19 @@ TEST_P(SaveManagerOlderHistory, IsConvertedToBoardTypeZeroAndStoredConvertedInTh
     const OlderHistoryCase& c = GetParam();
     eng::Prefs::SetString("json_save", R"({"s":0})");
     eng::Prefs::SetString("json_history", c.stored);
-    StaticData::_gridType = 2;
+    StaticData::state.boardType = 2;
 
     EXPECT_FALSE(SaveManager::Load());
-    EXPECT_EQ(StaticData::_gridType, 0);
-    EXPECT_EQ(StaticData::savedgrid[0], c.board0);
-    EXPECT_EQ(StaticData::_bestScore[0], c.best0);
+    EXPECT_EQ(StaticData::state.boardType, 0);
+    EXPECT_EQ(StaticData::state.savedBoards[0], c.board0);
+    EXPECT_EQ(StaticData::state.bestScore[0], c.best0);
     EXPECT_EQ(eng::Prefs::GetString("json_history"), c.converted);
     EXPECT_FALSE(eng::Prefs::HasKey("json_history_damaged"));
 
     // Converted once: the next load reads the current shape as it stands.
     SaveManager::Load();
     EXPECT_EQ(eng::Prefs::GetString("json_history"), c.converted);
-    EXPECT_EQ(StaticData::savedgrid[0], c.board0);
+    EXPECT_EQ(StaticData::state.savedBoards[0], c.board0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -233,14 +234,14 @@ TEST_P(SaveManagerDamaged, RecordIsKeptUnderTheSecondKeyAndTheDefaultIsUsed) {
     const std::string defaults(std::string(c.key) == "json_save" ? SaveManager::init_json_save
                                                                  : SaveManager::init_json_history);
     EXPECT_EQ(eng::Prefs::GetString(c.key), defaults);
-    EXPECT_EQ(StaticData::_session, 1);
+    EXPECT_EQ(StaticData::state.sessions, 1);
     if (std::string(c.key) == "json_history") {
-        EXPECT_EQ(StaticData::_gridType, 0);
-        EXPECT_EQ(StaticData::savedgrid, (std::array<std::string, 4>{}));
-        EXPECT_EQ(StaticData::_bestScore, (std::array<std::int32_t, 4>{}));
+        EXPECT_EQ(StaticData::state.boardType, 0);
+        EXPECT_EQ(StaticData::state.savedBoards, (std::array<std::string, 4>{}));
+        EXPECT_EQ(StaticData::state.bestScore, (std::array<std::int32_t, 4>{}));
     } else {
-        EXPECT_EQ(StaticData::_gridType, 2);
-        EXPECT_EQ(StaticData::savedgrid[2], kBoard6);
+        EXPECT_EQ(StaticData::state.boardType, 2);
+        EXPECT_EQ(StaticData::state.savedBoards[2], kBoard6);
     }
 
     // Saving afterwards works from the default record and leaves the kept copy alone.
@@ -279,7 +280,7 @@ TEST_P(SaveManagerStoredBoardType, OutsideZeroToThreeFallsBackToZero) {
     eng::Prefs::SetString("json_save", R"({"s":0})");
     eng::Prefs::SetString("json_history", R"({"v":0,"g":)" + std::to_string(GetParam().stored) + R"(,"b":{},"l":{}})");
     SaveManager::Load();
-    EXPECT_EQ(StaticData::_gridType, GetParam().expected);
+    EXPECT_EQ(StaticData::state.boardType, GetParam().expected);
     // Saving from the fallen-back type indexes within the tables.
     SaveManager::SaveGame(true, false);
     EXPECT_EQ(Stored("json_history")["g"], GetParam().expected);
@@ -294,7 +295,7 @@ class SaveManagerStoredTheme : public SaveManagerTest, public ::testing::WithPar
 TEST_P(SaveManagerStoredTheme, OutsideZeroToFourFallsBackToZero) {
     eng::Prefs::SetInt("theme", GetParam().stored);
     SaveManager::Load();
-    EXPECT_EQ(StaticData::themeChosen, GetParam().expected);
+    EXPECT_EQ(StaticData::state.theme, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SaveManagerStoredTheme,
@@ -302,14 +303,14 @@ INSTANTIATE_TEST_SUITE_P(Values, SaveManagerStoredTheme,
 
 TEST_F(SaveManagerTest, SavingWithABoardTypeOutOfRangeInMemoryStaysWithinTheTables) {
     SaveManager::Load();
-    StaticData::_gridType = 9;
+    StaticData::state.boardType = 9;
     SaveManager::SaveGame(true, false);
     EXPECT_EQ(Stored("json_history")["g"], 0);
 }
 
 TEST_F(SaveManagerTest, BoardTextThatIsNotUtf8IsStillSaved) {
     SaveManager::Load();
-    StaticData::savedgrid[0] = "2-\xff-4";
+    StaticData::state.savedBoards[0] = "2-\xff-4";
     SaveManager::SaveGame(false, false);
     const Json stored = Stored("json_history");
     ASSERT_TRUE(stored.is_object());
@@ -318,7 +319,7 @@ TEST_F(SaveManagerTest, BoardTextThatIsNotUtf8IsStillSaved) {
 
 TEST_F(SaveManagerTest, CloudBestScoresAreWrittenForEveryBoardType) {
     SaveManager::Load();
-    StaticData::_bestScore = {1, 2, 3, 4};
+    StaticData::state.bestScore = {1, 2, 3, 4};
     SaveManager::SaveBestScoresFromCloud();
     EXPECT_EQ(Stored("json_history")["b"], Json::parse(R"({"0":1,"1":2,"2":3,"3":4})"));
 }
@@ -339,9 +340,9 @@ TEST_P(SaveManagerSalvage, KeepsEveryUsableMemberAndTheWholeTextAside) {
     eng::Prefs::SetString("json_save", R"({"s":0})");
     eng::Prefs::SetString("json_history", c.stored);
     SaveManager::Load();
-    EXPECT_EQ(StaticData::_bestScore, c.best);
+    EXPECT_EQ(StaticData::state.bestScore, c.best);
     for (size_t t = 0; t < 4; ++t)
-        EXPECT_EQ(StaticData::savedgrid[t], c.boards[t]) << t;
+        EXPECT_EQ(StaticData::state.savedBoards[t], c.boards[t]) << t;
     EXPECT_EQ(eng::Prefs::GetString("json_history_damaged", "<none>"), c.kept ? c.stored : "<none>");
     // What was read is what is stored now, and it reads back the same.
     const Json stored = Stored("json_history");
@@ -349,7 +350,7 @@ TEST_P(SaveManagerSalvage, KeepsEveryUsableMemberAndTheWholeTextAside) {
     EXPECT_TRUE(stored["b"].is_object() && stored["l"].is_object());
     NewProcess();
     SaveManager::Load();
-    EXPECT_EQ(StaticData::_bestScore, c.best);
+    EXPECT_EQ(StaticData::state.bestScore, c.best);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -389,8 +390,8 @@ TEST_F(SaveManagerTest, ABoardThatIsNotAValidRecordOfItsTypeIsKeptAsideAndThatTy
     eng::Prefs::SetString("json_history", record.dump());
 
     SaveManager::Load();
-    EXPECT_EQ(StaticData::savedgrid, (std::array<std::string, 4>{"", five, "", ""}));
-    EXPECT_EQ(StaticData::_bestScore, (std::array<std::int32_t, 4>{12, 8, 0, 0}));
+    EXPECT_EQ(StaticData::state.savedBoards, (std::array<std::string, 4>{"", five, "", ""}));
+    EXPECT_EQ(StaticData::state.bestScore, (std::array<std::int32_t, 4>{12, 8, 0, 0}));
     EXPECT_EQ(eng::Prefs::GetString("json_history_l0_damaged"), bad);
     EXPECT_EQ(eng::Prefs::GetString("json_history_l2_damaged"), kBoard4);
     EXPECT_FALSE(eng::Prefs::HasKey("json_history_l1_damaged"));
@@ -430,7 +431,7 @@ TEST_F(SaveManagerTest, RecordsOfAnotherSqlTypeAreReadOrKeptAsTheyAre) {
         ASSERT_EQ(sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         NewProcess();
         SaveManager::Load();
-        EXPECT_EQ(StaticData::_bestScore[0], c.best0);
+        EXPECT_EQ(StaticData::state.bestScore[0], c.best0);
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(db, "SELECT hex(value), typeof(value) FROM prefs WHERE key = 'json_history_damaged'", -1, &s,
                            nullptr);

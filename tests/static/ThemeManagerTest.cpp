@@ -21,7 +21,7 @@ protected:
     void TearDown() override { test::ResetProcessState(); }
 
     static void Choose(int theme) {
-        StaticData::themeChosen = theme;
+        StaticData::state.theme = theme;
         ThemeManager::Initialize();
     }
 };
@@ -36,16 +36,16 @@ TEST_F(ThemeManagerTest, EveryColourTextOfEveryThemeParsesAsAnOpaqueColour) {
 }
 
 TEST_F(ThemeManagerTest, InitializeResolvesThirtyTileColoursAndTwoNumberColours) {
-    StaticData::numberOfCellColor = 0;
+    StaticData::state.cellColorCount = 0;
     Choose(0);
-    EXPECT_EQ(StaticData::numberOfCellColor, 30);
+    EXPECT_EQ(StaticData::state.cellColorCount, 30);
     // "#EFE5DA": each pair over 255.
-    EXPECT_FLOAT_EQ(StaticData::colorCell[0].r, 0xEF / 255.f);
-    EXPECT_FLOAT_EQ(StaticData::colorCell[0].g, 0xE5 / 255.f);
-    EXPECT_FLOAT_EQ(StaticData::colorCell[0].b, 0xDA / 255.f);
-    EXPECT_EQ(StaticData::colorCell[0].a, 1.f);
-    EXPECT_EQ(StaticData::colorText[0], Parsed("#614B4B"));
-    EXPECT_EQ(StaticData::colorText[1], Parsed("#FFFFFF"));
+    EXPECT_FLOAT_EQ(StaticData::state.cellColors[0].r, 0xEF / 255.f);
+    EXPECT_FLOAT_EQ(StaticData::state.cellColors[0].g, 0xE5 / 255.f);
+    EXPECT_FLOAT_EQ(StaticData::state.cellColors[0].b, 0xDA / 255.f);
+    EXPECT_EQ(StaticData::state.cellColors[0].a, 1.f);
+    EXPECT_EQ(StaticData::state.textColors[0], Parsed("#614B4B"));
+    EXPECT_EQ(StaticData::state.textColors[1], Parsed("#FFFFFF"));
 }
 
 struct ThemeCase {
@@ -58,7 +58,7 @@ class ThemeManagerColours : public ThemeManagerTest, public ::testing::WithParam
 
 TEST_P(ThemeManagerColours, ThemeNumberPicksItsTable) {
     Choose(GetParam().theme);
-    EXPECT_EQ(StaticData::colorCell[static_cast<size_t>(GetParam().entry)], Parsed(GetParam().colour));
+    EXPECT_EQ(StaticData::state.cellColors[static_cast<size_t>(GetParam().entry)], Parsed(GetParam().colour));
 }
 
 // Tile 8 tells every table apart; brown is 2 and purple is 3, not their order of declaration, and
@@ -71,12 +71,12 @@ INSTANTIATE_TEST_SUITE_P(Entries, ThemeManagerColours,
 
 TEST_F(ThemeManagerTest, ApplyingAnotherThemeRewritesEveryTileColourAndKeepsTheNumberColours) {
     Choose(0);
-    StaticData::themeChosen = 4;
+    StaticData::state.theme = 4;
     ThemeManager::ApplyTheme();
     for (size_t i = 0; i < 30; ++i)
-        EXPECT_EQ(StaticData::colorCell[i], Parsed(ThemeManager::greenTheme[i])) << i;
-    EXPECT_EQ(StaticData::colorText[0], Parsed("#614B4B"));
-    EXPECT_EQ(StaticData::colorText[1], Parsed("#FFFFFF"));
+        EXPECT_EQ(StaticData::state.cellColors[i], Parsed(ThemeManager::greenTheme[i])) << i;
+    EXPECT_EQ(StaticData::state.textColors[0], Parsed("#614B4B"));
+    EXPECT_EQ(StaticData::state.textColors[1], Parsed("#FFFFFF"));
 }
 
 // High-contrast numbers.
@@ -117,12 +117,12 @@ TEST(ThemeContrast, OffEveryNumberKeepsItsUsualColourAndOnAReadableUsualColourSt
 }
 
 TEST_F(ThemeManagerTest, ApplyingTheThemeResolvesTheNumberColoursOfTheContrastSetting) {
-    StaticData::_highContrast = true;
+    StaticData::state.highContrast = true;
     Choose(0);
-    EXPECT_EQ(StaticData::colorNumber[6], ThemeManager::NumberColor(0, 6, true));
-    StaticData::_highContrast = false;
+    EXPECT_EQ(StaticData::state.numberColors[6], ThemeManager::NumberColor(0, 6, true));
+    StaticData::state.highContrast = false;
     ThemeManager::ApplyTheme();
-    EXPECT_EQ(StaticData::colorNumber[6], Parsed("#FFFFFF"));
+    EXPECT_EQ(StaticData::state.numberColors[6], Parsed("#FFFFFF"));
 }
 
 } // namespace

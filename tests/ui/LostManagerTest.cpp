@@ -25,7 +25,7 @@ class LostManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::ResetProcessState();
-        StaticData::_launch = false;
+        StaticData::state.launching = false;
         te = std::make_unique<test::TestEngine>();
         te->engine.audio().Open(true, true);
         te->Load([this] {
@@ -33,7 +33,7 @@ protected:
             mm = &eng::CreateObject("MenuManager")->Add<MenuManager>();
             parts = BuildLostScreen(eng::CreateObject("Canvas"), mm);
         });
-        StaticData::_hasSound = true;
+        StaticData::state.soundOn = true;
         lost = parts.manager;
         parts.container->SetActive(true);
         lost->Initialize(scale);
@@ -74,7 +74,7 @@ TEST_F(LostManagerTest, ShowsTheTitleLabelAndScoreOfTheGameJustLost) {
         {true, 123456, "CONGRATS!", "New Best Score", "123456"},
     };
     for (const auto& c : cases) {
-        StaticData::_currentScore = c.score;
+        StaticData::state.currentScore = c.score;
         lost->UpdateScore(c.best);
         EXPECT_EQ(lost->titleText->text(), c.title);
         EXPECT_EQ(lost->scoreText1->text(), c.label);
@@ -156,18 +156,18 @@ TEST_F(LostManagerTest, SharingWithoutAShareServiceGivesTheScreenBackAtOnce) {
 }
 
 TEST_F(LostManagerTest, TakeBackStoresTheBoardBeforeTheLosingMoveEvenWhenTheFlowIsBusy) {
-    StaticData::_gridType = 2;
-    StaticData::previousgrid = "2-4-8-16";
+    StaticData::state.boardType = 2;
+    StaticData::state.takeBackBoard = "2-4-8-16";
     mm->is_animating = true;
     lost->GoBackToPreviousMove();
-    EXPECT_EQ(StaticData::savedgrid[2], "2-4-8-16");
-    EXPECT_TRUE(StaticData::savedgrid[0].empty());
+    EXPECT_EQ(StaticData::state.savedBoards[2], "2-4-8-16");
+    EXPECT_TRUE(StaticData::state.savedBoards[0].empty());
     EXPECT_EQ(Plays("pop"), 0) << "the busy flow refuses the reload";
 
     mm->is_animating = false;
-    StaticData::_loadSaved = false;
+    StaticData::state.restoreSavedBoard = false;
     lost->GoBackToPreviousMove();
-    EXPECT_TRUE(StaticData::_loadSaved) << "the board is entered to continue";
+    EXPECT_TRUE(StaticData::state.restoreSavedBoard) << "the board is entered to continue";
     EXPECT_EQ(Plays("pop"), 1);
 }
 

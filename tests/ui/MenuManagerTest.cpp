@@ -18,8 +18,8 @@ using screens::Game;
 
 TEST(MenuManager, FirstStartOpensTheWelcomeAfterHalfASecondAndIgnoresTapsWhileItOpens) {
     Game g;
-    EXPECT_TRUE(StaticData::_isFirstTime);
-    EXPECT_EQ(StaticData::_current_scene, "start");
+    EXPECT_TRUE(StaticData::state.firstRun);
+    EXPECT_EQ(StaticData::state.screen, Screen::Start);
     EXPECT_TRUE(Game::Shown("StartContainer"));
     g.Run(0.4);
     EXPECT_FALSE(Game::Shown("WelcomeBody"));
@@ -29,7 +29,7 @@ TEST(MenuManager, FirstStartOpensTheWelcomeAfterHalfASecondAndIgnoresTapsWhileIt
     ASSERT_TRUE(Game::Shown("WelcomeBody"));
     g.Click("WelcomeClose"); // mid-opening: dropped
     g.Run(0.5);
-    EXPECT_TRUE(StaticData::_launch);
+    EXPECT_TRUE(StaticData::state.launching);
     EXPECT_FALSE(g.mm().is_animating);
     EXPECT_FLOAT_EQ(Game::Scale(Game::Object("WelcomeBody")), g.mm()._scalePopUp);
     EXPECT_FLOAT_EQ(Game::ImageAlpha(Game::Object("WelcomeBG")), 0.6f);
@@ -98,10 +98,10 @@ TEST(MenuManager, EnteringTheFirstBoardClearsLaunchAndRequestsTheStartInterstiti
     const int before = PublisherPluginStandIn::interstitialRequests();
     g.Click("PlayButton");
     g.Run(0.1);
-    EXPECT_TRUE(StaticData::_launch);
+    EXPECT_TRUE(StaticData::state.launching);
     g.Run(0.4);
-    EXPECT_FALSE(StaticData::_launch);
-    EXPECT_EQ(StaticData::_current_scene, "board");
+    EXPECT_FALSE(StaticData::state.launching);
+    EXPECT_EQ(StaticData::state.screen, Screen::Board);
     EXPECT_FALSE(Game::Shown("StartContainer"));
     EXPECT_TRUE(Game::Shown("Cell"));
     EXPECT_FALSE(Game::Shown("MenuBG"));
@@ -119,14 +119,14 @@ TEST(MenuManager, BackKeyOnTheBoardSavesAndOpensStartAndOnStartOpensQuit) {
 
     g.Click("PlayButton");
     g.Run(0.6);
-    ASSERT_EQ(StaticData::_current_scene, "board");
+    ASSERT_EQ(StaticData::state.screen, Screen::Board);
     g.Key(eng::Key::Left);
     g.Key(eng::Key::Up);
     g.Run(0.4);
-    const std::string board = StaticData::savedgrid[0];
+    const std::string board = StaticData::state.savedBoards[0];
     ASSERT_FALSE(board.empty());
     g.Key(eng::Key::Escape);
-    EXPECT_EQ(StaticData::_current_scene, "start");
+    EXPECT_EQ(StaticData::state.screen, Screen::Start);
     EXPECT_NE(eng::Prefs::GetString("json_history").find(board), std::string::npos);
     g.Run(0.5);
     EXPECT_TRUE(Game::Shown("StartContainer"));
@@ -154,8 +154,8 @@ TEST(MenuManager, BackKeyOverTheGameOverOrMilestoneScreenBringsAStartScreenThatA
     for (const Case& c : cases) {
         SCOPED_TRACE(c.covering);
         Game g(screens::Later([&c] {
-            StaticData::savedgrid[0] = c.board;
-            StaticData::_bestScore[0] = 5000;
+            StaticData::state.savedBoards[0] = c.board;
+            StaticData::state.bestScore[0] = 5000;
         }));
         g.PastTheLogo();
         g.Click("PlayButton");
@@ -163,11 +163,11 @@ TEST(MenuManager, BackKeyOverTheGameOverOrMilestoneScreenBringsAStartScreenThatA
         g.Key(eng::Key::Left);
         g.Run(0.6);
         ASSERT_TRUE(Game::Shown(c.covering));
-        ASSERT_EQ(StaticData::_current_scene, "board");
+        ASSERT_EQ(StaticData::state.screen, Screen::Board);
 
         g.Key(eng::Key::Escape);
         g.Run(0.5);
-        EXPECT_EQ(StaticData::_current_scene, "start");
+        EXPECT_EQ(StaticData::state.screen, Screen::Start);
         ASSERT_TRUE(Game::Shown("StartContainer"));
         EXPECT_FALSE(Game::Shown("MenuBG"));
         EXPECT_FALSE(g.mm().is_animating);
@@ -188,7 +188,7 @@ TEST(MenuManager, BackKeyOverTheGameOverOrMilestoneScreenBringsAStartScreenThatA
 
         g.Click("PlayButton");
         g.Run(0.6);
-        EXPECT_EQ(StaticData::_current_scene, "board");
+        EXPECT_EQ(StaticData::state.screen, Screen::Board);
         EXPECT_FALSE(Game::Shown(c.covering));
         EXPECT_FALSE(Game::Shown("StartContainer"));
         EXPECT_TRUE(g.mm().BoardInFront());
@@ -202,7 +202,7 @@ TEST(MenuManager, QuitWithTheBoardInFrontSavesTheGameFirst) {
     g.Run(0.6);
     g.Key(eng::Key::Right);
     g.Run(0.4);
-    const std::string board = StaticData::savedgrid[0];
+    const std::string board = StaticData::state.savedBoards[0];
     ASSERT_EQ(eng::Prefs::GetString("json_history").find(board), std::string::npos);
     g.mm().OpenQuitPopUp();
     g.Click("QuitConfirm");

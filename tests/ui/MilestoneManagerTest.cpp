@@ -19,7 +19,7 @@ namespace {
 class MilestoneManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        StaticData::_launch = false;
+        StaticData::state.launching = false;
         te = std::make_unique<test::TestEngine>();
         te->Load([this] {
             mm = &eng::CreateObject("MenuManager")->Add<MenuManager>();

@@ -23,9 +23,9 @@ namespace {
 class RateUsManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        StaticData::_launch = false;
-        StaticData::_rated = false;
-        StaticData::_number_of_losses = 7;
+        StaticData::state.launching = false;
+        StaticData::state.rated = false;
+        StaticData::state.losses = 7;
         te = std::make_unique<test::TestEngine>();
         te->Load([this] {
             mm = &eng::CreateObject("MenuManager")->Add<MenuManager>();
@@ -88,7 +88,7 @@ TEST_F(RateUsManagerTest, ThreeStarsCloseThePopUpWithoutMarkingTheGameRated) {
     ASSERT_TRUE(te->Click("RateButton"));
     LetClose();
     EXPECT_FALSE(parts.body->activeSelf());
-    EXPECT_FALSE(StaticData::_rated);
+    EXPECT_FALSE(StaticData::state.rated);
     EXPECT_FALSE(eng::Prefs::HasKey("rated"));
     EXPECT_EQ(eng::Platform::LastRequestedURL(), before) << "no store page for a poor rating";
 }
@@ -107,11 +107,11 @@ TEST_F(RateUsManagerTest, FourStarsOpenTheStorePageAndMarkRatedOnlyOnReturn) {
     EXPECT_FALSE(rate->Text->activeSelf());
     EXPECT_TRUE(rate->ThanksText->activeSelf());
     EXPECT_EQ(ButtonLabel().text(), "RETURN");
-    EXPECT_FALSE(StaticData::_rated) << "not rated before RETURN";
+    EXPECT_FALSE(StaticData::state.rated) << "not rated before RETURN";
 
     ASSERT_TRUE(te->Click("RateButton"));
     LetClose();
-    EXPECT_TRUE(StaticData::_rated);
+    EXPECT_TRUE(StaticData::state.rated);
     EXPECT_TRUE(eng::Prefs::HasKey("rated"));
     EXPECT_FALSE(parts.body->activeSelf());
 }
@@ -121,7 +121,7 @@ TEST_F(RateUsManagerTest, SecondTapBeforeTheThanksShowsAlsoMarksRated) {
     rate->Rate();
     te->RunFor(0.5);
     rate->Rate();
-    EXPECT_TRUE(StaticData::_rated);
+    EXPECT_TRUE(StaticData::state.rated);
     LetClose();
     EXPECT_FALSE(parts.body->activeSelf());
 }

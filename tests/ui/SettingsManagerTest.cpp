@@ -51,14 +51,14 @@ TEST(SettingsManager, SwitchesAndThemeAreStoredAtOnceAndSurviveARestart) {
         EXPECT_EQ(Marks(), "10000");
         g.ClearSounds();
         g.Click("ToggleSound");
-        EXPECT_FALSE(StaticData::_hasSound);
+        EXPECT_FALSE(StaticData::state.soundOn);
         EXPECT_TRUE(eng::Prefs::HasKey("nosound"));
         EXPECT_EQ(eng::Prefs::GetInt("nosound", -1), 0);
         EXPECT_EQ(g.Plays("toggle"), 0); // switching sound off is silent
         ASSERT_TRUE(MusicManager::instance && MusicManager::instance->AS);
         EXPECT_TRUE(MusicManager::instance->AS->isPlaying());
         g.Click("ToggleMusic");
-        EXPECT_FALSE(StaticData::_hasMusic);
+        EXPECT_FALSE(StaticData::state.musicOn);
         EXPECT_TRUE(eng::Prefs::HasKey("nomusic"));
         EXPECT_FALSE(MusicManager::instance->AS->isPlaying()); // stopped at once
         g.Click("Theme3");
@@ -67,16 +67,16 @@ TEST(SettingsManager, SwitchesAndThemeAreStoredAtOnceAndSurviveARestart) {
     }
     {
         Game g(screens::OnStore(dir.path.string()));
-        EXPECT_FALSE(StaticData::_hasSound);
-        EXPECT_FALSE(StaticData::_hasMusic);
-        EXPECT_EQ(StaticData::themeChosen, 3);
+        EXPECT_FALSE(StaticData::state.soundOn);
+        EXPECT_FALSE(StaticData::state.musicOn);
+        EXPECT_EQ(StaticData::state.theme, 3);
         g.PastTheLogo();
         OpenSettings(g);
         EXPECT_EQ(Marks(), "00010");
         EXPECT_EQ(Settings().soundImg->sprite(), Settings().soundOff);
         EXPECT_EQ(Settings().musicImg->sprite(), Settings().musicOff);
         g.Click("ToggleSound");
-        EXPECT_TRUE(StaticData::_hasSound);
+        EXPECT_TRUE(StaticData::state.soundOn);
         EXPECT_FALSE(eng::Prefs::HasKey("nosound"));
         EXPECT_EQ(g.Plays("toggle", 1.f), 1);
         EXPECT_EQ(Settings().soundImg->sprite(), Settings().soundOn);
@@ -99,8 +99,8 @@ TEST(SettingsManager, WithSoundAndMusicBothOffNoSoundDeviceIsHeld) {
     audio.Open(false);
     if (std::string_view(audio.backendName()) != "mixer") GTEST_SKIP() << "SDL's dummy audio driver did not open";
     OpenSettings(g);
-    if (!StaticData::_hasMusic) g.Click("ToggleMusic");
-    ASSERT_TRUE(StaticData::_hasSound && StaticData::_hasMusic);
+    if (!StaticData::state.musicOn) g.Click("ToggleMusic");
+    ASSERT_TRUE(StaticData::state.soundOn && StaticData::state.musicOn);
     g.Click("ToggleSound");
     EXPECT_STREQ(audio.backendName(), "mixer") << "the music still plays";
     g.Click("ToggleMusic");
@@ -123,10 +123,10 @@ TEST(SettingsManager, ChoosingTheThemeAlreadyChosenPlaysAndWritesNothing) {
     EXPECT_EQ(g.Plays("pop"), 0);
     g.Click("Theme4");
     EXPECT_EQ(g.Plays("pop", 1.f), 1);
-    EXPECT_EQ(StaticData::themeChosen, 4);
+    EXPECT_EQ(StaticData::state.theme, 4);
     EXPECT_EQ(Marks(), "00001");
     Settings().ChangeTheme(7); // no such swatch: refused, nothing changes
-    EXPECT_EQ(StaticData::themeChosen, 4);
+    EXPECT_EQ(StaticData::state.theme, 4);
 }
 
 TEST(SettingsManager, RateUsAndPrivacyOpenTheDeploymentPagesAndTheGameGoesOn) {
@@ -135,7 +135,7 @@ TEST(SettingsManager, RateUsAndPrivacyOpenTheDeploymentPagesAndTheGameGoesOn) {
     OpenSettings(g);
     g.Click("SettingsRateUs");
     EXPECT_EQ(eng::Platform::LastRequestedURL(), Deployment::storePageUrl);
-    EXPECT_FALSE(StaticData::_rated);
+    EXPECT_FALSE(StaticData::state.rated);
     g.Click("SettingsPrivacy");
     EXPECT_EQ(eng::Platform::LastRequestedURL(), Deployment::privacyPolicyUrl);
     g.Click("SettingsContinue");

@@ -32,12 +32,12 @@ TEST(StartManager, ArrowsTurnTheCarouselWithWrapAndIgnorePressesDuringATurn) {
     g.ClearSounds();
 
     g.Click("ArrowLeft");
-    EXPECT_EQ(StaticData::_gridType, 3);
+    EXPECT_EQ(StaticData::state.boardType, 3);
     EXPECT_TRUE(Start().isChanging);
     EXPECT_FALSE(eng::Find("PlayButton")->Require<eng::Button>().interactable());
     g.Click("ArrowRight"); // mid-turn: dropped
     g.Click("ArrowLeft");
-    EXPECT_EQ(StaticData::_gridType, 3);
+    EXPECT_EQ(StaticData::state.boardType, 3);
     g.Run(0.4);
     EXPECT_FALSE(Start().isChanging);
     EXPECT_EQ(Game::TextOf("GridCaption1"), "Huge - 8x8");
@@ -47,7 +47,7 @@ TEST(StartManager, ArrowsTurnTheCarouselWithWrapAndIgnorePressesDuringATurn) {
 
     g.Click("ArrowRight");
     g.Run(0.4);
-    EXPECT_EQ(StaticData::_gridType, 0);
+    EXPECT_EQ(StaticData::state.boardType, 0);
     EXPECT_EQ(Game::TextOf("GridCaption1"), "Classic - 4x4");
     EXPECT_EQ(g.Plays("change", 0.5f), 2);
 }
@@ -65,7 +65,7 @@ TEST(StartManager, StripSlidesTowardTheNeighbourThatComesIn) {
 }
 
 TEST(StartManager, MainButtonReadsContinueAndNewGameShowsOnlyWithASavedBoard) {
-    Game g(screens::Later([] { StaticData::savedgrid[1] = kSaved5; }));
+    Game g(screens::Later([] { StaticData::state.savedBoards[1] = kSaved5; }));
     g.PastTheLogo();
     EXPECT_EQ(Game::TextOf("PlayButton"), "PLAY");
     EXPECT_EQ(Game::Scale(Game::Object("NewGameButton")), 0.f);
@@ -92,7 +92,7 @@ TEST(StartManager, MainButtonReadsContinueAndNewGameShowsOnlyWithASavedBoard) {
 }
 
 TEST(StartManager, LaunchAnimationHidesTheControlsThenFadesThemIn) {
-    Game g(screens::Later([] { StaticData::savedgrid[0] = kSaved4; }));
+    Game g(screens::Later([] { StaticData::state.savedBoards[0] = kSaved4; }));
     g.Run(0.5);
     EXPECT_TRUE(Start().isStarting);
     EXPECT_TRUE(Game::Shown("Logo"));
@@ -123,7 +123,7 @@ TEST(StartManager, ATapOrAKeyDuringTheLaunchAnimationShowsTheControlsAtOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Game g(screens::Later([] { StaticData::savedgrid[0] = kSaved4; }));
+        Game g(screens::Later([] { StaticData::state.savedBoards[0] = kSaved4; }));
         g.Run(0.5);
         ASSERT_TRUE(Start().isStarting);
         c.skip(g);
@@ -143,29 +143,29 @@ TEST(StartManager, ATapOrAKeyDuringTheLaunchAnimationShowsTheControlsAtOnce) {
         }
         g.Click("PlayButton");
         g.Run(0.5);
-        EXPECT_EQ(StaticData::_current_scene, "board");
+        EXPECT_EQ(StaticData::state.screen, Screen::Board);
         EXPECT_EQ(Game::TextOf("ScorePanelValue"), "12");
     }
 }
 
 TEST(StartManager, PlayContinuesTheSavedBoardAndNewGameDropsIt) {
     {
-        Game g(screens::Later([] { StaticData::savedgrid[0] = kSaved4; }));
+        Game g(screens::Later([] { StaticData::state.savedBoards[0] = kSaved4; }));
         g.PastTheLogo();
         g.Click("PlayButton");
         g.Run(0.5);
-        EXPECT_FALSE(StaticData::_launch);
-        EXPECT_EQ(StaticData::_current_scene, "board");
+        EXPECT_FALSE(StaticData::state.launching);
+        EXPECT_EQ(StaticData::state.screen, Screen::Board);
         EXPECT_EQ(Game::TextOf("ScorePanelValue"), "12");
     }
     {
-        Game g(screens::Later([] { StaticData::savedgrid[0] = kSaved4; }));
+        Game g(screens::Later([] { StaticData::state.savedBoards[0] = kSaved4; }));
         g.PastTheLogo();
         g.Click("NewGameButton");
         g.Run(0.5);
-        EXPECT_FALSE(StaticData::_loadSaved);
+        EXPECT_FALSE(StaticData::state.restoreSavedBoard);
         EXPECT_EQ(Game::TextOf("ScorePanelValue"), "0");
-        EXPECT_NE(StaticData::savedgrid[0], kSaved4);
+        EXPECT_NE(StaticData::state.savedBoards[0], kSaved4);
     }
 }
 

@@ -61,17 +61,17 @@ int SaveGame(long crashAt) {
     for (int i = 0; i < saverecords::kCommitted; ++i)
         eng::Prefs::SetString(saverecords::CommittedKey(i), saverecords::CommittedValue(i));
     SaveManager::Load();
-    StaticData::_gridType = 0;
-    StaticData::savedgrid[0] = "2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-2-12";
-    StaticData::_bestScore[0] = 12;
+    StaticData::state.boardType = 0;
+    StaticData::state.savedBoards[0] = "2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-2-12";
+    StaticData::state.bestScore[0] = 12;
     SaveManager::SaveGame(true, false);
     const std::string before = eng::Prefs::GetString("json_history");
-    StaticData::_gridType = 3;
+    StaticData::state.boardType = 3;
     std::string board;
     for (int k = 0; k < 64; ++k)
         board += std::to_string(1 << (1 + k % 30)) + "-";
-    StaticData::savedgrid[3] = board + "2000000";
-    StaticData::_bestScore[3] = 2000000;
+    StaticData::state.savedBoards[3] = board + "2000000";
+    StaticData::state.bestScore[3] = 2000000;
     crashvfs::Arm(crashAt);
     SaveManager::SaveGame(true, true);
     std::printf("points %ld\nbefore %s\nafter %s\n", crashvfs::Points(), before.c_str(),

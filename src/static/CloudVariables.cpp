@@ -1,3 +1,0 @@
-// CloudVariables has only inline static members; this file keeps the one-class-per-pair layout
-// and makes sure the header compiles on its own.
-#include "static/CloudVariables.h"
