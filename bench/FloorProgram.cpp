@@ -92,6 +92,8 @@ int main(int argc, char** argv) {
         SDL_RenderCopy(renderer, title, nullptr, &at);
     }
     SDL_RenderPresent(renderer);
+    // The benchmark times the first frame by this line, as it does the game's.
+    std::fprintf(stderr, "bench_floor: first frame drawn\n");
 
     if (mode == "idle") {
         // Asleep in the event wait, as an idle game should be.

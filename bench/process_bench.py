@@ -5,6 +5,9 @@ Runs the real game (a window, its sound where the machine has any, the cache fol
 bench_floor, the least program that opens the same window on the same renderer path, one after
 the other in pairs, and prints medians and ratios:
   start   start -> first frame -> quit of a returning player: wall, CPU, peak RSS
+  first   the same of a brand-new player (empty cache and data folder each run, the music mixed on
+          the dummy device), the first frame's time, and how long after it the music starts, for
+          a new and for a returning player
   idle    CPU over a stretch of seconds on the start screen and on the board with music on
   move    CPU of one move on the board, against the 64-tile frame probe drawing as many frames as
           the move drew (and, for scale, against one frame of it)
@@ -34,6 +37,26 @@ def run(cmd, env, stderr_to=None):
     if p.returncode != 0:
         raise SystemExit(f"{cmd[0]} failed ({p.returncode}):\n{err}")
     return wall, ru.ru_utime + ru.ru_stime, ru.ru_maxrss / 1024.0, err
+
+
+def run_marked(cmd, env, marks):
+    """Runs to the end reading stderr as it comes; returns (wall s, cpu s, peak rss MiB, {mark: s
+    after launch of the first line holding it})."""
+    t0 = time.monotonic()
+    p = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, bufsize=1)
+    seen, lines = {}, []
+    for line in p.stderr:
+        now = time.monotonic() - t0
+        lines.append(line)
+        for m in marks:
+            if m in line and m not in seen:
+                seen[m] = now
+    _, status, ru = os.wait4(p.pid, 0)
+    wall = time.monotonic() - t0
+    p.stderr.close()
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise SystemExit(f"{cmd[0]} failed:\n{''.join(lines)}")
+    return wall, ru.ru_utime + ru.ru_stime, ru.ru_maxrss / 1024.0, seen
 
 
 def cpu_of(pid):
@@ -89,7 +112,7 @@ def main():
     ap.add_argument("--runs", type=int, default=7, help="paired start-up runs (medians are reported)")
     ap.add_argument("--idle", type=float, default=20.0, help="seconds of idle measured on each screen")
     ap.add_argument("--moves", type=int, default=30, help="moves played for the CPU of a move")
-    ap.add_argument("--skip", default="", help="comma list of parts to leave out: start,idle,move")
+    ap.add_argument("--skip", default="", help="comma list of parts to leave out: start,first,idle,move")
     a = ap.parse_args()
     if not os.environ.get("DISPLAY") and not os.environ.get("WAYLAND_DISPLAY"):
         raise SystemExit("no display: run under xvfb-run (see the README)")
@@ -121,6 +144,43 @@ def main():
             m = statistics.median(x[i] for x in mine)
             b = statistics.median(x[i] for x in bare)
             rows.append((label, f"{m:.3f} {unit}", f"{b:.3f} {unit}", f"{m / b:.2f}x"))
+
+    if "first" not in skip:
+        # A brand-new player: nothing in the cache or the data folder, each run; the music really
+        # mixed (the dummy device where there is no card). First frame and music by the debug lines.
+        fresh_env = dict(os.environ, SDL_AUDIODRIVER="dummy", TESK_LOG="debug")
+        quit_script = script(tmp, "quit.txt", "quit\n")
+        listen = script(tmp, "listen.txt", "wait 1.5\nquit\n")
+        drawn, music = "first frame drawn", "audio: clip 'morning' starts"
+
+        def fresh():
+            new = tempfile.mkdtemp(prefix="first-", dir=tmp)
+            e = dict(fresh_env, XDG_CACHE_HOME=os.path.join(new, "cache"), XDG_DATA_HOME=os.path.join(new, "share"))
+            return e, [a.tesk, "--data-dir", os.path.join(new, "data"), "--window", "540x960", "--seed", "7"]
+
+        mine, bare, heard_new, heard_back = [], [], [], []
+        back_env = dict(env, SDL_AUDIODRIVER="dummy", TESK_LOG="debug")
+        for _ in range(a.runs):
+            e, cmd = fresh()
+            mine.append(run_marked(cmd + ["--script", quit_script], e, [drawn]))
+            bare.append(run_marked([floor[0], "start"] + floor[1:], e, [drawn]))
+            e, cmd = fresh()
+            got = run_marked(cmd + ["--script", listen], e, [drawn, music])[3]
+            heard_new.append(got[music] - got[drawn] if music in got else float("inf"))
+            got = run_marked(tesk + ["--script", listen], back_env, [drawn, music])[3]
+            heard_back.append(got[music] - got[drawn] if music in got else float("inf"))
+        for i, (label, unit) in enumerate([("first start wall", "s"), ("first start CPU", "s"),
+                                           ("first start peak RSS", "MiB")]):
+            m = statistics.median(x[i] for x in mine)
+            b = statistics.median(x[i] for x in bare)
+            rows.append((label, f"{m:.3f} {unit}", f"{b:.3f} {unit}", f"{m / b:.2f}x"))
+        m = statistics.median(x[3][drawn] for x in mine)
+        b = statistics.median(x[3][drawn] for x in bare)
+        rows.append(("first start first frame", f"{m:.3f} s", f"{b:.3f} s", f"{m / b:.2f}x"))
+        rows.append(("music after 1st frame, new", f"{statistics.median(heard_new):.3f} s",
+                     f"max {max(heard_new):.3f} s", "-"))
+        rows.append(("music after 1st frame, back", f"{statistics.median(heard_back):.3f} s",
+                     f"max {max(heard_back):.3f} s", "-"))
 
     if "idle" not in skip:
         # The CPU of every thread of one process over the stretch, once it has settled.

@@ -82,4 +82,27 @@ TEST(RendererChoice, AFileWeDidNotWriteIsNoAnswer) {
     EXPECT_FALSE(rc::Remember(dir.File("no/such/folder/renderer.txt"), key, rc::Verdict::Gl, kNow, ""));
 }
 
+TEST(RendererChoice, TheMachineTellsASoftwareGlWithoutAsking) {
+    struct Case {
+        const char* what;
+        rc::GlPlaces places;
+        bool software;
+    };
+    const Case cases[] = {
+        {"a render node, nothing set", {true, "", "", ""}, false},
+        {"no render node (a container, Xvfb)", {false, "", "", ""}, true},
+        {"forced software", {true, "1", "", ""}, true},
+        {"forced software, spelt as a word", {true, "True", "", ""}, true},
+        {"software turned off again", {true, "0", "", ""}, false},
+        {"gallium on the CPU", {true, "", "llvmpipe", ""}, true},
+        {"gallium on a GPU driver", {true, "", "radeonsi", ""}, false},
+        {"the loader forced onto swrast", {true, "", "", "kms_swrast"}, true},
+        {"the loader forced onto a GPU driver", {true, "", "", "iris"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(!rc::SoftwareWithoutAsking(c.places).empty(), c.software);
+    }
+}
+
 } // namespace

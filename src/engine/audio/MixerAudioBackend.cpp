@@ -150,6 +150,8 @@ void MixerAudioBackend::Start(int channel, const std::shared_ptr<const AudioClip
     Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0)
         Log::Warn("audio: clip '" + clip->name() + "' did not start: " + Mix_GetError());
+    else if (clip->length() > kRenderInlineSeconds)
+        Log::Debug("audio: clip '" + clip->name() + "' starts"); // the start-up benchmark times the music by it
 }
 
 void MixerAudioBackend::Play(int channel, const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {

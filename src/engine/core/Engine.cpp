@@ -82,14 +82,21 @@ bool Engine::Init() {
             return false;
         }
     }
-    // A window on a display whose GL was found to be only a rasteriser on the CPU goes straight to
-    // SDL's software renderer, without the GL window that finding out takes.
+    // A window whose GL can only be a rasteriser on the CPU goes straight to SDL's software
+    // renderer, without the GL context that finding out takes: when the machine tells (no GPU, or
+    // a setting that forces Mesa onto the CPU), or when a GL window found it out on this display.
     std::string choiceKey;
     RendererChoice::Verdict known = RendererChoice::Verdict::Unknown;
     if (!config_.headless) {
         const char* video = SDL_GetCurrentVideoDriver();
         choiceKey = RendererChoice::EnvironmentKey(video ? video : "");
-        known = RendererChoice::Recall(RendererChoice::FilePath(), choiceKey, std::time(nullptr));
+        const std::string told = RendererChoice::SoftwareWithoutAsking(RendererChoice::GlPlaces::Here());
+        if (!told.empty()) {
+            known = RendererChoice::Verdict::Software;
+            Log::Info("renderer: no GL (" + told + ")");
+        } else {
+            known = RendererChoice::Recall(RendererChoice::FilePath(), choiceKey, std::time(nullptr));
+        }
         if (known == RendererChoice::Verdict::Software) {
             SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -336,7 +343,8 @@ bool Engine::Frame() {
         im.PlaceFocusRing();
         dirty = false;
         im.renderer->Draw(im.roots, clearColor_, PixelsPerUnit(), 0.f);
-        ++framesDrawn_;
+        // The start-up benchmark times the first frame by this line (TESK_LOG=debug).
+        if (++framesDrawn_ == 1) Log::Debug("first frame drawn");
     }
     // 7. Routines waiting for the end of the frame.
     im.RunRoutines(WaitKind::EndOfFrame);

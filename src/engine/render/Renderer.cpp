@@ -261,8 +261,16 @@ bool Renderer::Impl::OpenWindow(const EngineConfig& config) {
     // A 2x display gets a drawable of twice the points and the game draws at that size.
     const Uint32 flags = static_cast<Uint32>(SDL_WINDOW_RESIZABLE) | static_cast<Uint32>(SDL_WINDOW_ALLOW_HIGHDPI) |
                          (config.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
-    window.reset(
-        SDL_CreateWindow("Tesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width, config.height, flags));
+    // A window made without GL is made again by SDL when a GL renderer comes onto it: made with GL,
+    // the window that finds out whether GL is a GPU is the one the game keeps, whatever the answer.
+    const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (!(forced && std::string_view(forced) == "software"))
+        window.reset(SDL_CreateWindow("Tesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                      config.height, flags | static_cast<Uint32>(SDL_WINDOW_OPENGL)));
+    // No GL library at all: a plain window for the software renderer.
+    if (!window)
+        window.reset(SDL_CreateWindow("Tesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                      config.height, flags));
     if (!window) {
         Log::Error(std::string("renderer: SDL_CreateWindow failed: ") + SDL_GetError());
         return false;
@@ -287,15 +295,9 @@ bool Renderer::Impl::OpenWindow(const EngineConfig& config) {
         why = std::string("SDL_CreateRenderer(accelerated) failed: ") + SDL_GetError();
     }
     if (!why.empty()) {
+        // The same window, now drawn on the CPU into its own pixels.
         renderer.reset();
-        window.reset();
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        window.reset(SDL_CreateWindow("Tesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                                      config.height, flags));
-        if (!window) {
-            Log::Error(std::string("renderer: SDL_CreateWindow failed: ") + SDL_GetError());
-            return false;
-        }
         renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
         if (!renderer) {
             Log::Error(std::string("renderer: SDL_CreateRenderer(software) failed: ") + SDL_GetError());

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +25,47 @@ std::string OneLine(std::string_view s) {
     return out;
 }
 
+// Mesa reads its yes/no settings this way: these words are yes, anything else is no.
+bool MesaYes(std::string_view v) {
+    std::string lower(v);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower == "1" || lower == "true" || lower == "y" || lower == "yes";
+}
+
+std::string Variable(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
 } // namespace
+
+GlPlaces GlPlaces::Here() {
+    GlPlaces p;
+    p.alwaysSoftware = Variable("LIBGL_ALWAYS_SOFTWARE");
+    p.galliumDriver = Variable("GALLIUM_DRIVER");
+    p.loaderOverride = Variable("MESA_LOADER_DRIVER_OVERRIDE");
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    // Every GPU driver of the desktop opens a render node for GL; the NVIDIA driver without its
+    // DRM module has only its own devices, so those count as a GPU too.
+    p.renderNode = false;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/dev/dri", ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().starts_with("renderD")) p.renderNode = true;
+    p.renderNode = p.renderNode || std::filesystem::exists("/dev/nvidiactl", ec);
+#endif
+    return p;
+}
+
+std::string SoftwareWithoutAsking(const GlPlaces& places) {
+    if (MesaYes(places.alwaysSoftware)) return "LIBGL_ALWAYS_SOFTWARE is set";
+    for (std::string_view cpu : {"llvmpipe", "softpipe", "swr"})
+        if (places.galliumDriver == cpu) return "GALLIUM_DRIVER is " + places.galliumDriver;
+    for (std::string_view cpu : {"swrast", "kms_swrast"})
+        if (places.loaderOverride == cpu) return "MESA_LOADER_DRIVER_OVERRIDE is " + places.loaderOverride;
+    if (!places.renderNode) return "no GPU render node";
+    return "";
+}
 
 std::string EnvironmentKey(std::string_view videoDriver) {
     std::string key = "video=" + std::string(videoDriver);

@@ -15,6 +15,20 @@ namespace eng::RendererChoice {
 
 enum class Verdict : std::uint8_t { Unknown, Gl, Software };
 
+// What the machine says about its GL before any GL is opened: whether a GPU render node is there,
+// and the settings that make Mesa draw on the CPU whatever the hardware.
+struct GlPlaces {
+    bool renderNode = true;     // a /dev/dri/renderD* node (or the NVIDIA driver's device)
+    std::string alwaysSoftware; // LIBGL_ALWAYS_SOFTWARE
+    std::string galliumDriver;  // GALLIUM_DRIVER
+    std::string loaderOverride; // MESA_LOADER_DRIVER_OVERRIDE
+    // This machine's (on a system without such nodes, a render node is taken to be there).
+    static GlPlaces Here();
+};
+// Why GL on such a machine can only be a rasteriser on the CPU, so that the window goes to the
+// software renderer without a GL context to find out: "" when a GPU may be there.
+[[nodiscard]] std::string SoftwareWithoutAsking(const GlPlaces& places);
+
 // A software answer older than this is checked again.
 constexpr std::time_t kRecheckAfterSeconds = 24 * 60 * 60;
 
