@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Script.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/Prefs.h"
 #include "scene/Autoplayer.h"
 #include "scene/Scenes.h"
 
@@ -61,6 +62,12 @@ int main(int argc, char** argv) {
     eng::Engine engine(cl->config);
     RegisterScenes(engine);
     if (!engine.Init()) return 1;
+    // Without a window nobody would see the notice: a folder another game process plays on is refused.
+    if (cl->config.headless && eng::Prefs::Kept() == eng::Prefs::Keeping::FolderInUse) {
+        std::fprintf(stderr, "tesk: the data folder %s is in use by another Tesk process; close it first\n",
+                     eng::Prefs::TroubleFile().c_str());
+        return 2;
+    }
     if (script) return script->RunToEnd(engine);
     if (cl->autoplayGames > 0) {
         Autoplayer::Options o;

@@ -68,6 +68,7 @@ void GameManager::Update() {
     // The gamepad's Start opens the settings from the board.
     if (eng::Input::GetKeyDown(eng::Key::Start) && mm && mm->BoardInFront()) OpenSettingsScreen();
     if (!eng::Input::GetKeyDown(eng::Key::Escape)) return;
+    if (mm && mm->CloseNotice()) return;
     if (mm && mm->StartScreenIsStarting()) return;
     // The consent dialog covers everything and waits for its answer: anything the back key opened
     // now would sit unseen under it and appear only after Accept.

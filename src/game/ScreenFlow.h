@@ -22,6 +22,8 @@ public:
     // Shows the milestone screen for the board's biggest tile.
     virtual void OpenMilestoneScreen() = 0;
     virtual void OpenQuitPopUp() = 0;
+    // The back key closes the notice card when one is open; true when it did.
+    virtual bool CloseNotice() = 0;
     virtual void PlaySound(const std::string& sound, float volume) = 0;
     // The start screen is playing its opening animation (the back key waits for it).
     [[nodiscard]] virtual bool StartScreenIsStarting() const = 0;

@@ -22,6 +22,7 @@
 #include "scene/LeaderboardScreen.h"
 #include "scene/LostScreen.h"
 #include "scene/MilestoneScreen.h"
+#include "scene/NoticeCard.h"
 #include "scene/QuitPopup.h"
 #include "scene/RatePopup.h"
 #include "scene/SceneStyle.h"
@@ -127,6 +128,8 @@ void BoardScene::Build() {
     parts.menu->QuitBG = quit.background;
     parts.menu->QuitBody = quit.body;
     BuildCover(parts);
+    // The notice card lies over the cover too: nothing may hide what it has to say.
+    parts.menu->nm = BuildNoticeCard(parts.canvas);
     // Every screen exists now: the layout reads their phone positions and places them for the window.
     auto layout = std::make_shared<ScreenLayout>(parts.uiContainer, parts.boardContainer,
                                                  start.manager->StartBody->FindChild("StartPieces"));

@@ -6,8 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
+#include "static/Notices.h"
 
 // The screen the flow has in front: the board or the start screen (None before the flow sets it).
 enum class Screen { None, Start, Board };
@@ -52,6 +54,10 @@ struct StaticState {
     // The board of a type with no best score yet: its first best score makes no fanfare.
     bool skipBestScoreAnimation = false;
     Screen screen = Screen::None;
+    // Notices waiting for the notice card, oldest first.
+    std::vector<Notice> notices{};
+    // The player has been told that this run's store is not kept (once a process).
+    bool storeTroubleTold = false;
 };
 
 class StaticData {

@@ -16,6 +16,7 @@
 #include "ui/LeaderboardManager.h"
 #include "ui/LostManager.h"
 #include "ui/MilestoneManager.h"
+#include "ui/NoticeManager.h"
 #include "ui/RateUsManager.h"
 #include "ui/SettingsManager.h"
 #include "ui/StartManager.h"
@@ -61,6 +62,7 @@ void MenuManager::Rescale(float scale) {
     if (lbm) fit(lbm->LeaderboardBody);
     if (tm) fit(tm->TutoBody);
     if (rm) fit(rm->RateBody);
+    if (nm) nm->SetScale(scale);
 }
 
 void MenuManager::AdapteSize(float scale) {
@@ -76,6 +78,7 @@ void MenuManager::AdapteSize(float scale) {
     if (WelcomeBody) WelcomeBody->rect().SetLocalScale({scale, scale, 1});
     // The quit card is not animated; it simply takes the scene's scale like every other body.
     if (QuitBody) QuitBody->rect().SetLocalScale({scale, scale, 1});
+    if (nm) nm->SetScale(scale);
     ThemeManager::Initialize();
     if (StaticData::state.launching) {
         OpenStartScreen(From::Launch);
@@ -253,6 +256,12 @@ void MenuManager::CloseQuitPopUp() {
     if (QuitBody) QuitBody->SetActive(false);
 }
 
+bool MenuManager::CloseNotice() {
+    if (!nm || !nm->IsOpen()) return false;
+    nm->Close();
+    return true;
+}
+
 void MenuManager::ShowPopUp(eng::GameObject* bg, eng::GameObject* body, float shade, float shadeDelay) {
     is_animating = true;
     SetScale(body, 0);
@@ -326,6 +335,7 @@ bool MenuManager::StartScreenIsStarting() const {
 }
 
 bool MenuManager::BoardInFront() const {
+    if (nm && nm->IsOpen()) return false;
     if (StaticData::state.screen != Screen::Board) return false;
     // The welcome body stays active at scale 0 once closed, and the quit background is always active: the
     // backgrounds and the quit body tell what is open.

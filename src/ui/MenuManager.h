@@ -25,6 +25,7 @@ class TutoManager;
 class StartManager;
 class RateUsManager;
 class MilestoneManager;
+class NoticeManager;
 class SoundManager;
 
 class MenuManager : public eng::Component, public ScreenFlow {
@@ -37,6 +38,7 @@ public:
     RateUsManager* rm = nullptr;
     MilestoneManager* mim = nullptr;
     LeaderboardManager* lbm = nullptr;
+    NoticeManager* nm = nullptr; // the notice card over every screen
     eng::GameObject* MenuBG = nullptr;
     eng::GameObject* StartContainer = nullptr;
     eng::GameObject* SettingsContainer = nullptr;
@@ -105,6 +107,8 @@ public:
     void OpenQuitPopUp() override;
     // Hides the quit confirmation and lets touches through its background again.
     void CloseQuitPopUp();
+    // Closes the notice card when one is open; true when it did.
+    bool CloseNotice() override;
     // Ends the game-over screen's fade-in where it stands, so whoever sets its opacity next keeps it.
     void StopLostScreenFade();
     // Clears is_animating once a pop-up animation has run its course.

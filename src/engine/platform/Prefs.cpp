@@ -13,6 +13,8 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FolderLock.h"
+#include "engine/platform/StoreOwnership.h"
 
 namespace eng::Prefs {
 
@@ -24,68 +26,10 @@ namespace {
 // back and roll the set back), and no -wal/-shm files linger beside the data. Lock waits are short
 // so a second copy of the game never freezes this one.
 constexpr int kBusyTimeoutMs = 200;
-constexpr const char* kTableSql = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
-// "Tesk" in ASCII, in the header of every store we made. Stores of the first versions carry
-// user_version 1 and no application id; they are ours when the table is.
-constexpr int kApplicationId = 0x5465736B;
-constexpr int kUserVersion = 1;
 // Copies of unreadable values: key_damaged, then key_damaged_2 ... up to this many.
 constexpr int kCopySlots = 9;
-
-// What the header and schema of a database say about whose it is.
-struct Ownership {
-    int applicationId = 0;
-    int userVersion = 0;
-    int entries = 0;       // rows of sqlite_schema
-    std::string tableSql;  // the prefs table's CREATE statement, empty without one
-    bool hasTable = false; // a table (or view, index...) named prefs exists
-
-    // A database nobody has written anything into yet.
-    [[nodiscard]] bool IsNew() const {
-        return entries == 0 && userVersion == 0 && (applicationId == 0 || applicationId == kApplicationId);
-    }
-    [[nodiscard]] bool IsOurs() const {
-        const bool marked = applicationId == kApplicationId || (applicationId == 0 && userVersion == kUserVersion);
-        return marked && entries == 1 && tableSql == kTableSql;
-    }
-    // Why a database that is not new is not ours either, for the log.
-    [[nodiscard]] std::string WhyForeign() const {
-        if (applicationId != 0 && applicationId != kApplicationId)
-            return "application id " + std::to_string(applicationId);
-        if (hasTable && tableSql != kTableSql) return "a prefs table of another shape";
-        if (!hasTable) return std::to_string(entries) + " schema entries of another program";
-        return "other tables beside ours";
-    }
-};
-
-// Reads the ownership marks through db; SQLITE_OK or the code of the failed read.
-int ReadOwnership(sqlite3* db, Ownership& own) {
-    const auto one = [db](const char* sql, auto&& row) {
-        sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-        while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
-            row(s);
-            rc = SQLITE_OK;
-        }
-        sqlite3_finalize(s);
-        return rc == SQLITE_DONE ? SQLITE_OK : rc;
-    };
-    int rc = one("PRAGMA application_id", [&](sqlite3_stmt* s) { own.applicationId = sqlite3_column_int(s, 0); });
-    if (rc == SQLITE_OK)
-        rc = one("PRAGMA user_version", [&](sqlite3_stmt* s) { own.userVersion = sqlite3_column_int(s, 0); });
-    if (rc == SQLITE_OK)
-        rc = one("SELECT name, sql FROM sqlite_schema", [&](sqlite3_stmt* s) {
-            ++own.entries;
-            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-            if (!name || std::string_view(name) != "prefs") return;
-            own.hasTable = true;
-            const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-            own.tableSql = sql ? sql : "";
-        });
-    return rc;
-}
 
 // A BLOB is read as text only when it is valid UTF-8 (no overlong forms, no surrogates).
 bool IsUtf8(std::string_view s) {
@@ -197,8 +141,8 @@ public:
         // The lock is taken before the schema is read, so nobody changes it between the check and
         // our writes. Nothing is written until the file has shown itself new or ours.
         if ((rc = Exec("BEGIN IMMEDIATE")) != SQLITE_OK) return Fail(rc, message);
-        Ownership own;
-        if ((rc = ReadOwnership(db, own)) != SQLITE_OK) return Fail(rc, message);
+        StoreOwnership own;
+        if ((rc = own.Read(db)) != SQLITE_OK) return Fail(rc, message);
         if (!own.IsNew() && !own.IsOurs()) {
             foreign = true;
             message = own.WhyForeign();
@@ -207,8 +151,8 @@ public:
         }
         // Writing the header inside the transaction also proves the lock, the file and the journal
         // beside it all work; a store that fails here has not been handed any data yet.
-        const std::string mark = "PRAGMA application_id = " + std::to_string(kApplicationId) +
-                                 "; PRAGMA user_version = " + std::to_string(kUserVersion);
+        const std::string mark = "PRAGMA application_id = " + std::to_string(StoreOwnership::kApplicationId) +
+                                 "; PRAGMA user_version = " + std::to_string(StoreOwnership::kUserVersion);
         if ((rc = Exec(mark.c_str())) != SQLITE_OK) return Fail(rc, message);
         if ((rc = Exec(kCreateTable)) != SQLITE_OK) return Fail(rc, message);
         if ((rc = Exec("COMMIT")) != SQLITE_OK) return Fail(rc, message);
@@ -229,9 +173,8 @@ public:
             rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
             // Only our own values are worth a copy: another program's tables would take the place
             // of ours. A failed copy may leave part of a schema behind. Either way: a clean slate.
-            Ownership own;
-            if (rc == SQLITE_OK && (ReadOwnership(db, own) != SQLITE_OK || !(own.IsNew() || own.IsOurs())))
-                rc = SQLITE_NOTADB;
+            StoreOwnership own;
+            if (rc == SQLITE_OK && (own.Read(db) != SQLITE_OK || !(own.IsNew() || own.IsOurs()))) rc = SQLITE_NOTADB;
             if (copyResult) *copyResult = rc;
             if (rc != SQLITE_OK) {
                 sqlite3_close_v2(db);
@@ -306,6 +249,17 @@ private:
 };
 
 std::unique_ptr<Store> instance;
+// How this run keeps its values, and the file (or folder) a trouble is about.
+Keeping keeping = Keeping::Memory;
+std::string troubleFile;
+// Held from Open to Close: no second game process plays on the same folder.
+FolderLock folderLock;
+
+// This run cannot keep its values in path: the screens tell the player.
+void NotKept(Keeping why, const std::string& path) {
+    keeping = why;
+    troubleFile = path;
+}
 
 // Switches to an in-memory store, copied from source when given; returns the copy's SQLite code.
 int UseMemory(sqlite3* source) {
@@ -343,6 +297,7 @@ void FallBackAfterWrite(int rc, const std::string& key) {
     Store& store = *instance;
     Log::Error("store: writing \"" + key + "\" to " + store.path + " failed: the file " + Describe(rc) + " (" +
                sqlite3_errmsg(store.db) + "); this run continues on an in-memory copy and leaves the file as it was");
+    NotKept(Keeping::NotKept, store.path);
     auto old = std::move(instance);
     if (UseMemory(old->db) != SQLITE_OK)
         Log::Error("store: the in-memory copy could not take the values read so far; it starts empty");
@@ -457,15 +412,29 @@ void Open(const std::string& dataDir) {
     if (ec) {
         Log::Warn("store: cannot create the folder " + dataDir + " (" + ec.message() +
                   "); this run keeps its data in memory");
+        NotKept(Keeping::NotKept, filePath);
         UseMemory(nullptr);
         return;
     }
+    std::string lockError;
+    const FolderLock::Result lock = folderLock.Take(dataDir, lockError);
+    if (lock == FolderLock::Result::InUse) {
+        Log::Warn("store: the data folder " + dataDir +
+                  " is in use by another Tesk process; this run keeps nothing and leaves the folder untouched");
+        NotKept(Keeping::FolderInUse, dataDir);
+        UseMemory(nullptr);
+        return;
+    }
+    // A folder that cannot be locked (a file system without locks) is still better played on than not.
+    if (lock == FolderLock::Result::Unavailable)
+        Log::Warn("store: cannot lock the data folder " + dataDir + " (" + lockError + "); playing on without");
     auto store = std::make_unique<Store>();
     std::string message;
     bool foreign = false;
     const int rc = store->OpenFile(filePath, message, foreign);
     if (foreign) {
         store.reset();
+        NotKept(Keeping::NotKept, filePath);
         UseMemory(nullptr);
         Log::Warn("store: " + filePath + " is not this game's store (" + message +
                   "); this run keeps its data in memory, starting empty, and leaves the file untouched");
@@ -473,6 +442,7 @@ void Open(const std::string& dataDir) {
     }
     if (rc != SQLITE_OK) {
         store.reset();
+        NotKept(Keeping::NotKept, filePath);
         // A file that is not a database holds nothing we could read; anything else may still be
         // readable (read-only, locked by a writer that lets readers in).
         const int primary = rc & 0xff;
@@ -487,11 +457,41 @@ void Open(const std::string& dataDir) {
                   "); this run keeps its data in memory, " + start + ", and leaves the file untouched");
         return;
     }
+    keeping = Keeping::File;
     instance = std::move(store);
+}
+
+bool OpenCopy(const std::string& dataDir, std::string& error) {
+    Close();
+    const std::string filePath = (std::filesystem::path(dataDir) / kFileName).string();
+    sqlite3* reader = nullptr;
+    int rc = sqlite3_open_v2(filePath.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr);
+    int copied = SQLITE_ERROR;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(reader, kBusyTimeoutMs);
+        copied = UseMemory(reader);
+    }
+    if (copied != SQLITE_OK)
+        error = filePath + (copied == SQLITE_NOTADB ? " is not this game's store" : " cannot be read") + " (" +
+                (reader ? sqlite3_errmsg(reader) : sqlite3_errstr(rc)) + ")";
+    sqlite3_close_v2(reader);
+    if (copied != SQLITE_OK) UseMemory(nullptr);
+    return copied == SQLITE_OK;
 }
 
 void Close() {
     instance.reset();
+    folderLock.Release();
+    keeping = Keeping::Memory;
+    troubleFile.clear();
+}
+
+Keeping Kept() {
+    return keeping;
+}
+
+const std::string& TroubleFile() {
+    return troubleFile;
 }
 
 bool IsPersistent() {

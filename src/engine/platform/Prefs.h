@@ -15,8 +15,24 @@ inline constexpr const char* kFileName = "prefs.sqlite3";
 
 // Opens (or creates) the store in dataDir; an empty dataDir means in memory.
 void Open(const std::string& dataDir);
-// Closes the store (everything set is already on disk).
+// Reads the store of dataDir into an in-memory copy, leaving the file, its journal and the
+// folder untouched (for the commands that only read the records); the copy takes what is set
+// later. False, with the reason in error, when there is no store or it is not ours; the copy is
+// then empty.
+bool OpenCopy(const std::string& dataDir, std::string& error);
+// Closes the store (everything set is already on disk) and lets the data folder go.
 void Close();
+
+// How this run keeps its values.
+enum class Keeping {
+    Memory,      // in memory by choice (no data folder)
+    File,        // in the store's file
+    NotKept,     // the file cannot be used (not ours, not a database, not writable, a write failed)
+    FolderInUse, // another game process holds the data folder; nothing of it is touched
+};
+[[nodiscard]] Keeping Kept();
+// The store's file (for FolderInUse: the folder) that Kept() is about; empty when it is fine.
+[[nodiscard]] const std::string& TroubleFile();
 // True while values go to the file; false for an in-memory store or after a fallback.
 [[nodiscard]] bool IsPersistent();
 

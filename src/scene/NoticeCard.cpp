@@ -1,0 +1,39 @@
+#include "scene/NoticeCard.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
+#include "scene/SceneStyle.h"
+#include "ui/NoticeManager.h"
+
+namespace {
+constexpr eng::Vec2 kCardSize{440.f, 400.f};
+constexpr float kCardRadius = 24.f;
+constexpr float kInner = kCardSize.x - 56.f;
+} // namespace
+
+NoticeManager* BuildNoticeCard(eng::GameObject* canvas) {
+    // The manager lives on a holder that stays active, so it can open the card when a notice comes.
+    auto* holder = style::Fill(eng::CreateObject("Notice", canvas));
+    auto& nm = holder->Add<NoticeManager>();
+    const auto [background, body] =
+        style::PopupCard(holder, "NoticeBG", "NoticeBody", kCardSize, kCardRadius, style::Hex(0x2B1F16, 0.6f), true);
+    nm.NoticeBG = background;
+    nm.NoticeBody = body;
+    nm.title = &style::Label(body, "NoticeTitle", "", eng::Font::InterExtraBold, 34.f, style::color::title, {0, 142.f},
+                             {kInner, 48.f});
+    nm.title->SetShrinkToFit(true);
+    nm.text = &style::Label(body, "NoticeText", "", eng::Font::InterBold, 22.f, style::color::body, {0, 50.f},
+                            {kInner, 120.f});
+    nm.text->SetWrap(true);
+    nm.detail = &style::Label(body, "NoticeDetail", "", eng::Font::InterRegular, 17.f, style::color::body, {0, -40.f},
+                              {kInner, 26.f});
+    nm.detail->SetShrinkToFit(true);
+    auto& close = style::WideButton(body, "NoticeClose", "check", "", {0, -130.f}, 200.f);
+    close.OnClick([m = &nm] { m->Close(); });
+    close.SetFocusDefault(true);
+    nm.button = body->FindChild("NoticeClose")->FindChild("NoticeCloseText")->Get<eng::Text>();
+    background->SetActive(false);
+    body->SetActive(false);
+    return &nm;
+}

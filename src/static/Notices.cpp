@@ -1,0 +1,48 @@
+#include "static/Notices.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/Engine.h"
+#include "static/StaticData.h"
+
+void Notices::Post(Notice notice) {
+    auto& waiting = StaticData::state.notices;
+    if (std::find(waiting.begin(), waiting.end(), notice) != waiting.end()) return;
+    waiting.push_back(std::move(notice));
+    // An idle game sleeps until something changes: the card must come at once.
+    eng::Engine::MarkDirty();
+}
+
+bool Notices::Waiting() {
+    return !StaticData::state.notices.empty();
+}
+
+Notice Notices::Take() {
+    auto& waiting = StaticData::state.notices;
+    Notice n = std::move(waiting.front());
+    waiting.erase(waiting.begin());
+    return n;
+}
+
+// The texts of every notice, each a plain literal.
+
+Notice Notices::FolderInUse(const std::string& folder) {
+    return {"Tesk is already open",
+            "Another Tesk is playing on this data folder. Close it and start again: two at once would lose games.",
+            folder, "Quit", true};
+}
+
+Notice Notices::StoreNotKept(const std::string& file) {
+    return {"Progress not saved", "Tesk cannot use its save file. You can play, but nothing of this run is kept.", file,
+            "Play", false};
+}
+
+Notice Notices::OpenInAnotherTab() {
+    return {"Tesk is open in another tab", "Play on in that tab: two at once would lose games.", "", "Close", true};
+}
+
+Notice Notices::StorageFull() {
+    return {"Storage is full", "The browser has no room left for Tesk: nothing more of this run is kept.", "", "Play",
+            false};
+}
