@@ -23,10 +23,10 @@
 #include <thread>
 #include <vector>
 
-#include "game/BoardModel.h"
 #include "game/GridManager.h"
 #include "game/HintSearch.h"
 #include "game/RulePlayer.h"
+#include "rules/BoardModel.h"
 
 namespace {
 

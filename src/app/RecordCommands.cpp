@@ -9,7 +9,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/WholeFile.h"
-#include "game/GameReplay.h"
+#include "rules/BoardType.h"
+#include "rules/GameReplay.h"
 #include "static/GameRecords.h"
 
 namespace {
@@ -61,8 +62,9 @@ int ReplayGameFile(const std::string& file) {
     if (!game) return Fail(file + ": " + error);
     const GameReplay::Result r = GameReplay::Verify(*game);
     if (!r.ok) return Fail(file + ": the game does not replay: " + r.error);
-    std::printf("replayed a %s game of %d moves: final score %d, largest tile %d\n",
-                GameRecord::BoardName(game->type).c_str(), r.moves, r.grid.score, r.grid.Largest());
+    std::printf("replayed a %s game of %d moves: final score %d, largest tile %d%s\n",
+                std::string(BoardType::FromIndexOr4x4(game->type).Name()).c_str(), r.moves, r.grid.score,
+                r.grid.Largest(), r.fromSavedBoard ? " (from a saved board)" : "");
     return 0;
 }
 
@@ -95,6 +97,6 @@ int ExportGame(const std::string& dataDir, std::int64_t id, const std::string& f
     std::string error;
     if (!WriteFile(file, game->ToJson() + "\n", error)) return Fail(error);
     std::printf("wrote game %lld (%s, score %d) to %s\n", static_cast<long long>(id),
-                GameRecord::BoardName(game->type).c_str(), game->score, file.c_str());
+                std::string(BoardType::FromIndexOr4x4(game->type).Name()).c_str(), game->score, file.c_str());
     return 0;
 }

@@ -11,12 +11,12 @@
 #include "engine/widgets/ColorText.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
-#include "game/BoardModel.h"
 #include "game/CellStaticManager.h"
 #include "game/CellToMoveManager.h"
 #include "game/GridManager.h"
 #include "game/ScreenFlow.h"
 #include "global/QuorManager.h"
+#include "rules/BoardModel.h"
 #include "static/BoardRecord.h"
 #include "static/SaveManager.h"
 #include "static/StaticData.h"
@@ -291,6 +291,7 @@ struct LiveBoard {
     GameManager& g;
     bool Occupied(int i, int j) const { return g.thereIsCell[At(i)][At(j)]; }
     std::int32_t Number(int i, int j) const { return g.CellToMoveMg[At(i)][At(j)]->number; }
+    static bool Merges(std::int32_t value) { return TileRule::Merges(value); }
     void Merge(int i, int j, int space, int move, std::int32_t value) {
         g.merge = true;
         const std::int32_t twice = GameManager::SaturatingAdd(value, value);
@@ -308,6 +309,7 @@ struct ScratchBoard {
     std::vector<std::vector<std::int32_t>>& number;
     bool Occupied(int i, int j) const { return there[At(i)][At(j)]; }
     std::int32_t Number(int i, int j) const { return number[At(i)][At(j)]; }
+    static bool Merges(std::int32_t value) { return TileRule::Merges(value); }
     void Merge(int i, int j, int space, int move, std::int32_t) {
         const Square t = Ahead(i, j, space + 1, move);
         there[At(i)][At(j)] = false;

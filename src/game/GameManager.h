@@ -12,8 +12,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Curve.h"
 #include "engine/core/GameObject.h"
-#include "game/BoardModel.h"
 #include "game/GameRecorder.h"
+#include "rules/BoardModel.h"
 
 namespace eng {
 class Image;

@@ -1,8 +1,9 @@
 #include "game/GameRecorder.h"
 
 #include "engine/core/Log.h"
-#include "game/GameReplay.h"
 #include "game/LeaderboardService.h"
+#include "rules/BoardType.h"
+#include "rules/GameReplay.h"
 #include "static/GameRecords.h"
 
 namespace {
@@ -21,7 +22,7 @@ void GameRecorder::Begin(std::int32_t type, const std::vector<GameRecord::Tile>&
         game_ = std::move(*open);
         Finish("abandoned");
     }
-    BoardModel board = BoardModel(GameRecord::Side(type));
+    BoardModel board = BoardModel(BoardType::FromIndexOr4x4(type).Side());
     for (const GameRecord::Tile& t : first)
         if (static_cast<size_t>(t.square) < board.cells.size()) board.cells[static_cast<size_t>(t.square)] = t.value;
     Start(type, std::move(board));

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/BoardModel.h"
-#include "static/GameRecord.h"
+#include "rules/BoardModel.h"
+#include "rules/GameRecord.h"
 
 class GameRecorder {
 public:

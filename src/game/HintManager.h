@@ -14,8 +14,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "game/BoardModel.h"
 #include "game/HintSearch.h"
+#include "rules/BoardModel.h"
 
 class GameManager;
 

@@ -274,9 +274,11 @@ struct GridOps {
         [[nodiscard]] size_t At(int i, int j) const { return static_cast<size_t>(j * side + i); }
         [[nodiscard]] bool Occupied(int i, int j) const { return b.e[At(i, j)] != 0; }
         [[nodiscard]] std::int32_t Number(int i, int j) const { return b.e[At(i, j)]; }
+        // Numbers here are exponents: the largest tile takes no merge.
+        [[nodiscard]] static bool Merges(std::int32_t e) { return e < TileRule::largestExponent; }
         void Merge(int i, int j, int space, int move, std::int32_t value) {
             const BoardModel::Square t = BoardModel::Ahead(i, j, space + 1, move);
-            const std::uint8_t up = static_cast<std::uint8_t>(std::min(value + 1, 30));
+            const std::uint8_t up = static_cast<std::uint8_t>(value + 1);
             b.e[At(i, j)] = 0;
             b.e[At(t.i, t.j)] = up;
             const std::int64_t points = std::int64_t{1} << up;

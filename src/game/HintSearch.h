@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/BoardModel.h"
+#include "rules/BoardModel.h"
 
 class HintSearch {
 public:

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "static/GameRecord.h"
+#include "rules/GameRecord.h"
 
 // What the statistics of a board type show.
 struct BoardStats {

@@ -1,5 +1,7 @@
 #include "static/BoardRecord.h"
 
+#include "rules/TileRule.h"
+
 #include <array>
 #include <charconv>
 #include <system_error>
@@ -18,16 +20,7 @@ std::optional<std::int32_t> Digits(std::string_view field) {
     return static_cast<std::int32_t>(v);
 }
 
-bool IsTile(std::int32_t v) {
-    return v >= 2 && v <= BoardRecord::biggestTile && (v & (v - 1)) == 0;
-}
-
 } // namespace
-
-int BoardRecord::SideOfType(int type) {
-    static constexpr std::array<int, 4> sides{4, 5, 6, 8};
-    return type >= 0 && type < 4 ? sides[static_cast<size_t>(type)] : 0;
-}
 
 std::optional<BoardRecord::Board> BoardRecord::Read(std::string_view text, int side) {
     if (side <= 0) return std::nullopt;
@@ -40,7 +33,7 @@ std::optional<BoardRecord::Board> BoardRecord::Read(std::string_view text, int s
         const size_t end = text.find('-', p);
         if (end == std::string_view::npos) return std::nullopt;
         const std::optional<std::int32_t> v = Digits(text.substr(p, end - p));
-        if (!v || (*v != 0 && !IsTile(*v))) return std::nullopt;
+        if (!v || (*v != 0 && !TileRule::IsTile(*v))) return std::nullopt;
         anyTile = anyTile || *v != 0;
         board.squares.push_back(*v);
         p = end + 1;

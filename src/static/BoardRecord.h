@@ -12,18 +12,13 @@ class BoardRecord {
 public:
     BoardRecord() = delete;
 
-    // The largest tile a record may hold.
-    static constexpr std::int32_t biggestTile = std::int32_t{1} << 30;
-
     struct Board {
         std::vector<std::int32_t> squares; // by order; 0 for an empty square
         std::int32_t score = 0;
     };
 
-    // Side length of a board type (4, 5, 6 or 8); 0 for a type outside 0..3.
-    [[nodiscard]] static int SideOfType(int type);
-    // Reads a record strictly: exactly side * side squares, each "0" or a power of two from 2 to
-    // 2^30 in plain decimal digits, at least one tile, then the score, a non-negative 32-bit
+    // Reads a record strictly: exactly side * side squares, each "0" or a tile (TileRule::IsTile)
+    // in plain decimal digits, at least one tile, then the score, a non-negative 32-bit
     // integer. Anything else is a damaged record and gives nothing.
     [[nodiscard]] static std::optional<Board> Read(std::string_view text, int side);
 };

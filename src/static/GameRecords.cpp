@@ -9,8 +9,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
+#include "rules/BoardType.h"
 
 namespace {
+
+std::string BoardName(std::int32_t type) {
+    const auto t = BoardType::FromIndex(type);
+    return t ? std::string(t->Name()) : "?";
+}
 
 using Json = nlohmann::ordered_json;
 
@@ -190,7 +196,7 @@ std::string GameRecords::Csv(const std::vector<GameRecord>& games) {
         std::string date = g.date;
         std::replace_if(
             date.begin(), date.end(), [](char c) { return c == ',' || c == '\n' || c == '"'; }, ' ');
-        csv += std::to_string(g.id) + ',' + GameRecord::BoardName(g.type) + ',' + std::to_string(g.score) + ',' +
+        csv += std::to_string(g.id) + ',' + BoardName(g.type) + ',' + std::to_string(g.score) + ',' +
                std::to_string(g.largestTile) + ',' + std::to_string(g.moves) + ',' + seconds + ',' + date + ',' +
                (g.takeBack ? "yes" : "no") + ',' + g.ended + ',' + (g.hasMoves ? "yes" : "no") + '\n';
     }

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "static/GameRecord.h"
+#include "rules/GameRecord.h"
 
 class GameRecords {
 public:

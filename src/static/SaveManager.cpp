@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
+#include "rules/BoardType.h"
 #include "static/BoardRecord.h"
 #include "static/StaticData.h"
 
@@ -167,7 +168,7 @@ bool Salvage(Json& record) {
             const Json* board = Member(*boards, k.c_str());
             if (!board) continue;
             const auto& text = board->get_ref<const std::string&>();
-            if (text.empty() || BoardRecord::Read(text, BoardRecord::SideOfType(type))) continue;
+            if (text.empty() || BoardRecord::Read(text, BoardType::FromIndexOr4x4(type).Side())) continue;
             SaveManager::KeepDamagedBoard(type, text);
             (*boards)[k] = "";
         }

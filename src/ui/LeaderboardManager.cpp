@@ -7,6 +7,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "game/LeaderboardService.h"
+#include "rules/BoardType.h"
 #include "static/GameRecords.h"
 #include "static/StaticData.h"
 #include "ui/MenuManager.h"
@@ -84,7 +85,7 @@ void LeaderboardManager::ShowType(std::int32_t type) {
     }
     if (TopHeader) TopHeader->SetActive(!best.empty());
     if (EmptyState) EmptyState->SetActive(best.empty());
-    Write(emptyTitle, "No " + GameRecord::BoardName(shownType) + " games yet");
+    Write(emptyTitle, "No " + std::string(BoardType::FromIndexOr4x4(shownType).Name()) + " games yet");
 }
 
 std::string LeaderboardManager::FormatTime(double seconds) {

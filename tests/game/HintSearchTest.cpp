@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "game/BoardModel.h"
 #include "game/GridManager.h"
 #include "game/HintSearch.h"
+#include "rules/BoardModel.h"
 
 namespace {
 

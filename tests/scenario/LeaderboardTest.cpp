@@ -18,7 +18,7 @@
 #include "engine/widgets/Text.h"
 #include "game/BoardFixture.h"
 #include "game/GameManager.h"
-#include "game/GameReplay.h"
+#include "rules/GameReplay.h"
 #include "scene/Scenes.h"
 #include "static/GameRecords.h"
 #include "static/StaticData.h"
@@ -33,8 +33,9 @@ namespace {
 using boardtest::Record;
 
 // Full but for the top-left square: a swipe to the left fills the top right and loses, whatever
-// the new tile (the board the game-over tests lose on).
-const std::string kLosingBoard = Record({{2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 64}, {0, 8, 16, 32}}, 1000);
+// the new tile (the board the game-over tests lose on), at a score its tiles can have made, as
+// the replay checks.
+const std::string kLosingBoard = Record({{2, 4, 2, 4}, {4, 2, 4, 2}, {2, 4, 2, 64}, {0, 8, 16, 32}}, 500);
 
 class Leaderboard : public ::testing::Test {
 protected:
@@ -125,12 +126,12 @@ TEST_F(Leaderboard, ALossIsRecordedAtOnceAndHeadsTheLeaderboardOfItsBoard) {
     EXPECT_EQ(g.id, 1);
     EXPECT_EQ(g.type, 0);
     EXPECT_EQ(g.ended, "lost");
-    EXPECT_EQ(g.score, 1000);
+    EXPECT_EQ(g.score, 500);
     EXPECT_EQ(g.largestTile, 64);
     EXPECT_EQ(g.moves, 1);
     EXPECT_FALSE(g.takeBack);
     // The saved board was not a game the records knew: its record starts where the board stood.
-    EXPECT_EQ(g.startScore, 1000);
+    EXPECT_EQ(g.startScore, 500);
     EXPECT_TRUE(std::regex_match(g.date, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)"))) << g.date;
     ExpectReplays(g);
 
@@ -139,14 +140,14 @@ TEST_F(Leaderboard, ALossIsRecordedAtOnceAndHeadsTheLeaderboardOfItsBoard) {
     ASSERT_TRUE(Shown("LeaderboardContainer"));
     EXPECT_FALSE(Shown("LeaderboardEmpty"));
     EXPECT_EQ(TextOf("LeaderboardRow0Rank"), "1");
-    EXPECT_EQ(TextOf("LeaderboardRow0Score"), "1000");
+    EXPECT_EQ(TextOf("LeaderboardRow0Score"), "500");
     EXPECT_EQ(TextOf("LeaderboardRow0Tile"), "64");
     EXPECT_EQ(TextOf("LeaderboardRow0Date"), g.date.substr(0, 10));
     EXPECT_FALSE(Shown("LeaderboardRow1"));
     EXPECT_EQ(TextOf("StatsGamesPlayed"), "1");
     EXPECT_EQ(TextOf("StatsBestScore"), std::to_string(StaticData::state.bestScore[0]));
-    EXPECT_EQ(TextOf("StatsBestScore"), "1000");
-    EXPECT_EQ(TextOf("StatsAverageScore"), "1000");
+    EXPECT_EQ(TextOf("StatsBestScore"), "500");
+    EXPECT_EQ(TextOf("StatsAverageScore"), "500");
     EXPECT_EQ(TextOf("StatsLargestTile"), "64");
     EXPECT_EQ(TextOf("StatsTotalMoves"), "1");
 

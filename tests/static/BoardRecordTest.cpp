@@ -1,5 +1,7 @@
 #include "static/BoardRecord.h"
 
+#include "rules/BoardType.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +17,7 @@ std::string Empty(int squares) {
 
 TEST(BoardRecord, ReadsWhatTheWriterMakesOnEveryBoardSize) {
     for (int type = 0; type < 4; ++type) {
-        const int side = BoardRecord::SideOfType(type);
+        const int side = BoardType::FromIndexOr4x4(type).Side();
         const int n = side * side;
         const std::string text = "2-4-" + Empty(n - 3) + "1073741824-2147483647";
         const auto board = BoardRecord::Read(text, side);
@@ -28,11 +30,11 @@ TEST(BoardRecord, ReadsWhatTheWriterMakesOnEveryBoardSize) {
         // The same text is the wrong size for every other board.
         for (int other = 0; other < 4; ++other) {
             if (other != type) {
-                EXPECT_FALSE(BoardRecord::Read(text, BoardRecord::SideOfType(other))) << other;
+                EXPECT_FALSE(BoardRecord::Read(text, BoardType::FromIndexOr4x4(other).Side())) << other;
             }
         }
     }
-    EXPECT_EQ(BoardRecord::SideOfType(4), 0);
+    EXPECT_FALSE(BoardType::FromIndex(4));
     EXPECT_FALSE(BoardRecord::Read("2-0", 0));
 }
 

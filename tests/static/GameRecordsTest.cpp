@@ -90,27 +90,3 @@ TEST_F(GameRecordsTest, ExportsOneCsvRowAGameUnderOneHeader) {
     EXPECT_EQ(line, "2,4x4,8,0,1,0.0,bad date,no,abandoned,yes");
     EXPECT_FALSE(std::getline(csv, line));
 }
-
-TEST(GameRecord, EveryMoveOfTheLogDecodesToWhatWasEncoded) {
-    std::string log;
-    std::vector<GameRecord::Step> steps;
-    for (int move = 0; move < 4; ++move)
-        for (std::int32_t square = 0; square < 64; ++square)
-            for (std::int32_t value : {2, 4}) {
-                steps.push_back({move, square, value});
-                log += GameRecord::EncodeStep(steps.back());
-            }
-    std::string error;
-    const auto back = GameRecord::DecodeLog(log, error);
-    ASSERT_TRUE(back) << error;
-    ASSERT_EQ(back->size(), steps.size());
-    for (size_t k = 0; k < steps.size(); ++k) {
-        EXPECT_EQ((*back)[k].move, steps[k].move);
-        EXPECT_EQ((*back)[k].square, steps[k].square);
-        EXPECT_EQ((*back)[k].value, steps[k].value);
-    }
-    for (const char* bad : {"A", "A*", "zA"}) {
-        EXPECT_FALSE(GameRecord::DecodeLog(bad, error)) << bad;
-        EXPECT_FALSE(error.empty());
-    }
-}

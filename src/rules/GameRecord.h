@@ -5,18 +5,17 @@
 // and value. With the move rules that list is the whole game, so a score can be proved by playing
 // it again.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "rules/TileRule.h"
+
 struct GameRecord {
     // A tile put on the board by chance (or found there when the record began).
-    struct Tile {
-        std::int32_t square = 0; // its order: row * side + column, row 0 at the bottom
-        std::int32_t value = 0;
-        bool operator==(const Tile&) const = default;
-    };
+    using Tile = PlacedTile;
     // One move as the log keeps it.
     struct Step {
         int move = 0; // 0 left, 1 right, 2 down, 3 up
@@ -42,21 +41,39 @@ struct GameRecord {
     bool hasMoves = false;
     std::vector<Tile> first;
     std::string log; // two characters a move (see EncodeStep)
+    // Per move, the milliseconds of play since the move before (since the first tiles for the
+    // first); empty for records from before they were kept.
+    std::vector<std::uint32_t> times;
+    // The ranked ticket the game was played on; empty for a local game.
+    std::string ticket;
+    bool hint = false;     // a hint was shown during the game
+    bool autoplay = false; // the built-in player made moves in it
+
+    // The most moves a record holds: far past any game played by hand or by the built-in player
+    // (a million moves is weeks of play), small enough that no record costs much to read.
+    static constexpr std::int32_t maxMoves = std::int32_t{1} << 22;
+    // The longest wait between two moves a record keeps (an hour); a longer one is held at this.
+    static constexpr std::uint32_t maxMoveMillis = 3600000;
+    // The longest record text read: the log and a time for each of maxMoves, and room for the rest.
+    static constexpr std::size_t maxTextSize = std::size_t{maxMoves} * 12 + 65536;
 
     // The record as a JSON object text (the store's and the export file's shape).
     [[nodiscard]] std::string ToJson() const;
-    // Reads a record written by ToJson; nullopt with the reason in error when it is not one.
+    // Reads a record written by ToJson, strictly: a text past maxTextSize or nested deeper than a
+    // record is, a field of the wrong type or out of its range, a first tile that is no tile or a log
+    // that is no log is refused; nullopt with the reason in error. Fields of older records that are
+    // missing take their defaults.
     [[nodiscard]] static std::optional<GameRecord> FromJson(const std::string& text, std::string& error);
 
     // Two characters of the log for one move; the square must be below 64 and the value 2 or 4.
     [[nodiscard]] static std::string EncodeStep(const Step& step);
-    // The moves of a log; nullopt with the reason when a character or the length is off.
+    // The number of moves in a log; nullopt with the reason when its length is odd or too long.
+    [[nodiscard]] static std::optional<std::int32_t> LogMoves(const std::string& log, std::string& error);
+    // Move `index` of a log (below LogMoves), read in place; nullopt with the reason when its
+    // characters are no move.
+    [[nodiscard]] static std::optional<Step> StepAt(const std::string& log, std::int32_t index, std::string& error);
+    // Every move of a log; nullopt with the reason when a character or the length is off.
     [[nodiscard]] static std::optional<std::vector<Step>> DecodeLog(const std::string& log, std::string& error);
-
-    // The board's name for a type ("4x4" .. "8x8"), "?" outside 0..3.
-    [[nodiscard]] static std::string BoardName(std::int32_t type);
-    // Side of the board of a type (4, 5, 6, 8), 0 outside 0..3.
-    [[nodiscard]] static std::int32_t Side(std::int32_t type);
     // The current time, UTC, in the record's date format.
     [[nodiscard]] static std::string NowUtc();
     // Microseconds since 1970, for a new game's uid.

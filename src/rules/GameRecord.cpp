@@ -1,9 +1,10 @@
-#include "static/GameRecord.h"
+#include "rules/GameRecord.h"
 
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +29,30 @@ std::optional<std::int64_t> Int(const Json& o, const char* name, std::int64_t lo
 }
 
 constexpr std::int64_t kMaxInt = std::numeric_limits<std::int32_t>::max();
+// A record nests three deep (the object, its first tiles, one tile); deeper text is no record, and
+// is turned away before the parser builds it.
+constexpr int kMaxDepth = 8;
+
+bool NestsWithin(const std::string& text, int depth) {
+    int open = 0;
+    bool inString = false;
+    for (size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        if (inString) {
+            if (c == '\\')
+                ++k;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++open > depth) return false;
+        } else if (c == ']' || c == '}') {
+            --open;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -39,22 +64,40 @@ std::string GameRecord::EncodeStep(const Step& step) {
     return s;
 }
 
-std::optional<std::vector<GameRecord::Step>> GameRecord::DecodeLog(const std::string& log, std::string& error) {
+std::optional<std::int32_t> GameRecord::LogMoves(const std::string& log, std::string& error) {
     if (log.size() % 2 != 0) {
         error = "the move log has an odd number of characters";
         return std::nullopt;
     }
+    if (log.size() / 2 > static_cast<size_t>(maxMoves)) {
+        error = "the move log holds more than " + std::to_string(maxMoves) + " moves";
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(log.size() / 2);
+}
+
+std::optional<GameRecord::Step> GameRecord::StepAt(const std::string& log, std::int32_t index, std::string& error) {
+    const size_t k = static_cast<size_t>(index) * 2;
+    const int hi = k + 1 < log.size() ? DigitValue(log[k]) : -1;
+    const int lo = k + 1 < log.size() ? DigitValue(log[k + 1]) : -1;
+    if (hi < 0 || lo < 0 || hi >= 8) {
+        error = "move " + std::to_string(index + 1) + " of the log is not a move ('" +
+                log.substr(std::min(k, log.size()), 2) + "')";
+        return std::nullopt;
+    }
+    const int code = hi * 64 + lo;
+    return Step{code / 128, (code % 128) / 2, code % 2 == 1 ? 4 : 2};
+}
+
+std::optional<std::vector<GameRecord::Step>> GameRecord::DecodeLog(const std::string& log, std::string& error) {
+    const auto moves = LogMoves(log, error);
+    if (!moves) return std::nullopt;
     std::vector<Step> steps;
-    steps.reserve(log.size() / 2);
-    for (size_t k = 0; k < log.size(); k += 2) {
-        const int hi = DigitValue(log[k]);
-        const int lo = DigitValue(log[k + 1]);
-        if (hi < 0 || lo < 0 || hi >= 8) {
-            error = "move " + std::to_string(k / 2 + 1) + " of the log is not a move ('" + log.substr(k, 2) + "')";
-            return std::nullopt;
-        }
-        const int code = hi * 64 + lo;
-        steps.push_back({code / 128, (code % 128) / 2, code % 2 == 1 ? 4 : 2});
+    steps.reserve(static_cast<size_t>(*moves));
+    for (std::int32_t k = 0; k < *moves; ++k) {
+        const auto step = StepAt(log, k, error);
+        if (!step) return std::nullopt;
+        steps.push_back(*step);
     }
     return steps;
 }
@@ -78,12 +121,24 @@ std::string GameRecord::ToJson() const {
             tiles.push_back(Json::array({t.square, t.value}));
         o["first"] = std::move(tiles);
         o["log"] = log;
+        if (!times.empty()) o["times"] = times;
     }
+    if (!ticket.empty()) o["ticket"] = ticket;
+    if (hint) o["hint"] = true;
+    if (autoplay) o["autoplay"] = true;
     return o.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::optional<GameRecord> GameRecord::FromJson(const std::string& text, std::string& error) {
-    const Json o = Json::parse(text, nullptr, false);
+    if (text.size() > maxTextSize) {
+        error = "not a game record (longer than " + std::to_string(maxTextSize / 1000000) + " MB)";
+        return std::nullopt;
+    }
+    if (!NestsWithin(text, kMaxDepth)) {
+        error = "not a game record (nested deeper than a record is)";
+        return std::nullopt;
+    }
+    Json o = Json::parse(text, nullptr, false);
     if (o.is_discarded() || !o.is_object()) {
         error = "not a game record (no JSON object)";
         return std::nullopt;
@@ -116,6 +171,22 @@ std::optional<GameRecord> GameRecord::FromJson(const std::string& text, std::str
         return std::nullopt;
     }
     r.ended = ended->get<std::string>();
+    if (const auto it = o.find("ticket"); it != o.end()) {
+        if (!it->is_string() || it->get_ref<const std::string&>().size() > 256) {
+            error = "the game record's \"ticket\" is not a ticket id";
+            return std::nullopt;
+        }
+        r.ticket = it->get<std::string>();
+    }
+    for (const auto& [name, flag] : {std::pair{"hint", &r.hint}, std::pair{"autoplay", &r.autoplay}}) {
+        const auto it = o.find(name);
+        if (it == o.end()) continue;
+        if (!it->is_boolean()) {
+            error = std::string("the game record's \"") + name + "\" is not true or false";
+            return std::nullopt;
+        }
+        *flag = it->get<bool>();
+    }
 
     const auto log = o.find("log");
     if (log == o.end()) return r;
@@ -131,25 +202,36 @@ std::optional<GameRecord> GameRecord::FromJson(const std::string& text, std::str
         }
         const auto square = t[0].get<std::int64_t>();
         const auto value = t[1].get<std::int64_t>();
-        if (square < 0 || square >= 64 || value < 1 || value > kMaxInt) {
-            error = "a first tile of the game record is off the board or has no value";
+        if (square < 0 || square >= 64 || !TileRule::IsTile(value)) {
+            error = "a first tile of the game record is off the board or is no tile";
+            return std::nullopt;
+        }
+        if (r.first.size() >= 64) {
+            error = "the game record has more first tiles than a board has squares";
             return std::nullopt;
         }
         r.first.push_back({static_cast<std::int32_t>(square), static_cast<std::int32_t>(value)});
     }
-    r.log = log->get<std::string>();
+    r.log = std::move(log->get_ref<std::string&>());
+    const auto logMoves = LogMoves(r.log, error);
+    if (!logMoves) return std::nullopt;
+    if (const auto it = o.find("times"); it != o.end()) {
+        if (!it->is_array() || it->size() != static_cast<size_t>(*logMoves)) {
+            error = "the game record's \"times\" are not one a move";
+            return std::nullopt;
+        }
+        r.times.reserve(it->size());
+        for (const Json& t : *it) {
+            if (!t.is_number_integer() || t.get<std::int64_t>() < 0 ||
+                t.get<std::int64_t>() > std::int64_t{maxMoveMillis}) {
+                error = "a time of the game record's \"times\" is not a number of milliseconds";
+                return std::nullopt;
+            }
+            r.times.push_back(static_cast<std::uint32_t>(t.get<std::int64_t>()));
+        }
+    }
     r.hasMoves = true;
     return r;
-}
-
-std::string GameRecord::BoardName(std::int32_t type) {
-    static const char* const names[] = {"4x4", "5x5", "6x6", "8x8"};
-    return type >= 0 && type < 4 ? names[type] : "?";
-}
-
-std::int32_t GameRecord::Side(std::int32_t type) {
-    static constexpr std::int32_t sides[] = {4, 5, 6, 8};
-    return type >= 0 && type < 4 ? sides[type] : 0;
 }
 
 std::string GameRecord::NowUtc() {

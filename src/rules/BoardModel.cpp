@@ -1,49 +1,53 @@
-#include "game/BoardModel.h"
+#include "rules/BoardModel.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace {
 
-std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
-    const std::int64_t sum = std::int64_t{a} + b;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-
-// The model's side of the scan. A merge onto a tile that itself slid in this move counts its
-// points before the new tile is chosen, as the move cycle does; `arrived` remembers those tiles.
+// The model's side of the scan: moves the values, records each tile's step and splits the points
+// into those counted before the new tile and after it (`arrived` marks squares a tile slid onto).
 struct ModelBoard {
     BoardModel& b;
     BoardModel::MoveResult& result;
-    std::int32_t latePoints = 0;
     std::uint64_t arrived = 0;
 
     [[nodiscard]] size_t Index(int i, int j) const { return static_cast<size_t>(j * b.side + i); }
     [[nodiscard]] bool Occupied(int i, int j) const { return b.cells[Index(i, j)] != 0; }
     [[nodiscard]] std::int32_t Number(int i, int j) const { return b.cells[Index(i, j)]; }
+    [[nodiscard]] static bool Merges(std::int32_t value) { return TileRule::Merges(value); }
+    void Record(size_t from, size_t to, bool merged, bool early, std::int32_t value, std::int32_t now) {
+        result.steps[static_cast<size_t>(result.stepCount++)] = {
+            static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to), merged, early, value, now};
+    }
     void Merge(int i, int j, int space, int move, std::int32_t value) {
         const BoardModel::Square t = BoardModel::Ahead(i, j, space + 1, move);
-        const std::int32_t twice = SaturatingAdd(value, value);
+        const std::int32_t twice = BoardModel::SaturatingAdd(value, value);
         result.merged = true;
         if (twice > b.biggest) {
             b.biggest = twice;
             if (twice >= 256) result.milestone = true;
         }
-        b.cells[Index(i, j)] = 0;
-        b.cells[Index(t.i, t.j)] = twice;
-        const std::uint64_t bit = std::uint64_t{1} << Index(t.i, t.j);
-        if (arrived & bit)
-            result.scoreAtNewTile = SaturatingAdd(result.scoreAtNewTile, twice);
+        const size_t from = Index(i, j), to = Index(t.i, t.j);
+        b.cells[from] = 0;
+        b.cells[to] = twice;
+        const std::uint64_t bit = std::uint64_t{1} << to;
+        const bool early = (arrived & bit) != 0;
+        if (early)
+            result.earlyPoints = BoardModel::SaturatingAdd(result.earlyPoints, twice);
         else
-            latePoints = SaturatingAdd(latePoints, twice);
+            result.latePoints = BoardModel::SaturatingAdd(result.latePoints, twice);
         arrived |= bit;
+        Record(from, to, true, early, value, twice);
     }
     void Shift(int i, int j, int space, int move) {
         const BoardModel::Square t = BoardModel::Ahead(i, j, space, move);
-        b.cells[Index(t.i, t.j)] = b.cells[Index(i, j)];
-        b.cells[Index(i, j)] = 0;
-        arrived |= std::uint64_t{1} << Index(t.i, t.j);
+        const size_t from = Index(i, j), to = Index(t.i, t.j);
+        const std::int32_t value = b.cells[from];
+        b.cells[to] = value;
+        b.cells[from] = 0;
+        arrived |= std::uint64_t{1} << to;
+        Record(from, to, false, false, value, value);
     }
 };
 
@@ -52,6 +56,7 @@ struct ProbeBoard {
     const BoardModel& b;
     [[nodiscard]] bool Occupied(int i, int j) const { return b.At(i, j) != 0; }
     [[nodiscard]] std::int32_t Number(int i, int j) const { return b.At(i, j); }
+    [[nodiscard]] static bool Merges(std::int32_t value) { return TileRule::Merges(value); }
     void Merge(int, int, int, int, std::int32_t) {}
     void Shift(int, int, int, int) {}
 };
@@ -64,22 +69,23 @@ BoardModel::BoardModel(std::int32_t sideLength)
 BoardModel::MoveResult BoardModel::Apply(int move) {
     MoveResult result;
     result.scoreAtNewTile = score;
-    if (move < 0 || move > 3) return result;
+    if (move < 0 || move >= moveCount) return result;
     ModelBoard board{*this, result};
     result.changed = ScanLines(move, side, board);
-    score = SaturatingAdd(result.scoreAtNewTile, board.latePoints);
+    result.scoreAtNewTile = SaturatingAdd(score, result.earlyPoints);
+    score = SaturatingAdd(result.scoreAtNewTile, result.latePoints);
     return result;
 }
 
 bool BoardModel::CanMove(int move) const {
-    if (move < 0 || move > 3) return false;
+    if (move < 0 || move >= moveCount) return false;
     ProbeBoard board{*this};
     return ScanLines(move, side, board);
 }
 
 bool BoardModel::IsLost() const {
     if (std::find(cells.begin(), cells.end(), 0) != cells.end()) return false;
-    for (int move = 0; move < 4; ++move)
+    for (int move = 0; move < moveCount; ++move)
         if (CanMove(move)) return false;
     return true;
 }
@@ -89,6 +95,10 @@ std::vector<int> BoardModel::EmptyOrders() const {
     for (size_t k = 0; k < cells.size(); ++k)
         if (cells[k] == 0) out.push_back(static_cast<int>(k));
     return out;
+}
+
+int BoardModel::EmptyCount() const {
+    return static_cast<int>(std::count(cells.begin(), cells.end(), 0));
 }
 
 std::int32_t BoardModel::Largest() const {
@@ -101,4 +111,10 @@ int BoardModel::NewTileCount(std::int32_t atScore, const std::array<std::int32_t
     for (size_t k = 0; k < 4; ++k)
         if (std::int64_t{atScore} > std::int64_t{rand_level[k]} * 1000) count = counts[k];
     return count;
+}
+
+std::int32_t BoardModel::SaturatingAdd(std::int32_t a, std::int32_t b) {
+    const std::int64_t sum = std::int64_t{a} + b;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
 }

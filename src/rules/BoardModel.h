@@ -1,17 +1,37 @@
 #pragma once
-// The board as plain values and the rules of a move on it, with no screen attached: the same scan
-// the board controller plays out in time, here done in one call. The hint's search, the autoplayer
-// and replays of recorded games all move tiles through this.
+// The board as plain values and the rules of a move on it, with no screen attached. The board
+// screen asks it what a move does and plays the answer out in time; the hint's search, the
+// autoplayer, the recorder and replays of recorded games move tiles through it too.
+//
+// The points of a move come in two parts, in the order the move cycle shows them: a merge onto a
+// tile that itself slid in this move counts before the new tile is chosen (so it can change the
+// new tile's odds); a merge onto a tile that waited counts after the new tile is on the board.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "rules/TileRule.h"
+
 class BoardModel {
 public:
-    // Direction codes, as the board controller takes them.
+    // Direction codes, as the board takes them from input.
     enum Move : int { Left = 0, Right = 1, Down = 2, Up = 3 };
+    static constexpr int moveCount = 4;
+
+    // What happened to one tile in a move, in the order the scan met them.
+    struct TileStep {
+        std::uint8_t from = 0; // square order before the move
+        std::uint8_t to = 0;   // square order after it
+        // It merged into the tile that is at (or arrives at) `to`; else it slid there.
+        bool merged = false;
+        // With merged: the tile it merged into had slid in this move, so the points count before
+        // the new tile is chosen.
+        bool early = false;
+        std::int32_t value = 0;    // its value before the move
+        std::int32_t newValue = 0; // the value on `to` after this step
+    };
 
     // What one move did.
     struct MoveResult {
@@ -19,9 +39,13 @@ public:
         bool merged = false;
         // A new biggest tile of 256 or more was made (the milestone).
         bool milestone = false;
-        // The score when the new tile is chosen: the merges onto tiles that moved count by then,
-        // those onto waiting tiles only after the new tile is on the board.
+        // The score when the new tile is chosen: the score before the move plus earlyPoints.
         std::int32_t scoreAtNewTile = 0;
+        std::int32_t earlyPoints = 0; // merges onto tiles that slid
+        std::int32_t latePoints = 0;  // merges onto tiles that waited
+        // Every tile that slid or merged; steps[0 .. stepCount).
+        std::array<TileStep, 64> steps{};
+        int stepCount = 0;
     };
 
     std::int32_t side = 4;
@@ -45,10 +69,12 @@ public:
     MoveResult Apply(int move);
     // Whether that move would change the board.
     [[nodiscard]] bool CanMove(int move) const;
-    // Full, and no two neighbours equal.
+    // Full, and no two neighbours merge.
     [[nodiscard]] bool IsLost() const;
     // The orders of the empty squares, in increasing order.
     [[nodiscard]] std::vector<int> EmptyOrders() const;
+    // How many squares are empty.
+    [[nodiscard]] int EmptyCount() const;
     // The largest tile on the board (0 when empty).
     [[nodiscard]] std::int32_t Largest() const;
 
@@ -56,11 +82,15 @@ public:
     // holds a single 4, so a 4 comes one time in that many.
     [[nodiscard]] static int NewTileCount(std::int32_t atScore, const std::array<std::int32_t, 4>& rand_level);
 
+    // a + b, held at the largest 32-bit value instead of overflowing (the score's range).
+    [[nodiscard]] static std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b);
+
     // The one scan of a move. Lines are independent; within a line a tile merges into the last tile
-    // passed when that one is equal and has not merged yet, else slides over the empty squares
-    // (and squares freed by merges) ahead of it. Board supplies Occupied(i, j) and Number(i, j) and
-    // carries out Merge(i, j, space, move, value) and Shift(i, j, space, move). Squares ahead of
-    // the scan are never written, so every decision reads the board as it was before the move.
+    // passed when that one is equal, has not merged yet and Merges(value) allows it, else slides
+    // over the empty squares (and squares freed by merges) ahead of it. Board supplies
+    // Occupied(i, j), Number(i, j) and Merges(value), and carries out Merge(i, j, space, move,
+    // value) and Shift(i, j, space, move). Squares ahead of the scan are never written, so every
+    // decision reads the board as it was before the move.
     template <class Board> static bool ScanLines(int move, std::int32_t length, Board& board);
 
     // The square `count` steps from (i, j) toward the edge the tiles of `move` travel to.
@@ -94,7 +124,7 @@ template <class Board> bool BoardModel::ScanLines(int move, std::int32_t length,
                 continue;
             }
             const std::int32_t value = board.Number(i, j);
-            if (open != 0 && value == open) {
+            if (open != 0 && value == open && board.Merges(value)) {
                 board.Merge(i, j, space, move, value);
                 changed = true;
                 open = 0; // a merged tile takes no second merge in the same move

@@ -1,4 +1,4 @@
-// The plain board model: it must give exactly what the board controller's move cycle gives.
+// The board screen's whole move cycle must leave exactly the board the rules' model gives.
 
 #include <gtest/gtest.h>
 
@@ -8,20 +8,10 @@
 
 #include "engine/core/Random.h"
 #include "game/BoardFixture.h"
-#include "game/BoardModel.h"
 #include "game/GridManager.h"
+#include "rules/BoardModel.h"
 
 namespace {
-
-BoardModel FromRows(const std::vector<std::vector<int>>& rowsFromBottom, int score) {
-    BoardModel b(static_cast<int>(rowsFromBottom.size()));
-    for (int row = 0; row < b.side; ++row)
-        for (int column = 0; column < b.side; ++column)
-            b.Set(column, row, rowsFromBottom[static_cast<size_t>(row)][static_cast<size_t>(column)]);
-    b.score = score;
-    b.biggest = b.Largest();
-    return b;
-}
 
 std::string RecordOf(const BoardModel& b) {
     std::string s;
@@ -31,46 +21,6 @@ std::string RecordOf(const BoardModel& b) {
 }
 
 } // namespace
-
-TEST(BoardModel, MergesOntoMovedTilesCountBeforeTheNewTileAndTheRestAfter) {
-    struct Case {
-        std::vector<int> row; // bottom row, the rest of the 4x4 board empty
-        int move;
-        std::vector<int> after;
-        int early, total;
-    };
-    const Case cases[] = {
-        {{2, 2, 4, 4}, BoardModel::Left, {4, 8, 0, 0}, 8, 12},  // the 4s meet on a 4 that slid
-        {{2, 2, 4, 4}, BoardModel::Right, {0, 0, 4, 8}, 4, 12}, // now it is the 2s
-        {{2, 0, 0, 2}, BoardModel::Left, {4, 0, 0, 0}, 0, 4},   // onto a waiting tile: after
-        {{0, 2, 0, 2}, BoardModel::Left, {4, 0, 0, 0}, 4, 4},   // onto a tile that slid: before
-        {{2, 2, 2, 0}, BoardModel::Left, {4, 2, 0, 0}, 0, 4},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.row) + " move " + std::to_string(c.move));
-        BoardModel b = FromRows({c.row, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 1000);
-        const BoardModel::MoveResult r = b.Apply(c.move);
-        EXPECT_TRUE(r.changed);
-        EXPECT_EQ(std::vector<int>(b.cells.begin(), b.cells.begin() + 4), c.after);
-        EXPECT_EQ(r.scoreAtNewTile, 1000 + c.early);
-        EXPECT_EQ(b.score, 1000 + c.total);
-    }
-}
-
-TEST(BoardModel, AMoveThatChangesNothingLeavesTheBoardAsItWas) {
-    BoardModel b = FromRows({{2, 4, 2, 4}, {4, 2, 4, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 50);
-    const BoardModel before = b;
-    for (int move : {0, 1, 2, 7, -1}) {
-        EXPECT_FALSE(b.CanMove(move));
-        EXPECT_FALSE(b.Apply(move).changed);
-        EXPECT_EQ(b.cells, before.cells);
-        EXPECT_EQ(b.score, 50);
-    }
-    EXPECT_TRUE(b.CanMove(BoardModel::Up));
-    EXPECT_FALSE(b.IsLost());
-    EXPECT_TRUE(FromRows({{2, 4}, {4, 2}}, 0).IsLost());
-    EXPECT_FALSE(FromRows({{2, 4}, {2, 8}}, 0).IsLost());
-}
 
 namespace boardtest {
 
