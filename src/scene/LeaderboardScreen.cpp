@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/Catalog.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
@@ -56,7 +57,7 @@ LeaderboardScreenParts BuildLeaderboardScreen(eng::GameObject* canvas, MenuManag
         ->Add<eng::Image>(eng::Sprite::Plain(), style::color::background, true);
     auto* body = style::Place(eng::CreateObject("LeaderboardBody", container), {0, 0}, kCardSize);
     style::Panel(body, "LeaderboardCard", {0, 0}, kCardSize, style::Hex(0xFFFFFF), kCardRadius);
-    style::Label(body, "LeaderboardTitle", "Leaderboard", eng::Font::InterExtraBold, 44.f, style::color::title,
+    style::Label(body, "LeaderboardTitle", eng::Tr("Leaderboard"), eng::Font::InterExtraBold, 44.f, style::color::title,
                  {-20.f, kTitleY}, {kCardSize.x - 120.f, 60.f});
     // Reading the board is all there is to do here: the focus waits on the way back.
     auto& close = style::IconButton(body, "LeaderboardClose", "close", {kCardSize.x * 0.5f - 52.f, kTitleY},
@@ -79,18 +80,19 @@ LeaderboardScreenParts BuildLeaderboardScreen(eng::GameObject* canvas, MenuManag
 
     // Statistics: two rows of three.
     const float dx = kStatSize.x + 12.f;
-    board.StatsGamesPlayed = Stat(body, "StatsGamesPlayed", "GAMES", {-dx, kStatsY});
-    board.StatsBestScore = Stat(body, "StatsBestScore", "BEST", {0, kStatsY});
-    board.StatsAverageScore = Stat(body, "StatsAverageScore", "AVERAGE", {dx, kStatsY});
-    board.StatsLargestTile = Stat(body, "StatsLargestTile", "LARGEST TILE", {-dx, kStatsY - kStatsStep});
-    board.StatsTotalMoves = Stat(body, "StatsTotalMoves", "MOVES", {0, kStatsY - kStatsStep});
-    board.StatsTimePlayed = Stat(body, "StatsTimePlayed", "TIME PLAYED", {dx, kStatsY - kStatsStep});
+    board.StatsGamesPlayed = Stat(body, "StatsGamesPlayed", eng::Tr("GAMES"), {-dx, kStatsY});
+    board.StatsBestScore = Stat(body, "StatsBestScore", eng::Tr("BEST"), {0, kStatsY});
+    board.StatsAverageScore = Stat(body, "StatsAverageScore", eng::Tr("AVERAGE"), {dx, kStatsY});
+    board.StatsLargestTile = Stat(body, "StatsLargestTile", eng::Tr("LARGEST TILE"), {-dx, kStatsY - kStatsStep});
+    board.StatsTotalMoves = Stat(body, "StatsTotalMoves", eng::Tr("MOVES"), {0, kStatsY - kStatsStep});
+    board.StatsTimePlayed = Stat(body, "StatsTimePlayed", eng::Tr("TIME PLAYED"), {dx, kStatsY - kStatsStep});
 
     // The top ten under its column heads.
     auto* header = style::Place(eng::CreateObject("LeaderboardTopHeader", body), {0, kHeaderY}, {kRowSize.x, 24.f});
-    static const char* const heads[] = {"#", "SCORE", "TILE", "DATE"};
+    // The object names keep the English heads whatever the language.
+    static const char* const heads[] = {"#", eng::TrNoop("SCORE"), eng::TrNoop("TILE"), eng::TrNoop("DATE")};
     for (size_t c = 0; c < 4; ++c)
-        style::Label(header, std::string("LeaderboardHead") + heads[c], heads[c], eng::Font::InterBold, 14.f,
+        style::Label(header, std::string("LeaderboardHead") + heads[c], eng::Tr(heads[c]), eng::Font::InterBold, 14.f,
                      style::color::body, {kColumnX[c], 0}, {kColumnWidth[c], 24.f});
     for (size_t k = 0; k < board.rows.size(); ++k) {
         const std::string name = "LeaderboardRow" + std::to_string(k);
@@ -117,8 +119,8 @@ LeaderboardScreenParts BuildLeaderboardScreen(eng::GameObject* canvas, MenuManag
         ->Add<eng::Image>(eng::Sprite::FromIcon("leaderboard"), style::color::emptySquare);
     board.emptyTitle = &style::Label(empty, "LeaderboardEmptyTitle", "", eng::Font::InterExtraBold, 26.f,
                                      style::color::title, {0, -22.f}, {kRowSize.x, 40.f});
-    style::Label(empty, "LeaderboardEmptyHint", "Your best games will be listed here.", eng::Font::InterRegular, 19.f,
-                 style::color::body, {0, -62.f}, {kRowSize.x, 30.f});
+    style::Label(empty, "LeaderboardEmptyHint", eng::Tr("Your best games will be listed here."),
+                 eng::Font::InterRegular, 19.f, style::color::body, {0, -62.f}, {kRowSize.x, 30.f});
 
     board.mm = mm;
     board.LeaderboardContainer = container;
