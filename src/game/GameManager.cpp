@@ -74,6 +74,7 @@ void GameManager::Update() {
     // The consent dialog covers everything and waits for its answer: anything the back key opened
     // now would sit unseen under it and appear only after Accept.
     if (QuorManager::instance && QuorManager::instance->ConsentDialogShown()) return;
+    if (mm && mm->TakeBackKey()) return;
     if (StaticData::state.screen == Screen::Board)
         OpenStartScreen();
     else if (mm)

@@ -24,6 +24,9 @@ public:
     virtual void OpenQuitPopUp() = 0;
     // The back key closes the notice card when one is open; true when it did.
     virtual bool CloseNotice() = 0;
+    // The back key, given first to the pop-up or card in front: true when one took it (closed, or
+    // kept it while it animates), false when the screen underneath should act.
+    virtual bool TakeBackKey() = 0;
     virtual void PlaySound(const std::string& sound, float volume) = 0;
     // The start screen is playing its opening animation (the back key waits for it).
     [[nodiscard]] virtual bool StartScreenIsStarting() const = 0;

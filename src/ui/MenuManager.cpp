@@ -242,6 +242,50 @@ void MenuManager::OpenQuitPopUp() {
     if (QuitBody) QuitBody->SetActive(true);
 }
 
+bool MenuManager::TakeBackKey() {
+    const auto open = [](const eng::GameObject* o) { return o && o->activeInHierarchy(); };
+    if (open(QuitBody)) {
+        CloseQuitPopUp();
+        return true;
+    }
+    // A second press while a card grows in or shrinks away must not reach the screen behind it.
+    if (is_animating) return true;
+    // Topmost first: the rate-us pop-up lies over the game-over screen, the tutorial over the
+    // settings, the welcome over the start screen.
+    if (open(RateBG)) {
+        CloseRatePopUp(false);
+        return true;
+    }
+    if (open(TutoBG)) {
+        CloseTutoPopUp(false);
+        return true;
+    }
+    if (open(WelcomeBG)) {
+        CloseWelcomePopUp(false);
+        return true;
+    }
+    if (lbm && lbm->isOpen) {
+        lbm->Close();
+        return true;
+    }
+    if (sm && open(SettingsContainer)) {
+        sm->Continue();
+        return true;
+    }
+    // The milestone and game-over cards belong to the board; under the start screen they are not in front.
+    if (StaticData::state.screen != Screen::Board) return false;
+    if (mim && open(&mim->gameObject())) {
+        mim->Close();
+        return true;
+    }
+    if (lm && open(LostContainer)) {
+        // While its picture is shared the screen is hidden and hands itself back when done.
+        if (!lm->isSharing) lm->GoToStart();
+        return true;
+    }
+    return false;
+}
+
 void MenuManager::StopLostScreenFade() {
     StopRoutine(lostFade_);
     lostFade_ = {};

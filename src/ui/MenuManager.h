@@ -105,6 +105,10 @@ public:
     // Shows the quit confirmation at once (not animated, never refused); over the leaderboard the
     // back key closes the leaderboard instead.
     void OpenQuitPopUp() override;
+    // The back key acts on what is in front, as that card's own close or "not now" would: the quit
+    // confirmation, a pop-up, the milestone, the leaderboard, the settings, the game-over screen.
+    // A pop-up still opening or closing keeps it. False when nothing but a bare screen is in front.
+    bool TakeBackKey() override;
     // Hides the quit confirmation and lets touches through its background again.
     void CloseQuitPopUp();
     // Closes the notice card when one is open; true when it did.

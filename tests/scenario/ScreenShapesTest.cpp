@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -244,6 +246,130 @@ TEST(ShapeSwitch, ResizingAcrossTheSquareSwitchesTheLayoutLiveAndLosesNothing) {
     game.Run(0.6);
     EXPECT_EQ(boardScreen(), phone);
     EXPECT_EQ(StaticData::state.savedBoards[0], moved);
+}
+
+// The back key over every pop-up and card: it closes the one in front as its own close or "not now"
+// would, the screen behind stays, and no card is left over a screen it does not belong to.
+struct BackCase {
+    const char* name;
+    const char* board;                        // the saved 4x4 board ("" none)
+    std::function<void(screens::Game&)> open; // from the start screen, past its logo
+    const char* front;                        // what must be shown before the key
+    std::vector<const char*> after;           // shown after it
+    std::vector<const char*> gone;            // not shown after it
+};
+
+// 4x4, full but for the top-left square: a swipe to the left ends the game.
+constexpr const char* kLosingBoard = "2-4-2-4-4-2-4-2-2-4-2-64-0-8-16-32-1000";
+
+void PrintTo(const BackCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BackKey : public ::testing::TestWithParam<BackCase> {};
+
+TEST_P(BackKey, ClosesWhatIsInFrontAndNothingBehindIt) {
+    const BackCase& c = GetParam();
+    screens::Game game(screens::Later([&] {
+        StaticData::state.boardType = 0;
+        StaticData::state.savedBoards[0] = c.board;
+        StaticData::state.losses = 6; // the next loss asks for a rating
+    }));
+    game.PastTheLogo();
+    c.open(game);
+    game.Run(1.0);
+    ASSERT_TRUE(game.Shown(c.front)) << c.front << " did not open";
+    const Screen scene = StaticData::state.screen;
+    game.Key(eng::Key::Escape);
+    game.Run(1.0);
+    EXPECT_FALSE(game.Shown(c.front)) << "the back key left " << c.front << " open";
+    for (const char* o : c.after)
+        EXPECT_TRUE(game.Shown(o)) << o << " is not in front after the back key";
+    for (const char* o : c.gone)
+        EXPECT_FALSE(game.Shown(o)) << o << " is shown after the back key";
+    EXPECT_FALSE(game.Shown("QuitBody")) << "the back key reached the screen behind";
+    // Only the game-over screen's own way back leaves the board.
+    EXPECT_EQ(StaticData::state.screen, std::string(c.front) == "LostContainer" ? Screen::Start : scene);
+}
+
+const auto play = [](screens::Game& g) {
+    g.Click("PlayButton");
+    g.Run(1.0);
+};
+const auto lose = [](screens::Game& g) {
+    play(g);
+    g.Key(eng::Key::Left);
+    g.Run(1.5); // the game-over screen, then the rate-us pop-up over it
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, BackKey,
+    ::testing::Values(
+        BackCase{"Quit", "", [](screens::Game& g) { g.Key(eng::Key::Escape); }, "QuitBody", {"StartContainer"}, {}},
+        BackCase{"Tutorial", "", [](screens::Game& g) { g.Click("StartHowToPlay"); }, "TutoBG", {"StartContainer"}, {}},
+        BackCase{"Leaderboard",
+                 "",
+                 [](screens::Game& g) { g.Click("StartLeaderboard"); },
+                 "LeaderboardContainer",
+                 {"StartContainer"},
+                 {}},
+        BackCase{"SettingsOverStart",
+                 "",
+                 [](screens::Game& g) { g.Click("StartSettings"); },
+                 "SettingsContainer",
+                 {"StartContainer"},
+                 {}},
+        BackCase{"SettingsOverBoard",
+                 "",
+                 [](screens::Game& g) {
+                     play(g);
+                     g.Click("BoardSettings");
+                 },
+                 "SettingsContainer",
+                 {"UIContainer"},
+                 {"StartContainer"}},
+        BackCase{"TutorialOverSettings",
+                 "",
+                 [](screens::Game& g) {
+                     play(g);
+                     g.Click("BoardSettings");
+                     g.Run(0.6);
+                     g.Click("SettingsHowToPlay");
+                 },
+                 "TutoBG",
+                 {"SettingsContainer"},
+                 {"StartContainer"}},
+        BackCase{"Milestone",
+                 "",
+                 [](screens::Game& g) {
+                     play(g);
+                     g.mm().OpenMilestoneScreen();
+                 },
+                 "MilestoneScreen",
+                 {"UIContainer"},
+                 {"StartContainer"}},
+        BackCase{"RateUsOverGameOver", kLosingBoard, lose, "RateBG", {"LostContainer"}, {"StartContainer"}},
+        BackCase{"GameOver",
+                 kLosingBoard,
+                 [](screens::Game& g) {
+                     lose(g);
+                     g.mm().CloseRatePopUp(false);
+                 },
+                 "LostContainer",
+                 {"StartContainer"},
+                 {"RateBG"}}),
+    [](const ::testing::TestParamInfo<BackCase>& i) { return std::string(i.param.name); });
+
+TEST(BackKey, OnTheWelcomeItPlaysAsJustPlayWould) {
+    screens::Game game; // a first start ever
+    game.Run(1.5);
+    ASSERT_TRUE(game.Shown("WelcomeBG"));
+    game.Key(eng::Key::Escape);
+    game.Run(1.0);
+    EXPECT_FALSE(game.Shown("WelcomeBG"));
+    EXPECT_FALSE(game.Shown("QuitBody"));
+    EXPECT_FALSE(game.Shown("TutoBG"));
+    EXPECT_TRUE(game.Shown("StartContainer"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Shapes,

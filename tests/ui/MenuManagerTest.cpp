@@ -139,17 +139,18 @@ TEST(MenuManager, BackKeyOnTheBoardSavesAndOpensStartAndOnStartOpensQuit) {
 // The back key over the game-over or the milestone screen leaves the board for the start screen ("board"
 // is still the scene in front): the start screen must lie over the covering screen and answer, and the
 // way back onto a board must be open.
-TEST(MenuManager, BackKeyOverTheGameOverOrMilestoneScreenBringsAStartScreenThatAnswers) {
+TEST(MenuManager, BackKeyFromTheGameOverOrMilestoneScreenBringsAStartScreenThatAnswers) {
     struct Case {
         const char* covering;
         std::string board; // the saved 4x4 board that is continued
         const char* playCaption;
+        bool closesFirst; // the first press closes the card, as its Continue would
     };
     const Case cases[] = {
         // Full but for one square: a swipe to the left loses.
-        {"LostContainer", "2-4-2-4-4-2-4-2-2-4-2-64-0-8-16-32-1000", "PLAY"},
+        {"LostContainer", "2-4-2-4-4-2-4-2-2-4-2-64-0-8-16-32-1000", "PLAY", false},
         // A swipe to the left makes the first 256 of the game and goes on.
-        {"MilestoneScreen", "128-128-0-0-0-0-0-0-0-0-0-128-0-0-0-128-0", "CONTINUE"},
+        {"MilestoneScreen", "128-128-0-0-0-0-0-0-0-0-0-128-0-0-0-128-0", "CONTINUE", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.covering);
@@ -165,6 +166,12 @@ TEST(MenuManager, BackKeyOverTheGameOverOrMilestoneScreenBringsAStartScreenThatA
         ASSERT_TRUE(Game::Shown(c.covering));
         ASSERT_EQ(StaticData::state.screen, Screen::Board);
 
+        if (c.closesFirst) {
+            g.Key(eng::Key::Escape);
+            g.Run(0.5);
+            EXPECT_FALSE(Game::Shown(c.covering));
+            EXPECT_TRUE(g.mm().BoardInFront());
+        }
         g.Key(eng::Key::Escape);
         g.Run(0.5);
         EXPECT_EQ(StaticData::state.screen, Screen::Start);
