@@ -88,25 +88,26 @@ TEST(StoreTrouble, EachStoreIsTakenOrToldOnScreen) {
 
 // A second game process on a data folder does not play on it; the commands that only read share it.
 TEST(StoreTrouble, AFolderHeldByAGameIsRefusedToASecondGame) {
-    TempDir dir;
-    const std::string script = dir.Write("s.txt", "wait 0.2\nquit\n");
-    ASSERT_EQ(RunTesk({"--headless", "--data-dir", dir.path.string(), "--script", script}).exitCode, 0);
-    const std::string store = dir.File("prefs.sqlite3");
+    TempDir home;
+    const std::string script = home.Write("s.txt", "wait 0.2\nquit\n");
+    const std::string data = home.File("data");
+    ASSERT_EQ(RunTesk({"--headless", "--data-dir", data, "--script", script}).exitCode, 0);
+    const std::string store = data + "/prefs.sqlite3";
     const std::string before = ReadFile(store);
 
     eng::FolderLock held; // stands for the first game's process
     std::string error;
-    ASSERT_EQ(held.Take(dir.path.string(), error), eng::FolderLock::Result::Held) << error;
-    const auto second = RunTesk({"--headless", "--data-dir", dir.path.string(), "--script", script});
+    ASSERT_EQ(held.Take(data, error), eng::FolderLock::Result::Held) << error;
+    const auto second = RunTesk({"--headless", "--data-dir", data, "--script", script});
     EXPECT_EQ(second.exitCode, 2) << second.output;
     EXPECT_NE(second.output.find("in use by another Tesk process"), std::string::npos) << second.output;
-    const auto autoplay = RunTesk({"--headless", "--data-dir", dir.path.string(), "--autoplay", "1"});
+    const auto autoplay = RunTesk({"--headless", "--data-dir", data, "--autoplay", "1"});
     EXPECT_EQ(autoplay.exitCode, 2) << autoplay.output;
     EXPECT_EQ(ReadFile(store), before) << "the refused games wrote to the store";
 
-    const auto exported = RunTesk({"--data-dir", dir.path.string(), "--export-stats", dir.File("g.csv")});
+    const auto exported = RunTesk({"--data-dir", data, "--export-stats", home.File("g.csv")});
     EXPECT_EQ(exported.exitCode, 0) << exported.output;
 
     held.Release();
-    EXPECT_EQ(RunTesk({"--headless", "--data-dir", dir.path.string(), "--script", script}).exitCode, 0);
+    EXPECT_EQ(RunTesk({"--headless", "--data-dir", data, "--script", script}).exitCode, 0);
 }
