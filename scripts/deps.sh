@@ -6,10 +6,10 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config ccache
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
-  libsqlite3-dev nlohmann-json3-dev
+  libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-inter fonts-liberation2 fonts-dejavu-core
-  librsvg2-bin clang-format-14 gettext
+  librsvg2-bin clang-format-14
   desktop-file-utils appstream dpkg-dev file man-db
 )
 

@@ -2,12 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 
-#include "engine/platform/Catalog.h"
+#include "engine/platform/HttpClient.h"
 
 namespace {
 
@@ -33,8 +32,9 @@ bool ParseWindowSize(const std::string& s, int& w, int& h) {
 } // namespace
 
 const char* UsageText() {
-    return "usage: tesk [--data-dir DIR] [--window WxH] [--fullscreen] [--seed N] [--lang CODE] [--headless]\n"
-           "            [--script FILE] [--autoplay N [--type 0..3] [--rules]] [--version] [--help]\n"
+    return "usage: tesk [--data-dir DIR] [--window WxH] [--fullscreen] [--seed N] [--headless]\n"
+           "            [--script FILE] [--autoplay N [--type 0..3] [--rules]] [--server URL]\n"
+           "            [--version] [--help]\n"
            "       tesk [--data-dir DIR] --export-stats FILE.csv | --export-game N FILE\n"
            "       tesk --replay FILE\n"
            "\n"
@@ -42,9 +42,6 @@ const char* UsageText() {
            "  --window WxH     window size in pixels (default 540x960)\n"
            "  --fullscreen     start in full screen (F11 toggles)\n"
            "  --seed N         seed the random generator, for repeatable runs\n"
-           "  --lang CODE      speak this language for the run: en, fr, de, es, it, nl, pt, pl, el,\n"
-           "                   hu, bg, ro, cs, sh (default: the one chosen in the settings, else the\n"
-           "                   system's)\n"
            "  --headless       no window and no sound; runs as fast as the machine allows\n"
            "  --script FILE    feed the game the commands in FILE (wait, click, tap, swipe, key,\n"
            "                   shot, dump, quit), one per line\n"
@@ -55,6 +52,9 @@ const char* UsageText() {
            "                   it can), one line a game, then a summary\n"
            "  --type T         board type for --autoplay: 0 4x4 (default), 1 5x5, 2 6x6, 3 8x8\n"
            "  --rules          --autoplay on the rules alone, without the screens (much faster)\n"
+           "  --server URL     send finished games to the online leaderboard at URL (http://HOST:PORT)\n"
+           "                   for this run; TESK_SERVER does the same. Without either, and with the\n"
+           "                   settings' Online switch off, nothing leaves the machine\n"
            "  --version        print the version and exit\n"
            "  --help           print this text and exit\n"
            "\n"
@@ -124,18 +124,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
             cl.exportGameId = static_cast<std::int64_t>(id);
             cl.exportGamePath = *v;
-        } else if (a == "--lang") {
-            const auto* v = value("--lang");
+        } else if (a == "--server") {
+            const auto* v = value("--server");
             if (!v) return std::nullopt;
-            const std::vector<std::string> known = eng::Catalog::Languages();
-            if (std::find(known.begin(), known.end(), *v) == known.end()) {
-                error = "--lang wants one of";
-                for (const std::string& code : known)
-                    error += " " + code;
-                error += " (got '" + *v + "')";
+            if (!eng::HttpClient::IsServiceUrl(*v)) {
+                error = "--server wants the leaderboard's address, http://HOST:PORT (got '" + *v + "')";
                 return std::nullopt;
             }
-            cl.config.language = *v;
+            cl.server = *v;
         } else if (a == "--seed") {
             const auto* v = value("--seed");
             if (!v) return std::nullopt;

@@ -21,6 +21,8 @@ struct CommandLine {
     int autoplayGames = 0;
     int autoplayType = 0;
     bool autoplayRules = false;
+    // --server URL: the online leaderboard for this run (TESK_SERVER when not given).
+    std::string server;
 };
 
 // Parses argv; on a bad flag or value returns nullopt with the reason in `error`.

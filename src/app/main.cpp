@@ -1,6 +1,7 @@
 // tesk: the command line, the engine start and the scene registration.
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,10 +11,19 @@
 #include "app/RecordCommands.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Script.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
+#include "global/OnlineService.h"
 #include "scene/Autoplayer.h"
 #include "scene/Scenes.h"
+#include "static/StaticData.h"
+
+namespace {
+
+constexpr double kDrainSeconds = 3.0;
+
+} // namespace
 
 int main(int argc, char** argv) {
     std::string error;
@@ -59,6 +69,17 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The online leaderboard of this run: --server, else TESK_SERVER (a bad address there is told
+    // and ignored: the game plays offline).
+    StaticData::state.onlineServer = cl->server;
+    if (const char* env = std::getenv("TESK_SERVER"); cl->server.empty() && env && *env) {
+        if (eng::HttpClient::IsServiceUrl(env))
+            StaticData::state.onlineServer = env;
+        else
+            std::fprintf(stderr,
+                         "tesk: TESK_SERVER is not a leaderboard address (http://HOST:PORT); playing offline\n");
+    }
+
     eng::Engine engine(cl->config);
     RegisterScenes(engine);
     if (!engine.Init()) return 1;
@@ -68,7 +89,12 @@ int main(int argc, char** argv) {
                      eng::Prefs::TroubleFile().c_str());
         return 2;
     }
-    if (script) return script->RunToEnd(engine);
+    // Quitting gives the outbox a few seconds to reach the service; what is left is sent next time.
+    const auto drained = [](int code) {
+        if (OnlineService::instance) OnlineService::instance->Drain(kDrainSeconds);
+        return code;
+    };
+    if (script) return drained(script->RunToEnd(engine));
     if (cl->autoplayGames > 0) {
         Autoplayer::Options o;
         o.games = cl->autoplayGames;
@@ -77,7 +103,7 @@ int main(int argc, char** argv) {
             std::printf("%s\n", line.c_str());
             std::fflush(stdout);
         });
-        return player.Run();
+        return drained(player.Run());
     }
-    return engine.Run();
+    return drained(engine.Run());
 }

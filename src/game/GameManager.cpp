@@ -8,7 +8,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/platform/Catalog.h"
 #include "engine/widgets/ColorText.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
@@ -184,11 +183,11 @@ void GameManager::PrepareUI() {
 void GameManager::UpdateUI() {
     const std::int32_t best = StaticData::state.bestScore[TypeIndex()];
     if (scoreText) {
-        scoreText->SetText(eng::Number(score));
+        scoreText->SetText(std::to_string(score));
         scoreText->SetFontSize(static_cast<float>(DefineFontSize(score)));
     }
     if (bestScoreText) {
-        bestScoreText->SetText(eng::Number(best));
+        bestScoreText->SetText(std::to_string(best));
         bestScoreText->SetFontSize(static_cast<float>(DefineFontSize(best)));
     }
 }
@@ -228,7 +227,7 @@ void GameManager::NewGame() {
     score = 0;
     newBestScore = false;
     gamelost = false;
-    if (scoreText) scoreText->SetText(eng::Number(score));
+    if (scoreText) scoreText->SetText(std::to_string(score));
     PrepareGrid();
     UpdateScores();
 }

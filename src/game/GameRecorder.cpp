@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/LeaderboardService.h"
+#include "global/OnlineService.h"
 #include "rules/BoardType.h"
 #include "rules/GameReplay.h"
 #include "static/GameRecords.h"
@@ -107,6 +108,9 @@ void GameRecorder::Finish(const char* how) {
 
 void GameRecorder::Submit() {
     game_.id = LeaderboardService::Current().Submit(game_).id;
+    // A game played on a ticket goes to the online leaderboard too, once, when it ends.
+    if (!game_.ticket.empty() && game_.ended != "playing" && OnlineService::instance)
+        OnlineService::instance->Send(game_.ticket, OnlineService::Json::parse(game_.ToJson(), nullptr, false));
 }
 
 void GameRecorder::Save() const {

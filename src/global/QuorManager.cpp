@@ -13,7 +13,6 @@
 #include "engine/render/Font.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Text.h"
-#include "static/LanguageChoice.h"
 #include "static/SaveManager.h"
 
 namespace {
@@ -98,8 +97,7 @@ void QuorManager::InitializeQuorPlugin() {
 }
 
 void QuorManager::SetGDPRLanguage() {
-    // The language the game speaks: the player's choice once made, else the system's as always.
-    GDPR_language = GDPRLanguageFor(LanguageChoice::Resolve());
+    GDPR_language = GDPRLanguageFor(eng::Platform::SystemLanguage());
 }
 
 std::string QuorManager::GDPRLanguageFor(const std::string& systemLanguage) {

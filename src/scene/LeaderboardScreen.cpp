@@ -1,10 +1,11 @@
 #include "scene/LeaderboardScreen.h"
 
 #include <array>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/core/GameObject.h"
-#include "engine/platform/Catalog.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
@@ -32,6 +33,28 @@ constexpr std::array<float, 4> kColumnX{-190.f, -88.f, 36.f, 146.f};
 constexpr std::array<float, 4> kColumnWidth{44.f, 140.f, 100.f, 130.f};
 
 constexpr eng::Color kStripe = style::Hex(0xF6EFE7);
+// The player's own line on the online board.
+constexpr eng::Color kMine = style::Hex(0xFBE3C2);
+// The online board's controls: where the scores come from, the period and top or around me.
+constexpr eng::Vec2 kSourceSize{170.f, 50.f};
+constexpr std::array<float, 2> kSourceX{-120.f, 60.f};
+constexpr float kPeriodY = 190.f;
+constexpr float kViewY = 122.f;
+constexpr eng::Vec2 kChipSize{140.f, 46.f};
+constexpr float kStatusY = 64.f;
+
+// A chip of a choice (a tab, a period): a rounded face that takes a press, with its word.
+eng::Text* Chip(eng::GameObject* parent, const std::string& name, const std::string& word, eng::Vec2 pos,
+                eng::Vec2 size, float fontSize, eng::Image*& face, std::function<void()> onClick) {
+    auto* chip = style::Panel(parent, name, pos, size, style::color::emptySquare, 16.f, false);
+    chip->Require<eng::Image>().SetRaycastTarget(true);
+    face = chip->Get<eng::Image>();
+    eng::Text* text = &style::Label(chip, name + "Text", word, eng::Font::InterExtraBold, fontSize, style::color::title,
+                                    {0, 0}, size);
+    text->SetShrinkToFit(true);
+    chip->Add<eng::Button>().OnClick(std::move(onClick));
+    return text;
+}
 
 // A small panel of the statistics: a small-caps label over its value; the value's object carries
 // the name the scene dump shows.
@@ -57,8 +80,18 @@ LeaderboardScreenParts BuildLeaderboardScreen(eng::GameObject* canvas, MenuManag
         ->Add<eng::Image>(eng::Sprite::Plain(), style::color::background, true);
     auto* body = style::Place(eng::CreateObject("LeaderboardBody", container), {0, 0}, kCardSize);
     style::Panel(body, "LeaderboardCard", {0, 0}, kCardSize, style::Hex(0xFFFFFF), kCardRadius);
-    style::Label(body, "LeaderboardTitle", eng::Tr("Leaderboard"), eng::Font::InterExtraBold, 44.f, style::color::title,
-                 {-20.f, kTitleY}, {kCardSize.x - 120.f, 60.f});
+    board.Title = &style::Label(body, "LeaderboardTitle", "Leaderboard", eng::Font::InterExtraBold, 44.f,
+                                style::color::title, {-20.f, kTitleY}, {kCardSize.x - 120.f, 60.f})
+                       .gameObject();
+    // With the online leaderboard on, the title's place holds the choice of this device or everyone.
+    auto* source = style::Place(eng::CreateObject("LeaderboardSource", body), {0, kTitleY}, {kCardSize.x, 60.f});
+    static const char* const sources[] = {"This device", "Everyone"};
+    static const char* const sourceNames[] = {"LeaderboardDevice", "LeaderboardEveryone"};
+    for (size_t k = 0; k < 2; ++k)
+        board.sourceText[k] = Chip(source, sourceNames[k], sources[k], {kSourceX[k], 0}, kSourceSize, 22.f,
+                                   board.sourceFace[k], [&board, k] { board.ChooseEveryone(k == 1); });
+    source->SetActive(false);
+    board.SourceSwitch = source;
     // Reading the board is all there is to do here: the focus waits on the way back.
     auto& close = style::IconButton(body, "LeaderboardClose", "close", {kCardSize.x * 0.5f - 52.f, kTitleY},
                                     style::color::button, 52.f);
@@ -78,22 +111,44 @@ LeaderboardScreenParts BuildLeaderboardScreen(eng::GameObject* canvas, MenuManag
         tab->Add<eng::Button>().OnClick([&board, k] { board.ChooseType(k); });
     }
 
-    // Statistics: two rows of three.
+    // Statistics of this device: two rows of three.
+    auto* stats = style::Place(eng::CreateObject("LeaderboardStats", body), {0, 0}, {0, 0});
     const float dx = kStatSize.x + 12.f;
-    board.StatsGamesPlayed = Stat(body, "StatsGamesPlayed", eng::Tr("GAMES"), {-dx, kStatsY});
-    board.StatsBestScore = Stat(body, "StatsBestScore", eng::Tr("BEST"), {0, kStatsY});
-    board.StatsAverageScore = Stat(body, "StatsAverageScore", eng::Tr("AVERAGE"), {dx, kStatsY});
-    board.StatsLargestTile = Stat(body, "StatsLargestTile", eng::Tr("LARGEST TILE"), {-dx, kStatsY - kStatsStep});
-    board.StatsTotalMoves = Stat(body, "StatsTotalMoves", eng::Tr("MOVES"), {0, kStatsY - kStatsStep});
-    board.StatsTimePlayed = Stat(body, "StatsTimePlayed", eng::Tr("TIME PLAYED"), {dx, kStatsY - kStatsStep});
+    board.StatsGamesPlayed = Stat(stats, "StatsGamesPlayed", "GAMES", {-dx, kStatsY});
+    board.StatsBestScore = Stat(stats, "StatsBestScore", "BEST", {0, kStatsY});
+    board.StatsAverageScore = Stat(stats, "StatsAverageScore", "AVERAGE", {dx, kStatsY});
+    board.StatsLargestTile = Stat(stats, "StatsLargestTile", "LARGEST TILE", {-dx, kStatsY - kStatsStep});
+    board.StatsTotalMoves = Stat(stats, "StatsTotalMoves", "MOVES", {0, kStatsY - kStatsStep});
+    board.StatsTimePlayed = Stat(stats, "StatsTimePlayed", "TIME PLAYED", {dx, kStatsY - kStatsStep});
+    board.DeviceStats = stats;
+
+    // In their place on the online board: the period, top or around me, and how fresh it is.
+    auto* online = style::Place(eng::CreateObject("LeaderboardOnline", body), {0, 0}, {0, 0});
+    static const char* const periods[] = {"Today", "This week", "All time"};
+    static const char* const periodNames[] = {"LeaderboardPeriodDay", "LeaderboardPeriodWeek", "LeaderboardPeriodAll"};
+    for (size_t k = 0; k < 3; ++k)
+        board.periodText[k] =
+            Chip(online, periodNames[k], periods[k], {(static_cast<float>(k) - 1.f) * (kChipSize.x + 10.f), kPeriodY},
+                 kChipSize, 19.f, board.periodFace[k], [&board, k] { board.ChoosePeriod(static_cast<int>(k)); });
+    static const char* const views[] = {"Top", "Around me"};
+    static const char* const viewNames[] = {"LeaderboardTop", "LeaderboardAround"};
+    for (size_t k = 0; k < 2; ++k)
+        board.viewText[k] =
+            Chip(online, viewNames[k], views[k], {(static_cast<float>(k) - 0.5f) * (kChipSize.x + 10.f), kViewY},
+                 kChipSize, 19.f, board.viewFace[k], [&board, k] { board.ChooseAround(k == 1); });
+    board.Status = &style::Label(online, "LeaderboardStatus", "", eng::Font::InterRegular, 17.f, style::color::body,
+                                 {0, kStatusY}, {kRowSize.x, 28.f});
+    board.Status->SetShrinkToFit(true);
+    online->SetActive(false);
+    board.OnlineControls = online;
 
     // The top ten under its column heads.
     auto* header = style::Place(eng::CreateObject("LeaderboardTopHeader", body), {0, kHeaderY}, {kRowSize.x, 24.f});
-    // The object names keep the English heads whatever the language.
-    static const char* const heads[] = {"#", eng::TrNoop("SCORE"), eng::TrNoop("TILE"), eng::TrNoop("DATE")};
+    static const char* const heads[] = {"#", "SCORE", "TILE", "DATE"};
     for (size_t c = 0; c < 4; ++c)
-        style::Label(header, std::string("LeaderboardHead") + heads[c], eng::Tr(heads[c]), eng::Font::InterBold, 14.f,
-                     style::color::body, {kColumnX[c], 0}, {kColumnWidth[c], 24.f});
+        board.heads[c] =
+            &style::Label(header, std::string("LeaderboardHead") + heads[c], heads[c], eng::Font::InterBold, 14.f,
+                          style::color::body, {kColumnX[c], 0}, {kColumnWidth[c], 24.f});
     for (size_t k = 0; k < board.rows.size(); ++k) {
         const std::string name = "LeaderboardRow" + std::to_string(k);
         const float y = kFirstRowY - static_cast<float>(k) * kRowStep;
@@ -101,8 +156,13 @@ LeaderboardScreenParts BuildLeaderboardScreen(eng::GameObject* canvas, MenuManag
         if (k % 2 == 0) row->Add<eng::Image>(eng::Sprite::Rounded(10.f), kStripe);
         LeaderboardManager::Row& r = board.rows[k];
         r.object = row;
+        // Drawn under the line's words, shown only on the player's own line of the online board.
+        r.mine = style::Place(eng::CreateObject(name + "Mine", row), {0, 0}, kRowSize);
+        r.mine->Add<eng::Image>(eng::Sprite::Rounded(10.f), kMine);
+        r.mine->SetActive(false);
         r.rank = &style::Label(row, name + "Rank", "", eng::Font::InterExtraBold, 19.f, style::color::buttonAccent,
                                {kColumnX[0], 0}, {kColumnWidth[0], kRowSize.y});
+        r.rank->SetShrinkToFit(true);
         r.score = &style::Label(row, name + "Score", "", eng::Font::InterExtraBold, 21.f, style::color::title,
                                 {kColumnX[1], 0}, {kColumnWidth[1], kRowSize.y});
         r.score->SetShrinkToFit(true);
@@ -110,6 +170,8 @@ LeaderboardScreenParts BuildLeaderboardScreen(eng::GameObject* canvas, MenuManag
                                {kColumnWidth[2], kRowSize.y});
         r.date = &style::Label(row, name + "Date", "", eng::Font::InterRegular, 17.f, style::color::body,
                                {kColumnX[3], 0}, {kColumnWidth[3], kRowSize.y});
+        // On the online board this column holds the player's name.
+        r.date->SetShrinkToFit(true);
         row->SetActive(false);
     }
 
@@ -119,8 +181,8 @@ LeaderboardScreenParts BuildLeaderboardScreen(eng::GameObject* canvas, MenuManag
         ->Add<eng::Image>(eng::Sprite::FromIcon("leaderboard"), style::color::emptySquare);
     board.emptyTitle = &style::Label(empty, "LeaderboardEmptyTitle", "", eng::Font::InterExtraBold, 26.f,
                                      style::color::title, {0, -22.f}, {kRowSize.x, 40.f});
-    style::Label(empty, "LeaderboardEmptyHint", eng::Tr("Your best games will be listed here."),
-                 eng::Font::InterRegular, 19.f, style::color::body, {0, -62.f}, {kRowSize.x, 30.f});
+    board.emptyHint = &style::Label(empty, "LeaderboardEmptyHint", "Your best games will be listed here.",
+                                    eng::Font::InterRegular, 19.f, style::color::body, {0, -62.f}, {kRowSize.x, 30.f});
 
     board.mm = mm;
     board.LeaderboardContainer = container;

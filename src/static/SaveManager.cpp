@@ -344,17 +344,6 @@ void SaveManager::SaveTheme() {
     eng::Prefs::SetInt("theme", StaticData::state.theme);
 }
 
-void SaveManager::SaveLanguage(const std::string& code) {
-    if (code.empty())
-        eng::Prefs::DeleteKey("language");
-    else
-        eng::Prefs::SetString("language", code);
-}
-
-std::string SaveManager::StoredLanguage() {
-    return eng::Prefs::GetString("language");
-}
-
 void SaveManager::SaveRated() {
     eng::Prefs::SetInt("rated", 0);
 }
@@ -371,4 +360,23 @@ bool SaveManager::ConsentGiven() {
 
 void SaveManager::SaveConsent() {
     eng::Prefs::SetInt(consentKey, 1);
+}
+
+std::string SaveManager::OnlineServer() {
+    return eng::Prefs::GetString("online_server");
+}
+
+void SaveManager::SaveOnlineServer(const std::string& url) {
+    if (url.empty())
+        eng::Prefs::DeleteKey("online_server");
+    else
+        eng::Prefs::SetString("online_server", url);
+}
+
+std::string SaveManager::LoadOnline() {
+    return eng::Prefs::GetString("json_online");
+}
+
+void SaveManager::SaveOnline(const std::string& text) {
+    eng::Prefs::SetString("json_online", text);
 }

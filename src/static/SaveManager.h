@@ -5,8 +5,9 @@
 //   "json_history"  board type last played, best scores and unfinished boards ({"v","g","b","l"})
 //   "losses"        games lost, until the player has rated the game ("rated" then)
 //   "nosound", "nomusic", "highcontrast", "theme"   the settings' switches
-//   "language"      the language chosen in the settings (absent: the system's)
 //   "install_date", "gdprconsent"                   the publisher's first-start marks
+//   "online_server"  the online leaderboard's URL while the player has it on
+//   "json_online"    the online account, unused tickets, games not sent yet, the boards last seen
 //   "json_games", "json_games_open"                 the recorded games (GameRecords, through Store)
 // Works on StaticData; holds no state itself.
 
@@ -42,10 +43,6 @@ public:
     static void SaveMusic();
     static void SaveHighContrast();
     static void SaveTheme();
-    // The language chosen in the settings ("fr" ...), or none (empty: speak the system's).
-    static void SaveLanguage(const std::string& code);
-    // The stored language choice, empty when there is none.
-    [[nodiscard]] static std::string StoredLanguage();
     // The player has rated the game: no more rate-us pop-ups.
     static void SaveRated();
     // The day the game was first opened on this device; false when it was already stored.
@@ -53,4 +50,10 @@ public:
     // Whether the player has accepted the consent dialog, and the mark that they have.
     [[nodiscard]] static bool ConsentGiven();
     static void SaveConsent();
+    // The online leaderboard's URL the player turned on, empty while it is off.
+    [[nodiscard]] static std::string OnlineServer();
+    static void SaveOnlineServer(const std::string& url);
+    // The online service's own record (OnlineService reads and writes its shape).
+    [[nodiscard]] static std::string LoadOnline();
+    static void SaveOnline(const std::string& text);
 };

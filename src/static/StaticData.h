@@ -58,6 +58,8 @@ struct StaticState {
     std::vector<Notice> notices{};
     // The player has been told that this run's store is not kept (once a process).
     bool storeTroubleTold = false;
+    // The online leaderboard named for this run (--server or TESK_SERVER), over the settings' one.
+    std::string onlineServer{};
 };
 
 class StaticData {

@@ -1,13 +1,15 @@
 #include "ui/LeaderboardManager.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "engine/core/GameObject.h"
-#include "engine/platform/Catalog.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "game/LeaderboardService.h"
+#include "global/OnlineService.h"
 #include "rules/BoardType.h"
 #include "static/GameRecords.h"
 #include "static/StaticData.h"
@@ -17,6 +19,32 @@ namespace {
 
 void Write(eng::Text* text, const std::string& value) {
     if (text) text->SetText(value);
+}
+
+void Paint(eng::Image* face, eng::Text* text, bool chosen, const LeaderboardManager& m) {
+    if (face) face->SetColor(chosen ? m.tabChosen : m.tabOther);
+    if (text) text->SetColor(chosen ? m.tabChosenText : m.tabOtherText);
+}
+
+const char* const kPeriods[] = {"day", "week", "all"};
+
+// A number of the service's answer as text ("" when it is not a number).
+std::string Number(const OnlineService::Json& entry, const char* name) {
+    const auto it = entry.find(name);
+    if (it == entry.end() || !it->is_number_integer()) return {};
+    return std::to_string(it->get<std::int64_t>());
+}
+
+// A text of the service's answer ("" when it is not a text).
+std::string Text(const OnlineService::Json& entry, const char* name) {
+    const auto it = entry.find(name);
+    if (it == entry.end() || !it->is_string()) return {};
+    return it->get_ref<const std::string&>();
+}
+
+// When the board was fetched, to the minute: "2026-12-25 21:04 UTC".
+std::string Minute(const std::string& utc) {
+    return utc.size() >= 16 ? utc.substr(0, 10) + " " + utc.substr(11, 5) + " UTC" : utc;
 }
 
 } // namespace
@@ -54,22 +82,111 @@ void LeaderboardManager::ChooseType(std::int32_t type) {
     ShowType(type);
 }
 
+void LeaderboardManager::ChooseEveryone(bool all) {
+    if (all == everyone) return;
+    if (mm) mm->PlaySound("change", 0.5f);
+    everyone = all;
+    ShowType(shownType);
+}
+
+void LeaderboardManager::ChoosePeriod(int which) {
+    if (which < 0 || which > 2 || which == period) return;
+    if (mm) mm->PlaySound("change", 0.5f);
+    period = which;
+    ShowType(shownType);
+}
+
+void LeaderboardManager::ChooseAround(bool aroundMe) {
+    if (aroundMe == around) return;
+    if (mm) mm->PlaySound("change", 0.5f);
+    around = aroundMe;
+    ShowType(shownType);
+}
+
+void LeaderboardManager::Update() {
+    if (!isOpen || !everyone || !OnlineService::instance) return;
+    if (OnlineService::instance->Version() != shownVersion_) ShowEveryone();
+}
+
+void LeaderboardManager::PaintChoices() {
+    for (size_t k = 0; k < 4; ++k)
+        Paint(tabFace[k], tabText[k], static_cast<std::int32_t>(k) == shownType, *this);
+    for (size_t k = 0; k < 2; ++k)
+        Paint(sourceFace[k], sourceText[k], (k == 1) == everyone, *this);
+    for (size_t k = 0; k < 3; ++k)
+        Paint(periodFace[k], periodText[k], static_cast<int>(k) == period, *this);
+    for (size_t k = 0; k < 2; ++k)
+        Paint(viewFace[k], viewText[k], (k == 1) == around, *this);
+}
+
 void LeaderboardManager::ShowType(std::int32_t type) {
     shownType = type >= 0 && type < 4 ? type : 0;
-    for (size_t k = 0; k < 4; ++k) {
-        const bool chosen = static_cast<std::int32_t>(k) == shownType;
-        if (tabFace[k]) tabFace[k]->SetColor(chosen ? tabChosen : tabOther);
-        if (tabText[k]) tabText[k]->SetColor(chosen ? tabChosenText : tabOtherText);
+    // Without the online leaderboard the screen is this device's, titled as always.
+    const bool online = OnlineService::instance != nullptr;
+    if (!online) everyone = false;
+    if (Title) Title->SetActive(!online);
+    if (SourceSwitch) SourceSwitch->SetActive(online);
+    if (DeviceStats) DeviceStats->SetActive(!everyone);
+    if (OnlineControls) OnlineControls->SetActive(everyone);
+    PaintChoices();
+    if (everyone) {
+        OnlineService::instance->RequestBoard(shownType, kPeriods[period], around);
+        ShowEveryone();
+    } else {
+        ShowDevice();
     }
+}
 
+void LeaderboardManager::ShowEveryone() {
+    OnlineService& online = *OnlineService::instance;
+    shownVersion_ = online.Version();
+    const OnlineService::Board& b = online.BoardOf(shownType, kPeriods[period], around);
+    const std::string& me = online.PlayerId();
+    // The service's lines that can be shown, in its order.
+    std::array<const OnlineService::Json*, 10> lines{};
+    size_t shown = 0;
+    for (const OnlineService::Json& e : b.entries)
+        if (e.is_object() && shown < lines.size()) lines[shown++] = &e;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        Row& row = rows[k];
+        if (!row.object) continue;
+        row.object->SetActive(k < shown);
+        if (k >= shown) continue;
+        const OnlineService::Json& e = *lines[k];
+        Write(row.rank, Number(e, "rank"));
+        Write(row.score, Number(e, "score"));
+        Write(row.tile, Number(e, "largest"));
+        std::string name = Text(e, "name");
+        const std::string player = e.contains("player") ? OnlineService::IdText(e["player"]) : std::string{};
+        Write(row.date, name.empty() ? "Player " + player.substr(0, 6) : std::move(name));
+        if (row.mine) row.mine->SetActive(!me.empty() && player == me);
+    }
+    Write(heads[3], "PLAYER");
+    if (TopHeader) TopHeader->SetActive(shown > 0);
+    if (EmptyState) EmptyState->SetActive(shown == 0);
+    if (b.fetchedAt.empty()) {
+        Write(Status, b.offline ? "Offline" : "Asking the leaderboard...");
+        Write(emptyTitle, b.offline ? "Offline" : "Loading...");
+        Write(emptyHint, b.offline ? "The online leaderboard cannot be reached." : "");
+    } else {
+        Write(Status, (b.offline ? "Offline - as of " : "Updated ") + Minute(b.fetchedAt));
+        Write(emptyTitle, "No " + std::string(BoardType::FromIndexOr4x4(shownType).Name()) + " games yet");
+        Write(emptyHint, "Be the first on this board!");
+    }
+}
+
+void LeaderboardManager::ShowDevice() {
+    for (Row& row : rows)
+        if (row.mine) row.mine->SetActive(false);
+    Write(heads[3], "DATE");
+    Write(emptyHint, "Your best games will be listed here.");
     LeaderboardService& service = LeaderboardService::Current();
     const BoardStats stats = service.Stats(shownType);
-    Write(StatsGamesPlayed, eng::Number(stats.gamesPlayed));
-    Write(StatsBestScore, eng::Number(stats.bestScore));
-    Write(StatsAverageScore, eng::Number(stats.averageScore));
-    // A tile's value reads as on the tile itself.
+    Write(StatsGamesPlayed, std::to_string(stats.gamesPlayed));
+    Write(StatsBestScore, std::to_string(stats.bestScore));
+    Write(StatsAverageScore, std::to_string(stats.averageScore));
     Write(StatsLargestTile, std::to_string(stats.largestTile));
-    Write(StatsTotalMoves, eng::Number(stats.totalMoves));
+    Write(StatsTotalMoves, std::to_string(stats.totalMoves));
     Write(StatsTimePlayed, FormatTime(stats.secondsPlayed));
 
     const std::vector<GameRecord> best = service.Best(shownType, rows.size());
@@ -80,36 +197,25 @@ void LeaderboardManager::ShowType(std::int32_t type) {
         if (k >= best.size()) continue;
         const GameRecord& g = best[k];
         Write(row.rank, std::to_string(k + 1));
-        Write(row.score, eng::Number(g.score));
+        Write(row.score, std::to_string(g.score));
         Write(row.tile, std::to_string(g.largestTile));
         // The day is enough on a line; the full time is in the exported statistics.
-        Write(row.date, FormatDate(g.date));
+        Write(row.date, g.date.size() >= 10 ? g.date.substr(0, 10) : g.date);
     }
     if (TopHeader) TopHeader->SetActive(!best.empty());
     if (EmptyState) EmptyState->SetActive(best.empty());
-    Write(emptyTitle, eng::Fill(eng::Tr("No {board} games yet"), "board", BoardType::FromIndexOr4x4(shownType).Name()));
-}
-
-std::string LeaderboardManager::FormatDate(const std::string& date) {
-    const auto digits = [&date](std::size_t from, std::size_t n) {
-        for (std::size_t i = from; i < from + n; ++i)
-            if (i >= date.size() || date[i] < '0' || date[i] > '9') return false;
-        return true;
-    };
-    if (!digits(0, 4) || date[4] != '-' || !digits(5, 2) || date[7] != '-' || !digits(8, 2)) return date.substr(0, 10);
-    // TRANSLATORS: the date of a leaderboard row; {day} and {month} have two digits.
-    std::string text = eng::TrC("leaderboard date", "{year}-{month}-{day}");
-    text = eng::Fill(text, "year", date.substr(0, 4));
-    text = eng::Fill(text, "month", date.substr(5, 2));
-    return eng::Fill(text, "day", date.substr(8, 2));
+    Write(emptyTitle, "No " + std::string(BoardType::FromIndexOr4x4(shownType).Name()) + " games yet");
 }
 
 std::string LeaderboardManager::FormatTime(double seconds) {
     const auto total = static_cast<long long>(std::floor(std::max(0.0, seconds)));
     const long long h = total / 3600, m = total / 60 % 60, s = total % 60;
-    const auto two = [](long long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-    // TRANSLATORS: time played; {h} hours, {mm} minutes (two digits), {m} minutes, {ss} and {s} seconds.
-    if (h > 0) return eng::Fill(eng::Fill(eng::Tr("{h}h {mm}m"), "h", eng::Number(h)), "mm", two(m));
-    if (m > 0) return eng::Fill(eng::Fill(eng::Tr("{m}m {ss}s"), "m", std::to_string(m)), "ss", two(s));
-    return eng::Fill(eng::Tr("{s}s"), "s", std::to_string(s));
+    char text[48];
+    if (h > 0)
+        std::snprintf(text, sizeof text, "%lldh %02lldm", h, m);
+    else if (m > 0)
+        std::snprintf(text, sizeof text, "%lldm %02llds", m, s);
+    else
+        std::snprintf(text, sizeof text, "%llds", s);
+    return text;
 }

@@ -8,7 +8,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Curve.h"
-#include "engine/platform/Catalog.h"
 
 namespace eng {
 class GameObject;
@@ -31,8 +30,7 @@ public:
     eng::Text* titleText = nullptr;
     // The score block's scale is 1 plus this curve's value during the pop.
     eng::Curve ac;
-    const std::array<std::string, 2> end_message{eng::TrNoop("YOU LOST!"),
-                                                 eng::TrNoop("CONGRATS!")}; // shown translated
+    const std::array<std::string, 2> end_message{"YOU LOST!", "CONGRATS!"};
     bool isSharing = false;
 
     static constexpr int particlesPerBurst = 50;

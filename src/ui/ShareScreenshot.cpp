@@ -8,7 +8,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Capture.h"
-#include "engine/platform/Catalog.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ShareSheet.h"
 #include "engine/widgets/Image.h"
@@ -39,11 +38,11 @@ void ShareScreenshot::shareScreenshot() {
 }
 
 std::string ShareScreenshot::ShareSubject() {
-    return eng::Tr("I challenge you to beat my high score in Tesk");
+    return "I challenge you to beat my high score in Tesk";
 }
 
 std::string ShareScreenshot::ShareMessage() {
-    return eng::Tr("I challenge you to beat my high score in Tesk. Get the Tesk app from the link below.") + " \n" +
+    return std::string("I challenge you to beat my high score in Tesk. Get the Tesk app from the link below. ") + "\n" +
            Deployment::storePageUrl;
 }
 
@@ -107,9 +106,7 @@ eng::Routine ShareScreenshot::shareScreenShotInIOs() {
 
 eng::Routine ShareScreenshot::ShowNotice(std::string where) {
     if (!notice) co_return;
-    if (noticeText)
-        noticeText->SetText(
-            eng::Fill(eng::Tr("Picture saved to {path}\nThe message is on the clipboard"), "path", NoticePath(where)));
+    if (noticeText) noticeText->SetText("Picture saved to " + NoticePath(where) + "\nThe message is on the clipboard");
     notice->SetActive(true);
     co_await eng::Seconds(noticeDuration);
     notice->SetActive(false);

@@ -1,0 +1,176 @@
+// OnlineService: the worker that talks to the online leaderboard, against a stand-in service on
+// 127.0.0.1 (the network is the platform's edge): the account, the ticket pool, the outbox that
+// survives a service that does not answer and a restart of the game, and boards with their
+// offline state.
+
+#include "global/OnlineService.h"
+
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/platform/Prefs.h"
+#include "static/SaveManager.h"
+
+namespace {
+
+using Json = OnlineService::Json;
+
+// A leaderboard service with just the answers the game reads, counting what it was sent.
+class StandInService {
+public:
+    StandInService() {
+        server_.Post("/v1/players", [this](const httplib::Request&, httplib::Response& res) {
+            ++players;
+            res.status = 201;
+            res.set_content(R"({"player":"p1","token":"secret"})", "application/json");
+        });
+        server_.Post("/v1/tickets", [this](const httplib::Request& req, httplib::Response& res) {
+            if (req.get_header_value("Authorization") != "Bearer secret") {
+                res.status = 401;
+                return;
+            }
+            const Json body = Json::parse(req.body, nullptr, false);
+            Json tickets = Json::array();
+            for (int k = 0; k < body.value("count", 0); ++k)
+                tickets.push_back(
+                    {{"id", "t" + std::to_string(nextTicket++)}, {"type", body.value("type", 0)}, {"seed", "42"}});
+            res.status = 201;
+            res.set_content(Json{{"tickets", tickets}}.dump(), "application/json");
+        });
+        server_.Post("/v1/games", [this](const httplib::Request& req, httplib::Response& res) {
+            if (gamesDown) {
+                res.status = 503;
+                return;
+            }
+            std::lock_guard lock(mutex_);
+            games.push_back(Json::parse(req.body, nullptr, false));
+            res.status = 201;
+            res.set_content(R"({"game":1,"rank":1})", "application/json");
+        });
+        server_.Get(R"(/v1/leaderboards/(\d+))", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"entries":[{"rank":1,"player":"p1","name":"Ada","score":2048,"largest":256,)"
+                            R"("moves":300,"game":1}],"next":null})",
+                            "application/json");
+        });
+        port = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~StandInService() { Stop(); }
+    void Stop() {
+        server_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+    [[nodiscard]] std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }
+    [[nodiscard]] std::vector<Json> Games() {
+        std::lock_guard lock(mutex_);
+        return games;
+    }
+
+    int port = 0;
+    std::atomic<int> players{0};
+    std::atomic<int> nextTicket{1};
+    std::atomic<bool> gamesDown{false};
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<Json> games;
+};
+
+// Polls the service until `done` holds, for at most a few seconds of real time (the worker is a
+// real thread talking to a real socket).
+bool Await(OnlineService& s, const std::function<bool()>& done, double seconds = 5) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        s.Poll();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+class OnlineServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override { eng::Prefs::Open(""); }
+    void TearDown() override { eng::Prefs::Close(); }
+};
+
+TEST_F(OnlineServiceTest, MakesTheAccountKeepsTicketsAndSendsAFinishedGameOnce) {
+    StandInService service;
+    OnlineService online(service.Url());
+    ASSERT_TRUE(Await(online, [&] { return !online.PlayerId().empty(); }));
+    EXPECT_EQ(online.PlayerId(), "p1");
+    std::optional<Json> ticket;
+    ASSERT_TRUE(Await(online, [&] { return (ticket = online.TakeTicket(0)).has_value(); }));
+    online.Send(OnlineService::IdText((*ticket)["id"]), Json{{"score", 4}});
+    ASSERT_TRUE(online.Drain(5));
+    const auto games = service.Games();
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0]["ticket"], *ticket);
+    EXPECT_EQ(games[0]["record"]["score"], 4);
+    // A ticket the service did not hand out, or one already used, sends nothing.
+    online.Send("forged", Json{{"score", 1}});
+    online.Send(OnlineService::IdText((*ticket)["id"]), Json{{"score", 4}});
+    EXPECT_EQ(online.OutboxSize(), 0u);
+    // The account is made once: a later start reads it from the store.
+    OnlineService again(service.Url());
+    EXPECT_EQ(again.PlayerId(), "p1");
+    EXPECT_EQ(service.players.load(), 1);
+}
+
+TEST_F(OnlineServiceTest, AGameFinishedWhileTheServiceFailsWaitsInTheStoreAndGoesWhenItAnswers) {
+    StandInService service;
+    service.gamesDown = true;
+    {
+        OnlineService online(service.Url());
+        std::optional<Json> ticket;
+        ASSERT_TRUE(Await(online, [&] { return (ticket = online.TakeTicket(1)).has_value(); }));
+        online.Send(OnlineService::IdText((*ticket)["id"]), Json{{"score", 8}});
+        // In the store at once: a game killed now still has it.
+        EXPECT_NE(SaveManager::LoadOnline().find("\"outbox\":[{"), std::string::npos);
+        EXPECT_FALSE(online.Drain(0.3));
+        EXPECT_EQ(online.OutboxSize(), 1u);
+    } // the game quits with the game unsent
+    EXPECT_NE(SaveManager::LoadOnline().find("\"outbox\":[{"), std::string::npos);
+    service.gamesDown = false;
+    OnlineService next(service.Url());
+    EXPECT_EQ(next.OutboxSize(), 1u);
+    ASSERT_TRUE(next.Drain(5));
+    ASSERT_EQ(service.Games().size(), 1u);
+    EXPECT_EQ(service.Games()[0]["record"]["score"], 8);
+}
+
+TEST_F(OnlineServiceTest, ABoardComesWithItsTimeAndStaysShownWhenTheServiceIsGone) {
+    auto service = std::make_unique<StandInService>();
+    const std::string url = service->Url();
+    OnlineService online(url);
+    online.RequestBoard(0, "all", false);
+    ASSERT_TRUE(Await(online, [&] { return !online.BoardOf(0, "all", false).fetchedAt.empty(); }));
+    const OnlineService::Board& b = online.BoardOf(0, "all", false);
+    ASSERT_EQ(b.entries.size(), 1u);
+    EXPECT_EQ(b.entries[0]["name"], "Ada");
+    EXPECT_FALSE(b.offline);
+
+    service.reset();
+    online.RequestBoard(0, "all", false);
+    ASSERT_TRUE(Await(
+        online, [&] { return online.BoardOf(0, "all", false).offline; }, 10));
+    EXPECT_EQ(online.BoardOf(0, "all", false).entries.size(), 1u);
+    // Never fetched and unreachable: nothing to show but the offline state.
+    online.RequestBoard(2, "day", true);
+    ASSERT_TRUE(Await(
+        online, [&] { return online.BoardOf(2, "day", true).offline; }, 10));
+    EXPECT_TRUE(online.BoardOf(2, "day", true).entries.empty());
+}
+
+} // namespace
