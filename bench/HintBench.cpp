@@ -36,8 +36,8 @@ using Clock = std::chrono::steady_clock;
 std::vector<BoardModel> Positions(int type, int count) {
     std::vector<BoardModel> out;
     HintSearch search;
-    const auto side = GridManager::sideLength[static_cast<size_t>(type)];
-    const auto& levels = GridManager::gridRandLevel[static_cast<size_t>(type)];
+    const auto side = BoardType::FromIndexOr4x4(type).Side();
+    const auto& levels = BoardType::FromIndexOr4x4(type).RandLevel();
     std::mt19937 g(5);
     BoardModel b(side);
     b.cells[0] = 2;
@@ -60,7 +60,7 @@ std::vector<BoardModel> Positions(int type, int count) {
 void BM_Hint(benchmark::State& state) {
     const int type = static_cast<int>(state.range(0));
     const std::vector<BoardModel> positions = Positions(type, 32);
-    const auto& levels = GridManager::gridRandLevel[static_cast<size_t>(type)];
+    const auto& levels = BoardType::FromIndexOr4x4(type).RandLevel();
     HintSearch search;
     const HintSearch::Limits limits = HintSearch::LimitsForSide(positions[0].side);
 
@@ -122,8 +122,7 @@ int Games(int argc, char** argv) {
     for (unsigned w = 0; w < threads; ++w) {
         pool.emplace_back([&] {
             HintSearch search;
-            const HintSearch::Limits limits =
-                HintSearch::LimitsForSide(GridManager::sideLength[static_cast<size_t>(type)]);
+            const HintSearch::Limits limits = HintSearch::LimitsForSide(BoardType::FromIndexOr4x4(type).Side());
             for (int seed = next++; seed <= to; seed = next++) {
                 const RulePlayer::Game g =
                     RulePlayer::Play(type, static_cast<std::uint32_t>(seed), search, limits, cap);

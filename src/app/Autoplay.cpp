@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <map>
 
-#include "game/GridManager.h"
 #include "game/HintSearch.h"
 #include "game/RulePlayer.h"
+#include "rules/BoardType.h"
 #include "scene/Autoplayer.h"
 
 int RunRuleAutoplay(int games, int type, std::uint32_t seed) {
     HintSearch search;
-    const HintSearch::Limits limits = HintSearch::LimitsForSide(GridManager::LengthOfType(type));
+    const HintSearch::Limits limits = HintSearch::LimitsForSide(BoardType::FromIndexOr4x4(type).Side());
     std::map<std::int32_t, int> byLargest;
     double scores = 0;
     for (int k = 1; k <= games; ++k) {

@@ -24,7 +24,7 @@ void CellStaticManager::Activate() {
 }
 
 void CellStaticManager::LaunchDoubleUpAnimation() {
-    number = GameManager::SaturatingAdd(number, number);
+    number = BoardModel::SaturatingAdd(number, number);
     UpdateColorAndText();
     StartRoutine(StartDoubleUpAnimation());
 }

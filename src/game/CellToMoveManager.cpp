@@ -34,8 +34,7 @@ void CellToMoveManager::StoreInheritedData(const CellToMoveManager& cell) {
 }
 
 void CellToMoveManager::DoubleUpNumber() {
-    number = GameManager::SaturatingAdd(number, number);
-    if (gm) gm->score = GameManager::SaturatingAdd(gm->score, number);
+    number = BoardModel::SaturatingAdd(number, number);
     UpdateColorAndText();
     if (doAnim) StartRoutine(StartDoubleUpAnimation());
 }

@@ -1,6 +1,7 @@
 #pragma once
-// One board square: the tile's value and the marks a move pass leaves for the move cycle, and the
-// tile view that glides, changes value and is hidden while the square is empty.
+// One board square's tile view: the value it shows, the marks a move pass leaves for the move
+// cycle to play, and the tile that glides, changes value and is hidden while the square is empty.
+// What the square holds is the board model's; the view only shows it.
 
 #include <array>
 #include <cstdint>
@@ -42,7 +43,7 @@ public:
     void Initialize(std::int32_t o, bool a, std::int32_t b, eng::Vec2 c, const std::array<std::int32_t, 8>& d);
     // This square receives the tile of square cell.
     void StoreInheritedData(const CellToMoveManager& cell);
-    // Doubles the value, adds it to the board's score and pops the tile when doAnim is set.
+    // Doubles the value shown and pops the tile when doAnim is set.
     void DoubleUpNumber();
     // Clears the marks of the last move.
     void ResetData();

@@ -7,7 +7,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/widgets/ColorText.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
@@ -17,6 +16,7 @@
 #include "game/ScreenFlow.h"
 #include "global/QuorManager.h"
 #include "rules/BoardModel.h"
+#include "rules/NewTiles.h"
 #include "static/BoardRecord.h"
 #include "static/SaveManager.h"
 #include "static/StaticData.h"
@@ -25,21 +25,8 @@
 
 namespace {
 
-using Square = BoardModel::Square;
-
-Square Ahead(int i, int j, int count, int move) {
-    return BoardModel::Ahead(i, j, count, move);
-}
-
 size_t At(int k) {
     return static_cast<size_t>(k);
-}
-
-// The store's board type is checked when it is loaded; this keeps a stray value from indexing
-// past the per-type arrays all the same.
-size_t TypeIndex() {
-    const std::int32_t t = StaticData::state.boardType;
-    return t >= 0 && t < 4 ? static_cast<size_t>(t) : 0;
 }
 
 } // namespace
@@ -108,17 +95,18 @@ void GameManager::BuildScene() {
     ++boardVersion;
     if (gm) gm->SetGrid();
     DefineElements();
-    const std::string& saved = StaticData::state.savedBoards[TypeIndex()];
+    const std::string& saved = StaticData::state.savedBoards[At(type.Index())];
     if (saved.empty() || !StaticData::state.restoreSavedBoard)
         PrepareGrid();
     else if (!LoadGrid())
         PrepareGrid();
     else
-        recorder_.Resume(static_cast<std::int32_t>(TypeIndex()), ToModel());
+        recorder_.Resume(type.Index(), model);
     PrepareUI();
 }
 
 void GameManager::DefineElements() {
+    if (gm) type = gm->boardType;
     length = StaticData::state.boardSide;
     if (!gm || static_cast<std::int32_t>(gm->Cell.size()) != length) {
         eng::Log::Error("board: the geometry has not built a board of side " + std::to_string(length));
@@ -129,16 +117,16 @@ void GameManager::DefineElements() {
     const float f = cellCoordinates[0], d = cellCoordinates[1];
 
     const auto n = At(length);
-    thereIsCell.assign(n, std::vector<bool>(n, false));
+    // The biggest tile made so far stays across boards: only a new one is a milestone.
+    const std::int32_t biggest = model.biggest;
+    model = BoardModel(length);
+    model.biggest = biggest;
+    shownScore_ = 0;
     Cell = length > 0 ? gm->Cell : std::vector<std::vector<eng::GameObject*>>{};
     CellToMove.assign(n, std::vector<eng::GameObject*>(n, nullptr));
     CellStatic.assign(n, std::vector<eng::GameObject*>(n, nullptr));
     CellToMoveMg.assign(n, std::vector<CellToMoveManager*>(n, nullptr));
     CellStaticMg.assign(n, std::vector<CellStaticManager*>(n, nullptr));
-    scratchThere_.assign(n, std::vector<bool>(n, false));
-    scratchNumber_.assign(n, std::vector<std::int32_t>(n, 0));
-    emptyOrders_.clear();
-    emptyOrders_.reserve(At(numberOfCells));
 
     for (size_t i = 0; i < n; ++i) {
         for (size_t j = 0; j < n; ++j) {
@@ -163,28 +151,25 @@ void GameManager::DefineElements() {
 void GameManager::PrepareGrid() {
     StaticData::state.restoreSavedBoard = false;
     if (numberOfCells < 2) return;
-    const int first = eng::Random::Range(0, numberOfCells);
-    int second = eng::Random::Range(0, numberOfCells);
-    while (second == first)
-        second = eng::Random::Range(0, numberOfCells);
-    const std::int32_t firstValue = rand_numb[At(eng::Random::Range(0, 5))];
-    DisplayNewCell(first, firstValue);
-    const std::int32_t secondValue = rand_numb[At(eng::Random::Range(0, 5))];
-    DisplayNewCell(second, secondValue);
-    recorder_.Begin(static_cast<std::int32_t>(TypeIndex()), {{first, firstValue}, {second, secondValue}});
+    const std::array<PlacedTile, 2> first = NewTiles::DrawFirstTiles(Tiles(), type);
+    for (const PlacedTile& t : first) {
+        model.cells[At(t.square)] = t.value;
+        DisplayNewCell(t.square, t.value);
+    }
+    recorder_.Begin(type.Index(), {first[0], first[1]});
 }
 
 void GameManager::PrepareUI() {
-    const std::int32_t best = StaticData::state.bestScore[TypeIndex()];
+    const std::int32_t best = StaticData::state.bestScore[At(type.Index())];
     if (best == 0) StaticData::state.skipBestScoreAnimation = true;
     UpdateUI();
 }
 
 void GameManager::UpdateUI() {
-    const std::int32_t best = StaticData::state.bestScore[TypeIndex()];
+    const std::int32_t best = StaticData::state.bestScore[At(type.Index())];
     if (scoreText) {
-        scoreText->SetText(std::to_string(score));
-        scoreText->SetFontSize(static_cast<float>(DefineFontSize(score)));
+        scoreText->SetText(std::to_string(shownScore_));
+        scoreText->SetFontSize(static_cast<float>(DefineFontSize(shownScore_)));
     }
     if (bestScoreText) {
         bestScoreText->SetText(std::to_string(best));
@@ -214,7 +199,6 @@ void GameManager::NewGame() {
     ++boardVersion;
     for (std::int32_t i = 0; i < length; ++i) {
         for (std::int32_t j = 0; j < length; ++j) {
-            thereIsCell[At(i)][At(j)] = false;
             CellToMoveManager* record = CellToMoveMg[At(i)][At(j)];
             record->number = 2;
             record->ActivateCell(false);
@@ -224,10 +208,12 @@ void GameManager::NewGame() {
     // A best score made on this board is stored only by a save that still knows it is new: make
     // that save now, or the best would be lost with the flag.
     if (newBestScore) SaveGame(false);
-    score = 0;
+    std::fill(model.cells.begin(), model.cells.end(), 0);
+    model.score = 0;
+    shownScore_ = 0;
     newBestScore = false;
     gamelost = false;
-    if (scoreText) scoreText->SetText(std::to_string(score));
+    if (scoreText) scoreText->SetText(std::to_string(shownScore_));
     PrepareGrid();
     UpdateScores();
 }
@@ -286,48 +272,8 @@ void GameManager::TestBG() {
 // ---------------------------------------------------------------------------------------------
 // Move rules
 
-namespace {
-
-struct LiveBoard {
-    GameManager& g;
-    bool Occupied(int i, int j) const { return g.thereIsCell[At(i)][At(j)]; }
-    std::int32_t Number(int i, int j) const { return g.CellToMoveMg[At(i)][At(j)]->number; }
-    static bool Merges(std::int32_t value) { return TileRule::Merges(value); }
-    void Merge(int i, int j, int space, int move, std::int32_t value) {
-        g.merge = true;
-        const std::int32_t twice = GameManager::SaturatingAdd(value, value);
-        if (twice > g.biggest_cell_numb) {
-            g.biggest_cell_numb = twice;
-            if (twice >= 256) g.special_merge = true;
-        }
-        g.MergeCells(i, j, space, move);
-    }
-    void Shift(int i, int j, int space, int move) { g.ShiftCell(i, j, space, move); }
-};
-
-struct ScratchBoard {
-    std::vector<std::vector<bool>>& there;
-    std::vector<std::vector<std::int32_t>>& number;
-    bool Occupied(int i, int j) const { return there[At(i)][At(j)]; }
-    std::int32_t Number(int i, int j) const { return number[At(i)][At(j)]; }
-    static bool Merges(std::int32_t value) { return TileRule::Merges(value); }
-    void Merge(int i, int j, int space, int move, std::int32_t) {
-        const Square t = Ahead(i, j, space + 1, move);
-        there[At(i)][At(j)] = false;
-        number[At(t.i)][At(t.j)] = number[At(i)][At(j)];
-    }
-    void Shift(int i, int j, int space, int move) {
-        const Square t = Ahead(i, j, space, move);
-        there[At(i)][At(j)] = false;
-        there[At(t.i)][At(t.j)] = true;
-        number[At(t.i)][At(t.j)] = number[At(i)][At(j)];
-    }
-};
-
-} // namespace
-
 void GameManager::MoveCells(int move) {
-    if (move < 0 || move > 3) return; // input never makes one; a stray code must not index the tables
+    if (move < 0 || move >= BoardModel::moveCount) return; // input never makes one; a stray code changes nothing
     if (isMoving) return;
     if (!ManageMoveCells(move)) return;
     ++boardVersion;
@@ -336,68 +282,57 @@ void GameManager::MoveCells(int move) {
 }
 
 bool GameManager::ManageMoveCells(int move) {
-    if (move < 0 || move > 3) return false;
-    LiveBoard board{*this};
-    return BoardModel::ScanLines(move, length, board);
+    if (!model.CanMove(move)) return false;
+    lastMove_ = model.Apply(move);
+    merge = lastMove_.merged;
+    special_merge = lastMove_.milestone;
+    // The views take the tiles in the order the scan moved them, so each view copies a value
+    // before a later step writes over its square.
+    for (int k = 0; k < lastMove_.stepCount; ++k) {
+        const BoardModel::TileStep& step = lastMove_.steps[At(k)];
+        if (step.merged)
+            MergeCells(step.from, step.to, step.value);
+        else
+            ShiftCell(step.from, step.to, step.value);
+    }
+    return true;
 }
 
-void GameManager::MergeCells(int i, int j, int space, int move) {
-    const Square t = Ahead(i, j, space + 1, move);
-    CellToMoveManager* target = CellToMoveMg[At(t.i)][At(t.j)];
-    thereIsCell[At(i)][At(j)] = false;
+void GameManager::MergeCells(int from, int to, std::int32_t value) {
+    CellToMoveManager* target = CellToMoveMg[At(to % length)][At(to / length)];
     if (target->inherit) {
         // Both tiles move into this square: the view follows the second, the static copy the first.
         target->doAnim = true;
         target->mergedOriginPos = target->originPos;
     }
-    target->StoreInheritedData(*CellToMoveMg[At(i)][At(j)]);
+    target->StoreInheritedData(*CellToMoveMg[At(from % length)][At(from / length)]);
+    target->number = value;
     target->doubleUp = true;
 }
 
-void GameManager::ShiftCell(int i, int j, int space, int move) {
-    const Square t = Ahead(i, j, space, move);
-    thereIsCell[At(i)][At(j)] = false;
-    thereIsCell[At(t.i)][At(t.j)] = true;
-    CellToMoveMg[At(t.i)][At(t.j)]->StoreInheritedData(*CellToMoveMg[At(i)][At(j)]);
+void GameManager::ShiftCell(int from, int to, std::int32_t value) {
+    CellToMoveManager* target = CellToMoveMg[At(to % length)][At(to / length)];
+    target->StoreInheritedData(*CellToMoveMg[At(from % length)][At(from / length)]);
+    target->number = value;
 }
 
-bool GameManager::CheckThisMove(int move) {
-    if (move < 0 || move > 3) return false;
-    const auto n = At(length);
-    if (scratchThere_.size() != n) {
-        scratchThere_.assign(n, std::vector<bool>(n, false));
-        scratchNumber_.assign(n, std::vector<std::int32_t>(n, 0));
-    }
-    for (size_t i = 0; i < n; ++i) {
-        for (size_t j = 0; j < n; ++j) {
-            scratchThere_[i][j] = thereIsCell[i][j];
-            scratchNumber_[i][j] = CellToMoveMg[i][j]->number;
-        }
-    }
-    ScratchBoard board{scratchThere_, scratchNumber_};
-    return BoardModel::ScanLines(move, length, board);
+bool GameManager::CheckThisMove(int move) const {
+    return model.CanMove(move);
 }
 
 void GameManager::CheckIfLost() {
-    int occupied = 0;
-    for (const auto& column : thereIsCell)
-        for (bool there : column)
-            occupied += there ? 1 : 0;
-    if (occupied != numberOfCells) return;
-    for (int move = 0; move < 4; ++move)
-        if (CheckThisMove(move)) return;
-    gamelost = true;
+    if (model.IsLost()) gamelost = true;
 }
 
-BoardModel GameManager::ToModel() const {
-    BoardModel model(length);
-    if (model.side != length) return BoardModel(0);
-    for (std::int32_t i = 0; i < length; ++i)
-        for (std::int32_t j = 0; j < length; ++j)
-            if (thereIsCell[At(i)][At(j)]) model.Set(i, j, CellToMoveMg[At(i)][At(j)]->number);
-    model.score = score;
-    model.biggest = biggest_cell_numb;
-    return model;
+void GameManager::LayOut(const BoardModel& board) {
+    if (board.side != length) return;
+    model = board;
+    shownScore_ = model.score;
+    for (std::int32_t order = 0; order < numberOfCells; ++order) {
+        const std::int32_t value = model.cells[At(order)];
+        CellToMoveManager* view = CellToMoveMg[At(order % length)][At(order / length)];
+        if (value != 0 || view->active) view->UpdateCell(value != 0, value);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -410,7 +345,7 @@ eng::Routine GameManager::ManageGridAnimation(int move) {
     for (size_t i = 0; i < n; ++i) {
         for (size_t j = 0; j < n; ++j) {
             CellToMoveManager* record = CellToMoveMg[i][j];
-            if (thereIsCell[i][j]) {
+            if (model.At(static_cast<int>(i), static_cast<int>(j)) != 0) {
                 record->ActivateCell(true);
                 record->UpdateColorAndText();
                 if (record->toMove) StartRoutine(MoveTheCellToItsPosition(record, moveDuration));
@@ -454,8 +389,10 @@ eng::Routine GameManager::ManageGridAnimation(int move) {
             }
         }
     }
+    // The merges onto tiles that slid have scored by now, and the new tile's odds follow them.
+    shownScore_ = lastMove_.scoreAtNewTile;
     DefineNewCellToAdd();
-    if (pendingCell_ >= 0) recorder_.Moved(move, pendingCell_, pendingNumber_);
+    if (pendingCell_ >= 0) recorder_.Moved(move, {pendingCell_, pendingNumber_}, model);
     co_await eng::Seconds(newCellWait);
 
     // Phase 3: the waiting tiles' points, the loss test and the milestone. A frame of 0.1 s or
@@ -469,6 +406,7 @@ eng::Routine GameManager::ManageGridAnimation(int move) {
             HideStaticCopy(i, j);
         }
     }
+    shownScore_ = model.score;
     CheckIfLost();
     if (special_merge && !gamelost) {
         StartRoutine(DoFlashAnimation());
@@ -517,16 +455,13 @@ eng::Routine GameManager::DoFlashAnimation() {
 }
 
 void GameManager::DefineNewCellToAdd() {
-    emptyOrders_.clear();
-    for (int order = 0; order < numberOfCells; ++order)
-        if (!thereIsCell[At(order % length)][At(order / length)]) emptyOrders_.push_back(order);
-    if (emptyOrders_.empty()) return; // a move always frees or leaves a square; nothing to do otherwise
-    const int count = NewCellCount(score, gm ? gm->rand_level : std::array<std::int32_t, 4>{});
-    const int cell = emptyOrders_[At(eng::Random::Range(0, static_cast<int>(emptyOrders_.size())))];
-    const int value = rand_numb[At(eng::Random::Range(0, count))];
-    pendingCell_ = cell;
-    pendingNumber_ = value;
-    pendingWait_ = StartRoutine(WaitToDisplayNewCell(cell, value));
+    // A move always frees or leaves a square; with none there is nothing to place.
+    const std::optional<PlacedTile> tile = NewTiles::DrawNewTile(Tiles(), model, lastMove_.scoreAtNewTile, type);
+    if (!tile) return;
+    model.cells[At(tile->square)] = tile->value;
+    pendingCell_ = tile->square;
+    pendingNumber_ = tile->value;
+    pendingWait_ = StartRoutine(WaitToDisplayNewCell(tile->square, tile->value));
 }
 
 void GameManager::PlacePendingNewCell() {
@@ -534,10 +469,6 @@ void GameManager::PlacePendingNewCell() {
     StopRoutine(pendingWait_);
     pendingWait_ = {};
     DisplayNewCell(std::exchange(pendingCell_, -1), pendingNumber_);
-}
-
-int GameManager::NewCellCount(std::int32_t atScore, const std::array<std::int32_t, 4>& rand_level) {
-    return BoardModel::NewTileCount(atScore, rand_level);
 }
 
 eng::Routine GameManager::WaitToDisplayNewCell(int cell, int number) {
@@ -549,14 +480,13 @@ eng::Routine GameManager::WaitToDisplayNewCell(int cell, int number) {
 void GameManager::DisplayNewCell(int cell, int numb) {
     if (cell < 0 || cell >= numberOfCells) return;
     const size_t i = At(cell % length), j = At(cell / length);
-    thereIsCell[i][j] = true;
     CellToMove[i][j]->rect().SetLocalScale({0, 0, 1});
     CellToMoveMg[i][j]->UpdateCell(true, numb);
     StartRoutine(StaticMove::ChangeUIObjectScale(CellToMove[i][j], 1.f, ac, 0.1f, false));
 }
 
 void GameManager::UpdateGame() {
-    StaticData::state.currentScore = score;
+    StaticData::state.currentScore = model.score;
     UpdateScores();
     // The player left for the start screen while this move played out: its save on leaving
     // stored the board from before the move, and no later save comes unless they return.
@@ -566,18 +496,18 @@ void GameManager::UpdateGame() {
 }
 
 void GameManager::UpdateScores() {
-    const size_t type = TypeIndex();
-    if (StaticData::state.bestScore[type] < score) {
+    const size_t t = At(type.Index());
+    if (StaticData::state.bestScore[t] < model.score) {
         newBestScore = true;
-        StaticData::state.bestScore[type] = score;
+        StaticData::state.bestScore[t] = model.score;
     }
     if (gamelost) {
-        StaticData::state.savedBoards[type].clear();
+        StaticData::state.savedBoards[t].clear();
         recorder_.Lost();
         SaveGame(true);
     } else {
-        StaticData::state.savedBoards[type] = RegisterGrid();
-        StaticData::state.takeBackBoard = StaticData::state.savedBoards[type];
+        StaticData::state.savedBoards[t] = RegisterGrid();
+        StaticData::state.takeBackBoard = StaticData::state.savedBoards[t];
     }
 }
 
@@ -592,44 +522,28 @@ void GameManager::SaveGame(bool lost) {
 std::string GameManager::RegisterGrid() const {
     std::string s;
     s.reserve(At(numberOfCells) * 3 + 8);
-    for (std::int32_t row = 0; row < length; ++row) {
-        for (std::int32_t column = 0; column < length; ++column) {
-            const size_t i = At(column), j = At(row);
-            s += thereIsCell[i][j] ? std::to_string(CellToMoveMg[i][j]->number) : "0";
-            s += '-';
-        }
+    for (const std::int32_t value : model.cells) {
+        s += std::to_string(value);
+        s += '-';
     }
-    s += std::to_string(score);
+    s += std::to_string(model.score);
     return s;
 }
 
 bool GameManager::LoadGrid() {
-    const size_t type = TypeIndex();
-    const std::string& s = StaticData::state.savedBoards[type];
+    const size_t t = At(type.Index());
+    const std::string& s = StaticData::state.savedBoards[t];
     const std::optional<BoardRecord::Board> board = BoardRecord::Read(s, length);
     if (!board) {
         // Kept before the new game's first move overwrites the text.
-        SaveManager::KeepDamagedBoard(static_cast<int>(type), s);
+        SaveManager::KeepDamagedBoard(type.Index(), s);
         return false;
     }
     StaticData::state.takeBackBoard = s;
-    for (std::int32_t order = 0; order < numberOfCells; ++order) {
-        const std::int32_t value = board->squares[At(order)];
-        if (value == 0) continue;
-        const size_t i = At(order % length), j = At(order / length);
-        thereIsCell[i][j] = true;
-        CellToMoveMg[i][j]->UpdateCell(true, value);
-        if (value > biggest_cell_numb) biggest_cell_numb = value;
-    }
-    score = board->score;
+    BoardModel loaded(length);
+    loaded.cells = board->squares;
+    loaded.score = board->score;
+    loaded.biggest = std::max(model.biggest, loaded.Largest());
+    LayOut(loaded);
     return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Numbers
-
-std::int32_t GameManager::SaturatingAdd(std::int32_t a, std::int32_t b) {
-    const std::int64_t sum = std::int64_t{a} + b;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
 }

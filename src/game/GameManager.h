@@ -1,7 +1,7 @@
 #pragma once
-// The board controller: owns the board screen, the board model and the rules of a move (the scan
-// itself is BoardModel's, shared with the hint and replays), plays a move out in four timed
-// phases, keeps the score and hands losses and milestones to the screen flow.
+// The board controller: owns the board screen and the board model, the only copy of the tiles and
+// the score. A move asks the model what happens and plays its answer out on the tile views in four
+// timed phases; losses and milestones go to the screen flow.
 
 #include <array>
 #include <cstdint>
@@ -12,8 +12,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Curve.h"
 #include "engine/core/GameObject.h"
+#include "game/EngineTileSource.h"
 #include "game/GameRecorder.h"
 #include "rules/BoardModel.h"
+#include "rules/BoardType.h"
+#include "rules/NewTileSource.h"
 
 namespace eng {
 class Image;
@@ -56,18 +59,16 @@ public:
     std::array<float, 2> cellCoordinates{};
     bool colorTest = false;
 
-    // Board model.
+    // The board: tiles, score and the biggest tile made while this board screen lives (a new game
+    // keeps it, so a milestone comes once). The views only show it.
+    BoardModel model;
+    BoardType type = BoardType::All()[0];
     std::int32_t length = 0;
     std::int32_t numberOfCells = 0;
-    std::vector<std::vector<bool>> thereIsCell;
-    std::int32_t biggest_cell_numb = 0;
-    std::int32_t score = 0;
     bool isMoving = false;
     bool merge = false;
     bool special_merge = false;
     bool gamelost = false;
-    // New-tile values: one 4 among twenty; the odds come from how much of the list is drawn from.
-    std::vector<std::int32_t> rand_numb{2, 2, 2, 2, 4, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
     bool newBestScore = false;
     // Goes up with every change of the board (a move, a new game, a board built or loaded), so
     // that work done for one board can tell it is out of date.
@@ -114,18 +115,30 @@ public:
     // Move rules.
     // Entry for a swipe: codes 0 left, 1 right, 2 down, 3 up; ignored during a move cycle.
     void MoveCells(int move);
-    // The move pass: true when at least one tile slid or merged.
+    // The move pass: the model takes the move and the views are told, tile by tile, what to play;
+    // true when at least one tile slid or merged.
     bool ManageMoveCells(int move);
-    // Merges the tile of (i, j) into the tile space + 1 squares ahead.
-    void MergeCells(int i, int j, int space, int move);
-    // Slides the tile of (i, j) by space squares.
-    void ShiftCell(int i, int j, int space, int move);
-    // Whether a move in that direction would change the board (scratch copies only).
-    [[nodiscard]] bool CheckThisMove(int move);
+    // The view of square `to` takes the tile of square `from`, which merges into it.
+    void MergeCells(int from, int to, std::int32_t value);
+    // The view of square `to` takes the tile of square `from`, which slides there.
+    void ShiftCell(int from, int to, std::int32_t value);
+    // Whether a move in that direction would change the board.
+    [[nodiscard]] bool CheckThisMove(int move) const;
     // The loss test; sets gamelost.
     void CheckIfLost();
-    // The board as it stands, as plain values (what the hint searches and what a move would give).
-    [[nodiscard]] BoardModel ToModel() const;
+    // A copy of the board (what the hint searches and what a move would give).
+    [[nodiscard]] BoardModel ToModel() const { return model; }
+    // The score as the move cycle has counted it so far: a move's points come in at its phases
+    // (see BoardModel), the model's score once the board is at rest.
+    [[nodiscard]] std::int32_t Score() const { return shownScore_; }
+    // Whether square (i, j) holds a tile.
+    [[nodiscard]] bool ThereIsCell(int i, int j) const { return model.At(i, j) != 0; }
+    // Puts a board on screen between moves, as a loaded record does: tiles, score and the biggest
+    // tile, all taken from `board`.
+    void LayOut(const BoardModel& board);
+    // Where new tiles come from (the engine's generator unless set; a ranked game sets its own).
+    // The source must outlive this controller or be reset to null.
+    void SetTileSource(NewTileSource* source) { tileSource_ = source; }
 
     // Move cycle.
     eng::Routine ManageGridAnimation(int move);
@@ -140,8 +153,6 @@ public:
     void UpdateScores();
     // Stores the records; lost counts a loss.
     void SaveGame(bool lost);
-    // How much of rand_numb a draw uses at this score (5, 7, 10, 15 or 20).
-    [[nodiscard]] static int NewCellCount(std::int32_t atScore, const std::array<std::int32_t, 4>& rand_level);
 
     // Board record string.
     [[nodiscard]] std::string RegisterGrid() const;
@@ -149,9 +160,9 @@ public:
     // text kept aside) when it is not a valid record for this board.
     bool LoadGrid();
 
-    // a + b, held at the largest 32-bit value instead of overflowing.
-    [[nodiscard]] static std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b);
-
+    // The game in play was helped: a hint was shown, or the built-in player moved.
+    void NoteHintShown() { recorder_.HintShown(); }
+    void NoteAutoplay() { recorder_.Autoplayed(); }
     // The record of the game in play (what the leaderboard gets when it ends).
     [[nodiscard]] const GameRecorder& Recorder() const { return recorder_; }
 
@@ -167,9 +178,13 @@ private:
     // Hides the static copy of square (i, j), back at the square's centre for its next use.
     void HideStaticCopy(size_t i, size_t j);
 
-    std::vector<std::vector<bool>> scratchThere_;
-    std::vector<std::vector<std::int32_t>> scratchNumber_;
-    std::vector<int> emptyOrders_;
+    NewTileSource& Tiles() { return tileSource_ ? *tileSource_ : engineTiles_; }
+
+    EngineTileSource engineTiles_;
+    NewTileSource* tileSource_ = nullptr;
+    // What the move being played did, for the phases that play it.
+    BoardModel::MoveResult lastMove_;
+    std::int32_t shownScore_ = 0;
     // The new tile chosen in phase 2 while it waits to appear (order -1: none).
     int pendingCell_ = -1;
     int pendingNumber_ = 0;

@@ -1,5 +1,7 @@
 #include "game/GameRecorder.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "game/LeaderboardService.h"
 #include "global/OnlineService.h"
@@ -26,7 +28,7 @@ void GameRecorder::Begin(std::int32_t type, const std::vector<GameRecord::Tile>&
     BoardModel board = BoardModel(BoardType::FromIndexOr4x4(type).Side());
     for (const GameRecord::Tile& t : first)
         if (static_cast<size_t>(t.square) < board.cells.size()) board.cells[static_cast<size_t>(t.square)] = t.value;
-    Start(type, std::move(board));
+    Start(type, board);
     game_.first = first;
 }
 
@@ -35,8 +37,8 @@ void GameRecorder::Resume(std::int32_t type, const BoardModel& board) {
         const GameReplay::Result replay = GameReplay::Play(*open);
         if (replay.ok && open->ended == "playing" && SameBoard(replay.grid, board)) {
             game_ = std::move(*open);
-            grid_ = replay.grid;
             active_ = true;
+            sinceMove_ = 0;
             return;
         }
         if (replay.ok && open->ended == "lost" && replay.moves > 0 && SameBoard(replay.before, board)) {
@@ -48,8 +50,10 @@ void GameRecorder::Resume(std::int32_t type, const BoardModel& board) {
             game_.ended = "playing";
             game_.moves = replay.moves - 1;
             game_.log.resize(game_.log.size() - 2);
-            grid_ = replay.before;
+            if (game_.times.size() > static_cast<size_t>(game_.moves))
+                game_.times.resize(static_cast<size_t>(game_.moves));
             active_ = true;
+            sinceMove_ = 0;
             Save();
             return;
         }
@@ -62,33 +66,48 @@ void GameRecorder::Resume(std::int32_t type, const BoardModel& board) {
         if (board.cells[k] != 0) game_.first.push_back({static_cast<std::int32_t>(k), board.cells[k]});
 }
 
-void GameRecorder::Start(std::int32_t type, BoardModel board) {
+void GameRecorder::Start(std::int32_t type, const BoardModel& board) {
     game_ = GameRecord{};
     game_.uid = GameRecord::NowMicros();
     game_.type = type;
     game_.hasMoves = true;
-    grid_ = std::move(board);
-    game_.score = grid_.score;
-    game_.largestTile = grid_.Largest();
+    game_.score = board.score;
+    game_.largestTile = board.Largest();
     active_ = true;
+    sinceMove_ = 0;
 }
 
-void GameRecorder::Moved(int move, std::int32_t square, std::int32_t value) {
+void GameRecorder::Moved(int move, const PlacedTile& tile, const BoardModel& after) {
     if (!active_ || game_.ended != "playing") return;
-    if (!grid_.Apply(move).changed || static_cast<size_t>(square) >= grid_.cells.size()) {
-        eng::Log::Warn("games: a move the rules refuse was played; the game is no longer recorded");
+    if (game_.moves >= GameRecord::maxMoves) {
+        eng::Log::Warn("games: the game in play has more moves than a record holds; it is no longer recorded");
         active_ = false;
         return;
     }
-    grid_.cells[static_cast<size_t>(square)] = value;
-    game_.log += GameRecord::EncodeStep({move, square, value});
+    game_.log += GameRecord::EncodeStep({move, tile.square, tile.value});
+    // Only records with a time for every move keep times: one begun before they were kept has none.
+    if (game_.times.size() == static_cast<size_t>(game_.moves)) {
+        const double ms = std::min(sinceMove_ * 1000.0, static_cast<double>(GameRecord::maxMoveMillis));
+        game_.times.push_back(static_cast<std::uint32_t>(std::max(ms, 0.0)));
+    }
+    sinceMove_ = 0;
     ++game_.moves;
-    game_.score = grid_.score;
-    game_.largestTile = grid_.Largest();
+    game_.score = after.score;
+    game_.largestTile = after.Largest();
+}
+
+void GameRecorder::HintShown() {
+    if (active_ && game_.ended == "playing") game_.hint = true;
+}
+
+void GameRecorder::Autoplayed() {
+    if (active_ && game_.ended == "playing") game_.autoplay = true;
 }
 
 void GameRecorder::Tick(double seconds) {
-    if (active_ && game_.ended == "playing") game_.seconds += seconds;
+    if (!active_ || game_.ended != "playing") return;
+    game_.seconds += seconds;
+    sinceMove_ += seconds;
 }
 
 void GameRecorder::Lost() {

@@ -2,8 +2,8 @@
 // Keeps the record of the game in play as the board controller plays it: the first tiles, each
 // move with its new tile, the time on the board. It hands the game to the leaderboard service the
 // moment the game ends, lost or abandoned, and keeps the game in play in the store at every save
-// of the board so that it goes on across runs. Its own copy of the board, played through the move
-// rules, is what the record claims, so every record replays to its score.
+// of the board so that it goes on across runs. What it claims (score, largest tile) it reads from
+// the board controller's model after each move, the same board the record replays to.
 
 #include <cstdint>
 #include <vector>
@@ -20,8 +20,11 @@ public:
     // its loss is taken back (the board is the one before its losing move); a board the records
     // do not know begins a record of its own from where it stands.
     void Resume(std::int32_t type, const BoardModel& board);
-    // A move was played and its new tile chosen.
-    void Moved(int move, std::int32_t square, std::int32_t value);
+    // A move was played and its new tile chosen; `after` is the board with that tile on it.
+    void Moved(int move, const PlacedTile& tile, const BoardModel& after);
+    // A hint was shown, or the built-in player moved, in the game in play.
+    void HintShown();
+    void Autoplayed();
     // Time spent on the board with the game in play.
     void Tick(double seconds);
     // The game is lost: record it.
@@ -33,14 +36,14 @@ public:
 
     [[nodiscard]] bool Active() const { return active_; }
     [[nodiscard]] const GameRecord& Game() const { return game_; }
-    [[nodiscard]] const BoardModel& Board() const { return grid_; }
 
 private:
-    void Start(std::int32_t type, BoardModel board);
+    void Start(std::int32_t type, const BoardModel& board);
     void Finish(const char* how);
     void Submit();
 
     GameRecord game_;
-    BoardModel grid_;
     bool active_ = false;
+    // Play time since the last move (or the first tiles), for the next move's time.
+    double sinceMove_ = 0;
 };

@@ -1,22 +1,20 @@
 #include "game/GridManager.h"
 
+#include <optional>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "static/StaticData.h"
 
-std::int32_t GridManager::LengthOfType(std::int32_t gridType) {
-    return gridType >= 0 && gridType < 4 ? sideLength[static_cast<size_t>(gridType)] : sideLength[0];
-}
-
 void GridManager::Awake() {
-    type = StaticData::state.boardType;
-    if (type < 0 || type > 3) {
+    const std::optional<BoardType> known = BoardType::FromIndex(StaticData::state.boardType);
+    if (!known) {
         // The store is checked on load; this only guards a field some later code wrote badly.
-        eng::Log::Warn("grid: board type " + std::to_string(type) + " is unknown, using 0");
-        type = 0;
+        eng::Log::Warn("grid: board type " + std::to_string(StaticData::state.boardType) + " is unknown, using 0");
     }
-    length = LengthOfType(type);
+    boardType = known.value_or(BoardType::All()[0]);
+    type = boardType.Index();
+    length = boardType.Side();
     StaticData::state.boardSide = length;
 }
 
@@ -27,7 +25,6 @@ void GridManager::SetGrid() {
     const float size = cellSize[t];
     cellCoord = {f, d};
     textSize = gridFontSize[t];
-    rand_level = gridRandLevel[t];
 
     const auto n = static_cast<size_t>(length);
     Cell.assign(n, std::vector<eng::GameObject*>(n, nullptr));

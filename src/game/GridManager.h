@@ -1,6 +1,6 @@
 #pragma once
-// The board's geometry: the per-type tables (square positions and sizes, tile font sizes, the
-// score thresholds of the new-tile odds) and the squares it builds on a centred grid.
+// The board's geometry: the per-type screen tables (square positions and sizes, tile font sizes)
+// and the squares it builds on a centred grid. What else differs by type is BoardType's.
 
 #include <array>
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "rules/BoardType.h"
 
 class GridManager : public eng::Component {
 public:
@@ -21,8 +22,6 @@ public:
     std::array<float, 2> cellCoord{};
     // Tile font sizes of the current type, by number of digits.
     std::array<std::int32_t, 8> textSize{};
-    // Score thresholds of the current type, in thousands of points.
-    std::array<std::int32_t, 4> rand_level{};
     // The background objects, [column][row].
     std::vector<std::vector<eng::GameObject*>> CellBG;
 
@@ -35,21 +34,13 @@ public:
         {42, 37, 30, 24, 21, 19, 19, 19},
         {32, 28, 23, 19, 16, 13, 12, 11},
     }};
-    static constexpr std::array<std::array<std::int32_t, 4>, 4> gridRandLevel{{
-        {5, 10, 20, 30},
-        {15, 30, 60, 90},
-        {25, 50, 100, 150},
-        {50, 100, 200, 300},
-    }};
-    static constexpr std::array<std::int32_t, 4> sideLength{4, 5, 6, 8};
 
+    BoardType boardType = BoardType::All()[0];
     std::int32_t length = 4;
     std::int32_t type = 0;
 
-    // Reads the board type from StaticData and publishes its side length as _gridLength.
+    // Reads the board type from the process state and publishes its side length there.
     void Awake() override;
     // Selects the table rows of the type and builds the squares and their backgrounds.
     void SetGrid();
-    // Side length of a board type; types outside 0..3 read as type 0.
-    [[nodiscard]] static std::int32_t LengthOfType(std::int32_t gridType);
 };

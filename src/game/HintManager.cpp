@@ -72,7 +72,7 @@ void HintManager::ShowHint() {
 void HintManager::Ask() {
     Request r;
     r.board = gm->ToModel();
-    r.levels = gm->gm ? gm->gm->rand_level : GridManager::gridRandLevel[0];
+    r.levels = gm->type.RandLevel();
     r.version = gm->boardVersion;
     {
         const std::lock_guard lock(mutex_);
@@ -88,6 +88,7 @@ void HintManager::Show(int move) {
     if (move < 0) return; // no move changes the board: the game is over, nothing to point at
     shownMove_ = move;
     shownVersion_ = gm->boardVersion;
+    gm->NoteHintShown();
     if (!HintArrow) return;
     ArrowNote* note = HintArrow->Get<ArrowNote>();
     if (!note) note = &HintArrow->Add<ArrowNote>();

@@ -84,21 +84,22 @@ int Autoplayer::Run() {
             if (options_.choose)
                 a.move = options_.choose(board);
             else
-                a = search_.Find(board, gm->gm ? gm->gm->rand_level : GridManager::gridRandLevel[0],
+                a = search_.Find(board, gm->type.RandLevel(),
                                  options_.limits.value_or(HintSearch::LimitsForSide(gm->length)));
             searchMs += std::chrono::duration<double, std::milli>(Clock::now() - began).count();
         }
         // No move left: the move cycle's loss test has said so (or the game was cut short).
         if (a.move < 0) {
             ++played;
-            out_(GameLine(played, gm->score, board.Largest(), moves, searchMs));
-            scores += gm->score;
+            out_(GameLine(played, board.score, board.Largest(), moves, searchMs));
+            scores += board.score;
             ++byLargest[board.Largest()];
             moves = 0;
             searchMs = 0;
             if (played < options_.games) LoadNewGame();
             continue;
         }
+        gm->NoteAutoplay();
         gm->MoveCells(a.move);
         ++moves;
     }

@@ -133,7 +133,7 @@ void MenuManager::OpenLostScreen(bool best) {
 }
 
 void MenuManager::OpenMilestoneScreen() {
-    if (mim && gm) mim->Activate(gm->biggest_cell_numb);
+    if (mim && gm) mim->Activate(gm->model.biggest);
 }
 
 void MenuManager::LoadBoard(bool load) {

@@ -61,15 +61,17 @@ protected:
             te->Frames(1);
         te->Frames(4);
     }
+    // Tiles on screen: a new tile counts once it shows, a little after the model has it.
     [[nodiscard]] int Occupied() const {
         int n = 0;
-        for (const auto& column : gm->thereIsCell)
-            for (bool b : column)
-                n += b ? 1 : 0;
+        for (const auto& column : gm->CellToMove)
+            for (const eng::GameObject* view : column)
+                n += view->activeSelf() ? 1 : 0;
         return n;
     }
+    // The value square (i, j) shows (0 for no tile in view).
     [[nodiscard]] int Value(int i, int j) const {
-        return test::Square(gm->thereIsCell, i, j) ? test::Square(gm->CellToMoveMg, i, j)->number : 0;
+        return test::Square(gm->CellToMove, i, j)->activeSelf() ? test::Square(gm->CellToMoveMg, i, j)->number : 0;
     }
     [[nodiscard]] eng::RecordingAudioBackend* Recording() const { return te->engine.audio().recording(); }
 

@@ -44,13 +44,7 @@ TEST_F(TileView, APopEndsAtScaleOneWhateverTheCurve) {
         EXPECT_EQ(tile->text->text(), std::to_string(tile->number));
     }
     EXPECT_EQ(gm->CellToMoveMg[1][0]->number, 16);
-    EXPECT_EQ(gm->score, 8 + 16);
-
-    // The largest tile a 32-bit value holds, doubled: value and score stop at the top.
-    CellToMoveManager* huge = gm->CellToMoveMg[3][0];
-    huge->number = 1 << 30;
-    gm->score = 2147483000;
-    huge->DoubleUpNumber();
-    EXPECT_EQ(huge->number, 2147483647);
-    EXPECT_EQ(gm->score, 2147483647);
+    // The view only shows: the score is the model's.
+    EXPECT_EQ(gm->Score(), 0);
+    EXPECT_EQ(gm->model.score, 0);
 }

@@ -9,6 +9,7 @@
 
 #include "game/CellToMoveManager.h"
 #include "game/GameManager.h"
+#include "rules/NewTiles.h"
 #include "static/StaticData.h"
 #include "support/Square.h"
 
@@ -23,7 +24,7 @@ struct ModelBoard {
         g.length = side;
         g.numberOfCells = side * side;
         const auto n = static_cast<size_t>(side);
-        g.thereIsCell.assign(n, std::vector<bool>(n, false));
+        g.model = BoardModel(side);
         g.CellToMoveMg.assign(n, std::vector<CellToMoveManager*>(n, nullptr));
         for (int i = 0; i < side; ++i) {
             for (int j = 0; j < side; ++j) {
@@ -37,11 +38,11 @@ struct ModelBoard {
         }
     }
     void Set(int i, int j, int v) {
-        test::Square(g.thereIsCell, i, j) = v > 0;
+        g.model.Set(i, j, v);
         if (v > 0) test::Square(g.CellToMoveMg, i, j)->number = v;
     }
     [[nodiscard]] int Value(int i, int j) const {
-        return test::Square(g.thereIsCell, i, j) ? test::Square(g.CellToMoveMg, i, j)->number : 0;
+        return g.ThereIsCell(i, j) ? test::Square(g.CellToMoveMg, i, j)->number : 0;
     }
     CellToMoveManager& At(int i, int j) { return *test::Square(g.CellToMoveMg, i, j); }
 };
@@ -169,9 +170,9 @@ TEST(MovePass, OnlyANewBiggestTileOf256OrMoreIsAMilestone) {
         ModelBoard b(4);
         for (size_t i = 0; i < s.row.size(); ++i)
             b.Set(static_cast<int>(i), 0, s.row[i]);
-        b.g.biggest_cell_numb = s.biggestBefore;
+        b.g.model.biggest = s.biggestBefore;
         ASSERT_TRUE(b.g.ManageMoveCells(0));
-        EXPECT_EQ(b.g.biggest_cell_numb, s.biggestAfter) << s.row[0];
+        EXPECT_EQ(b.g.model.biggest, s.biggestAfter) << s.row[0];
         EXPECT_EQ(b.g.special_merge, s.special) << s.row[0] << " with biggest " << s.biggestBefore;
     }
 }
@@ -258,17 +259,16 @@ TEST(NewTile, FourBecomesRarerAsTheScorePassesEachThreshold) {
         {&classic, 2147483647, 20}, {&huge, 50000, 5},     {&huge, 50001, 7},     {&huge, 300001, 20},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GameManager::NewCellCount(c.score, *c.levels), c.count) << c.score;
+        EXPECT_EQ(BoardModel::NewTileCount(c.score, *c.levels), c.count) << c.score;
     // The only 4 sits at index 4: a draw below 5 always can reach it, once in count.
-    GameManager g;
-    ASSERT_EQ(g.rand_numb.size(), 20u);
+    ASSERT_EQ(NewTiles::values.size(), 20u);
     for (size_t k = 0; k < 20; ++k)
-        EXPECT_EQ(g.rand_numb[k], k == 4 ? 4 : 2);
+        EXPECT_EQ(NewTiles::values[k], k == 4 ? 4 : 2);
 }
 
 TEST(Numbers, ScoresSaturate) {
-    EXPECT_EQ(GameManager::SaturatingAdd(2147483000, 2048), 2147483647);
-    EXPECT_EQ(GameManager::SaturatingAdd(16, 16), 32);
+    EXPECT_EQ(BoardModel::SaturatingAdd(2147483000, 2048), 2147483647);
+    EXPECT_EQ(BoardModel::SaturatingAdd(16, 16), 32);
 }
 
 TEST(Score, FontSizeShrinksWithTheNumberOfDigits) {
@@ -327,7 +327,7 @@ TEST_F(BoardController, ABoardRecordReadsBackTheSameOnEveryBoardSize) {
     for (int type = 0; type < 4; ++type) {
         SCOPED_TRACE("type " + std::to_string(type));
         StaticData::state.boardType = type;
-        const int side = GridManager::LengthOfType(type);
+        const int side = BoardType::FromIndexOr4x4(type).Side();
         std::vector<std::vector<int>> rows(static_cast<size_t>(side), std::vector<int>(static_cast<size_t>(side), 0));
         test::Square(rows, 0, 0) = 2;
         test::Square(rows, 1, 0) = 4;
@@ -341,8 +341,8 @@ TEST_F(BoardController, ABoardRecordReadsBackTheSameOnEveryBoardSize) {
         EXPECT_EQ(Value(side - 1, side - 1), 1024);
         EXPECT_EQ(Value(1, side / 2), 1073741824);
         EXPECT_EQ(Occupied(), 4);
-        EXPECT_EQ(gm->score, 4321);
-        EXPECT_EQ(gm->biggest_cell_numb, 1073741824);
+        EXPECT_EQ(gm->Score(), 4321);
+        EXPECT_EQ(gm->model.biggest, 1073741824);
         EXPECT_EQ(StaticData::state.takeBackBoard, record);
         EXPECT_EQ(gm->RegisterGrid(), record);
         EXPECT_EQ(gm->scoreText->text(), "4321");
@@ -380,8 +380,8 @@ TEST_F(BoardController, ADamagedRecordStartsANewGameAndIsKeptFirst) {
         eng::Prefs::DeleteKey("json_history_l0_damaged");
         Reload(record);
         EXPECT_EQ(Occupied(), 2);
-        EXPECT_EQ(gm->score, 0);
-        EXPECT_EQ(gm->biggest_cell_numb, 0);
+        EXPECT_EQ(gm->Score(), 0);
+        EXPECT_EQ(gm->model.biggest, 0);
         EXPECT_EQ(eng::Prefs::GetString("json_history_l0_damaged"), record);
         // The first move replaces the board in memory; the kept copy stays.
         for (int move = 0; move < 4 && !gm->isMoving; ++move)
@@ -414,12 +414,12 @@ TEST_F(BoardController, TheMoveCyclePlaysItsPhasesInOrder) {
     ASSERT_FALSE(Recording()->plays().empty());
     EXPECT_EQ(Recording()->plays().back().clip, "merge");
     EXPECT_FLOAT_EQ(Recording()->plays().back().volume, 0.6f);
-    EXPECT_EQ(gm->score, 0);
+    EXPECT_EQ(gm->Score(), 0);
 
     // Phase 2: the merge onto the moving tile scores now; the copy shows its doubled value.
-    for (int k = 0; k < 30 && gm->score == 0; ++k)
+    for (int k = 0; k < 30 && gm->Score() == 0; ++k)
         te->Frames(1);
-    EXPECT_EQ(gm->score, 8);
+    EXPECT_EQ(gm->Score(), 8);
     EXPECT_EQ(Value(0, 1), 8);
     EXPECT_EQ(copy->text->text(), "4");
     EXPECT_EQ(test::Square(gm->CellToMoveMg, 0, 0)->number, 2);
@@ -429,13 +429,13 @@ TEST_F(BoardController, TheMoveCyclePlaysItsPhasesInOrder) {
     for (int k = 0; k < 30 && Occupied() == 2; ++k)
         te->Frames(1);
     EXPECT_EQ(Occupied(), 3);
-    EXPECT_EQ(gm->score, 8);
+    EXPECT_EQ(gm->Score(), 8);
     EXPECT_TRUE(gm->isMoving);
 
     // Phases 3 and 4.
-    for (int k = 0; k < 30 && gm->score == 8; ++k)
+    for (int k = 0; k < 30 && gm->Score() == 8; ++k)
         te->Frames(1);
-    EXPECT_EQ(gm->score, 12);
+    EXPECT_EQ(gm->Score(), 12);
     EXPECT_EQ(Value(0, 0), 4);
     EXPECT_FALSE(copy->gameObject().activeSelf());
     EXPECT_FALSE(gm->isMoving);
@@ -531,9 +531,9 @@ TEST_F(BoardController, TheGlideAndThePhaseWaitsKeepTheirTimes) {
         te->Frames(1);
         const double t = te->engine.time() - start;
         if (glideEnd < 0 && gliding.anchoredPosition().x == 0.f) glideEnd = t;
-        if (movingScored < 0 && gm->score >= 8) movingScored = t;
+        if (movingScored < 0 && gm->Score() >= 8) movingScored = t;
         if (newTile < 0 && Occupied() == 3) newTile = t;
-        if (waitingScored < 0 && gm->score == 12) waitingScored = t;
+        if (waitingScored < 0 && gm->Score() == 12) waitingScored = t;
     }
     constexpr double frame = 0.005, slack = 1.5 * frame;
     // A wait ends in the first frame at or past its time.
@@ -551,7 +551,7 @@ TEST_F(BoardController, TheNewTileOddsFollowTheScoreOfTheMoveBeingPlayed) {
     const auto predict = [&](std::uint32_t seed, int count) {
         eng::Random::Seed(seed);
         (void)eng::Random::Range(0, 15);
-        return gm->rand_numb[static_cast<size_t>(eng::Random::Range(0, count))];
+        return NewTiles::values[static_cast<size_t>(eng::Random::Range(0, count))];
     };
     int checked = 0;
     for (std::uint32_t seed = 1; seed < 400 && checked < 4; ++seed) {
@@ -564,7 +564,7 @@ TEST_F(BoardController, TheNewTileOddsFollowTheScoreOfTheMoveBeingPlayed) {
             eng::Random::Seed(seed);
             gm->MoveCells(0);
             Settle();
-            ASSERT_EQ(gm->score, before + 16);
+            ASSERT_EQ(gm->Score(), before + 16);
             int value = 0;
             for (int order = 1; order < 16; ++order)
                 value = std::max(value, Value(order % 4, order / 4));
@@ -596,7 +596,7 @@ TEST_F(BoardController, TheBoardIsStoredWhenTheSettingsOpenANewGameStartsOrAMove
     gm->MoveCells(0);
     Settle();
     ASSERT_TRUE(gm->newBestScore);
-    const std::string best = "\"b\":{\"0\":" + std::to_string(gm->score) + "}";
+    const std::string best = "\"b\":{\"0\":" + std::to_string(gm->Score()) + "}";
     ASSERT_EQ(stored().find(best), std::string::npos) << stored();
     gm->NewGame();
     EXPECT_NE(stored().find(best), std::string::npos) << stored();
@@ -648,7 +648,7 @@ TEST_F(BoardController, TheNewTileTakesASquareThenAValueFromTheGenerator) {
         // After the move the tile sits on order 0; the fifteen other squares are free.
         eng::Random::Seed(seed);
         const int square = 1 + eng::Random::Range(0, 15);
-        const int value = gm->rand_numb[static_cast<size_t>(eng::Random::Range(0, 5))];
+        const int value = NewTiles::values[static_cast<size_t>(eng::Random::Range(0, 5))];
         eng::Random::Seed(seed);
         gm->MoveCells(0);
         Settle();
@@ -674,7 +674,7 @@ TEST_F(BoardController, ALosingMoveWithAMilestoneEndsTheGameWithoutTheFlash) {
     EXPECT_TRUE(gm->gamelost);
     EXPECT_FALSE(flashed);
     EXPECT_FALSE(gm->special_merge);
-    EXPECT_EQ(gm->score, 1256);
+    EXPECT_EQ(gm->Score(), 1256);
     EXPECT_EQ(StaticData::state.bestScore[0], 1256);
     EXPECT_EQ(StaticData::state.savedBoards[0], "");
     EXPECT_EQ(StaticData::state.takeBackBoard, before); // the take-back board
@@ -688,12 +688,12 @@ TEST_F(BoardController, ALosingMoveWithAMilestoneEndsTheGameWithoutTheFlash) {
     EXPECT_EQ(eng::Prefs::GetInt("losses"), 1);
 
     // A new game after the loss.
-    const int biggest = gm->biggest_cell_numb;
+    const int biggest = gm->model.biggest;
     gm->NewGame();
     EXPECT_FALSE(gm->gamelost);
     EXPECT_FALSE(gm->newBestScore);
-    EXPECT_EQ(gm->biggest_cell_numb, biggest);
-    EXPECT_EQ(gm->score, 0);
+    EXPECT_EQ(gm->model.biggest, biggest);
+    EXPECT_EQ(gm->Score(), 0);
     EXPECT_EQ(Occupied(), 2);
     EXPECT_EQ(StaticData::state.savedBoards[0], gm->RegisterGrid());
     EXPECT_EQ(gm->scoreText->text(), "0");
@@ -733,7 +733,7 @@ TEST_F(BoardController, AMilestoneFlashesTheBoardThreeTimesAndEndsDark) {
         if (seen.empty() || seen.back() != gm->flashImg->enabled()) seen.push_back(gm->flashImg->enabled());
     }
     EXPECT_EQ(seen, (std::vector<bool>{false, true, false, true, false}));
-    EXPECT_EQ(gm->biggest_cell_numb, 256);
+    EXPECT_EQ(gm->model.biggest, 256);
 }
 
 TEST_F(BoardController, NewGameDuringAMoveStopsTheOldMoveFirst) {
@@ -746,14 +746,14 @@ TEST_F(BoardController, NewGameDuringAMoveStopsTheOldMoveFirst) {
     EXPECT_FALSE(gm->isMoving);
     te->Frames(20);
     EXPECT_EQ(Occupied(), 2);
-    EXPECT_EQ(gm->score, 0);
+    EXPECT_EQ(gm->Score(), 0);
     EXPECT_EQ(StaticData::state.savedBoards[0], gm->RegisterGrid());
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
             EXPECT_FALSE(test::Square(gm->CellStatic, i, j)->activeSelf());
             EXPECT_FALSE(test::Square(gm->CellToMoveMg, i, j)->toMove ||
                          test::Square(gm->CellToMoveMg, i, j)->doubleUp);
-            if (test::Square(gm->thereIsCell, i, j)) {
+            if (gm->ThereIsCell(i, j)) {
                 EXPECT_EQ(test::Square(gm->CellToMove, i, j)->rect().localScale().x, 1.f);
             }
         }
@@ -763,7 +763,7 @@ TEST_F(BoardController, NewGameDuringAMoveStopsTheOldMoveFirst) {
         gm->MoveCells(move);
     EXPECT_TRUE(gm->isMoving);
     Settle();
-    EXPECT_EQ(Occupied(), 3 - (gm->score > 0 ? 1 : 0));
+    EXPECT_EQ(Occupied(), 3 - (gm->Score() > 0 ? 1 : 0));
 }
 
 TEST_F(BoardController, PausingOnTheBoardStoresTheUnfinishedGame) {
@@ -778,7 +778,7 @@ TEST_F(BoardController, PausingOnTheBoardStoresTheUnfinishedGame) {
         << eng::Prefs::GetString("json_history");
     // Away from the board nothing is written.
     StaticData::state.screen = Screen::Start;
-    gm->score = 4000;
+    gm->model.score = 4000;
     StaticData::state.savedBoards[0] = gm->RegisterGrid();
     gm->OnApplicationPause(true);
     EXPECT_EQ(eng::Prefs::GetString("json_history").find(StaticData::state.savedBoards[0]), std::string::npos);

@@ -45,6 +45,6 @@ TEST_F(BoardGeometry, SquaresSitOnACentredGridOfTheTypesPitch) {
         // Backgrounds are drawn below every square.
         EXPECT_LT(test::Square(grid.CellBG, 0, 0)->parent()->siblingIndex(),
                   test::Square(grid.Cell, 0, 0)->parent()->siblingIndex());
-        EXPECT_EQ(grid.rand_level, GridManager::gridRandLevel[static_cast<size_t>(c.type)]);
+        EXPECT_EQ(grid.boardType, BoardType::FromIndex(c.type));
     }
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::array<std::int32_t, 4> kLevels = GridManager::gridRandLevel[0];
+const std::array<std::int32_t, 4> kLevels = BoardType::All()[0].RandLevel();
 const char* const kName[] = {"left", "right", "down", "up"};
 
 // Rows listed from the top, as the board is seen.
@@ -79,7 +79,7 @@ TEST(HintSearch, AnswersNoMoveOnALostBoardAndNeverAMoveThatChangesNothing) {
     // Random boards of every size, some nearly full, some with values no merge makes.
     std::mt19937 g(4);
     for (int round = 0; round < 200; ++round) {
-        const int side = GridManager::sideLength[static_cast<size_t>(round % 4)];
+        const int side = BoardType::FromIndexOr4x4(round % 4).Side();
         BoardModel b(side);
         const int fill = static_cast<int>(g() % static_cast<unsigned>(side * side)) + 1;
         for (int k = 0; k < fill; ++k)

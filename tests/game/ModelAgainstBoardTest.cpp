@@ -1,4 +1,5 @@
-// The board screen's whole move cycle must leave exactly the board the rules' model gives.
+// The board screen's whole move cycle, played out on the views over its timed phases, must leave
+// on screen exactly the board the rules' model gives.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "game/BoardFixture.h"
 #include "game/GridManager.h"
 #include "rules/BoardModel.h"
+#include "rules/NewTiles.h"
 
 namespace {
 
@@ -35,8 +37,8 @@ TEST_F(ModelAgainstBoard, MovesExactlyAsTheBoardScreenOnRandomBoardsOfEveryType)
     for (int type = 0; type < 4; ++type) {
         StaticData::state.boardType = type;
         Reload(""); // a fresh board of this type
-        const int side = GridManager::sideLength[static_cast<size_t>(type)];
-        const auto& levels = GridManager::gridRandLevel[static_cast<size_t>(type)];
+        const int side = BoardType::FromIndexOr4x4(type).Side();
+        const auto& levels = BoardType::FromIndexOr4x4(type).RandLevel();
         for (int round = 0; round < 40; ++round) {
             BoardModel b(side);
             const int fill = std::uniform_int_distribution<int>(1, side * side)(rng);
@@ -51,14 +53,7 @@ TEST_F(ModelAgainstBoard, MovesExactlyAsTheBoardScreenOnRandomBoardsOfEveryType)
             b.biggest = b.Largest();
             const std::string before = RecordOf(b);
             // Laid straight onto the board between moves, as a loaded record would be.
-            for (int order = 0; order < side * side; ++order) {
-                const std::int32_t v = b.cells[static_cast<size_t>(order)];
-                gm->thereIsCell[static_cast<size_t>(order % side)][static_cast<size_t>(order / side)] = v != 0;
-                gm->CellToMoveMg[static_cast<size_t>(order % side)][static_cast<size_t>(order / side)]->UpdateCell(
-                    v != 0, v);
-            }
-            gm->score = b.score;
-            gm->biggest_cell_numb = b.biggest;
+            gm->LayOut(b);
             ASSERT_EQ(gm->RegisterGrid(), before);
             ASSERT_EQ(gm->ToModel().cells, b.cells);
 
@@ -72,7 +67,8 @@ TEST_F(ModelAgainstBoard, MovesExactlyAsTheBoardScreenOnRandomBoardsOfEveryType)
                 ASSERT_FALSE(empty.empty());
                 const int square = empty[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(empty.size())))];
                 const int count = BoardModel::NewTileCount(r.scoreAtNewTile, levels);
-                b.cells[static_cast<size_t>(square)] = gm->rand_numb[static_cast<size_t>(eng::Random::Range(0, count))];
+                b.cells[static_cast<size_t>(square)] =
+                    NewTiles::values[static_cast<size_t>(eng::Random::Range(0, count))];
             }
             eng::Random::Seed(seed);
             gm->MoveCells(move);
@@ -80,7 +76,13 @@ TEST_F(ModelAgainstBoard, MovesExactlyAsTheBoardScreenOnRandomBoardsOfEveryType)
             for (int k = 0; k < 30 && gm->isMoving; ++k)
                 te->Frames(1);
             EXPECT_EQ(gm->RegisterGrid(), RecordOf(b));
-            EXPECT_EQ(gm->biggest_cell_numb, b.biggest);
+            EXPECT_EQ(gm->model.biggest, b.biggest);
+            // At rest every view shows its square of the model, and nothing else.
+            for (int order = 0; order < side * side; ++order) {
+                const std::int32_t v = b.cells[static_cast<size_t>(order)];
+                EXPECT_EQ(Value(order % side, order / side), v) << "square " << order;
+            }
+            EXPECT_EQ(gm->Score(), b.score);
         }
     }
 }

@@ -184,7 +184,7 @@ TEST_F(EndOfGame, TakeBackRestoresTheBoardAndScoreBeforeTheLosingMoveAndPlayGoes
     te->RunFor(0.5);
     EXPECT_FALSE(Shown("LostContainer"));
     EXPECT_EQ(gm->RegisterGrid(), kLosingBoard);
-    EXPECT_EQ(gm->score, 1000);
+    EXPECT_EQ(gm->Score(), 1000);
     EXPECT_EQ(TextOf("ScorePanelValue"), "1000");
 
     SwipeUp();
@@ -241,7 +241,7 @@ TEST_F(EndOfGame, FirstTwoFiftySixOpensTheMilestoneScreenAndALaterOneDoesNot) {
     EXPECT_EQ(PublisherPluginStandIn::interstitialRequests(), before + 1);
 
     SwipeDown();
-    EXPECT_EQ(gm->biggest_cell_numb, 256);
+    EXPECT_EQ(gm->model.biggest, 256);
     EXPECT_EQ(Count256(StaticData::state.savedBoards[0]), 2)
         << "the second 256 was made: " << StaticData::state.savedBoards[0];
     EXPECT_FALSE(Shown("MilestoneScreen"));

@@ -299,7 +299,7 @@ private:
 
         GameManager* gm = Controller();
         if (!gm) return Fail("no board controller in the scene");
-        if (gm->score < 0) return Fail("score " + std::to_string(gm->score));
+        if (gm->Score() < 0) return Fail("score " + std::to_string(gm->Score()));
         if (gm->isMoving && !wasMoving_) ++moves_;
         wasMoving_ = gm->isMoving;
         if (!gm->isMoving) CheckBoard(*gm);
@@ -336,15 +336,18 @@ private:
     // Between moves the board shows exactly its model: a tile on every occupied square and nowhere
     // else, each with its value (a power of two, 2 or more) written on it, and no static copy left.
     void CheckBoard(const GameManager& gm) {
-        const size_t n = gm.thereIsCell.size();
-        if (n == 0) return; // not built yet (the start screen over a fresh scene)
+        if (gm.length == 0) return; // not built yet (the start screen over a fresh scene)
+        const auto n = static_cast<size_t>(gm.length);
+        if (gm.model.side != gm.length || gm.model.cells.size() != n * n)
+            return Fail("the model is not the board's size");
         if (gm.CellToMove.size() != n || gm.CellToMoveMg.size() != n || gm.CellStatic.size() != n)
             return Fail("board records of different sizes");
         int shown = 0;
         int occupied = 0;
         for (size_t i = 0; i < n; ++i) {
             for (size_t j = 0; j < n; ++j) {
-                const bool there = gm.thereIsCell[i][j];
+                const std::int32_t value = gm.model.At(static_cast<int>(i), static_cast<int>(j));
+                const bool there = value != 0;
                 const bool visible = gm.CellToMove[i][j]->activeSelf();
                 occupied += there ? 1 : 0;
                 shown += visible ? 1 : 0;
@@ -356,6 +359,8 @@ private:
                 if (!visible) continue;
                 const std::int32_t v = gm.CellToMoveMg[i][j]->number;
                 if (v < 2 || (v & (v - 1)) != 0) return Fail("tile value " + std::to_string(v) + at);
+                if (v != value)
+                    return Fail("a tile shows " + std::to_string(v) + " on a square of " + std::to_string(value) + at);
                 const auto* text = gm.CellToMove[i][j]->GetInChildren<eng::Text>();
                 if (!text || text->text() != std::to_string(v))
                     return Fail("tile of value " + std::to_string(v) + " reads \"" + (text ? text->text() : "") + "\"" +
