@@ -17,8 +17,11 @@ using Filter = Synth::Filter;
 
 // Effects are normalised a little below full scale; PlaySound's volumes do the balancing.
 constexpr float kEffectPeak = 0.8f;
-// The music sits lower: it plays for minutes under the effects.
-constexpr float kMusicPeak = 0.6f;
+// The music sits lower: it plays for minutes under the effects. It is mixed as it plays, so its
+// level is set up front rather than measured: these gains bring each piece's loudest moment to
+// about 0.6 of full scale (a test holds them to it when a piece changes).
+constexpr float kMorningGain = 1.2f;
+constexpr float kEveningGain = 1.32f;
 
 // ---- voices shared by several sounds ----
 
@@ -331,8 +334,8 @@ eng::AudioClipPtr AudioAssets::Effect(std::string_view name) {
 }
 
 std::vector<eng::AudioClipPtr> AudioAssets::Music() {
-    return {std::make_shared<eng::AudioClip>("morning", Morning(), kMusicPeak),
-            std::make_shared<eng::AudioClip>("evening", Evening(), kMusicPeak)};
+    return {eng::AudioClip::Streamed("morning", Morning(), kMorningGain),
+            eng::AudioClip::Streamed("evening", Evening(), kEveningGain)};
 }
 
 eng::GameObject* AudioAssets::CreateSoundManager() {

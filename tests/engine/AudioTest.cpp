@@ -2,7 +2,13 @@
 
 #include "engine/audio/Audio.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 #include <cstdlib>
 #include <memory>
@@ -16,6 +22,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/audio/Synth.h"
 #include "engine/core/GameObject.h"
 #include "support/RunTesk.h"
 #include "support/ScopedEnv.h"
@@ -289,6 +296,61 @@ TEST(MixerAudioBackend, PlaysShortClipsAtOnceAndLongOnesOnceTheirSamplesAreMade)
     mixer->ReleaseChannel(ch1);
     mixer->ReleaseChannel(ch2);
     EXPECT_EQ(mixer->channelsInUse(), 0);
+}
+
+// What the device mixed, as it left the mixer.
+struct Heard {
+    std::mutex mutex;
+    std::vector<std::int16_t> samples;
+    static void Take(void* self, Uint8* stream, int bytes) {
+        auto& h = *static_cast<Heard*>(self);
+        const std::lock_guard lock(h.mutex);
+        const auto* s = reinterpret_cast<const std::int16_t*>(stream);
+        h.samples.insert(h.samples.end(), s, s + bytes / 2);
+    }
+};
+
+TEST(MixerAudioBackend, AStreamedPieceStartsOnceItsFirstSecondIsMadeAndIsHeardWholeFromItsFirstFrame) {
+    const test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    auto mixer = eng::MixerAudioBackend::Open();
+    if (!mixer) GTEST_SKIP() << "no audio driver at all, not even SDL's dummy one";
+    eng::Synth score(20.f, 4);
+    eng::Synth::Voice v;
+    v.envelope = {0.2f, 0.5f, 0.6f, 0.5f};
+    for (int i = 0; i < 20; ++i)
+        score.Note(static_cast<float>(i), 0.8f, 220.f + 20.f * static_cast<float>(i), v, 0.3f);
+    score.Echo(0.3f, 0.3f, 0.2f);
+    const auto piece = eng::AudioClip::Streamed("piece", score, 0.5f);
+    const int ch = mixer->AcquireChannel();
+    Heard heard;
+    Mix_SetPostMix(&Heard::Take, &heard);
+    mixer->Play(ch, piece, 1.f, false);
+    EXPECT_TRUE(mixer->IsPlaying(ch));
+    for (int i = 0; i < 2000 && mixer->waiting(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        mixer->Update();
+    }
+    ASSERT_FALSE(mixer->waiting()) << "playing once its first second is made";
+    EXPECT_LT(piece->framesMade(), piece->frames()) << "and long before the whole is";
+    EXPECT_TRUE(mixer->IsPlaying(ch));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    Mix_SetPostMix(nullptr, nullptr);
+    mixer->Stop(ch);
+    EXPECT_FALSE(mixer->IsPlaying(ch));
+
+    // Silence until the play began, then the piece sample for sample.
+    const std::vector<std::int16_t>& made = piece->samples();
+    const auto first = [](const std::vector<std::int16_t>& pcm) {
+        return static_cast<size_t>(std::find_if(pcm.begin(), pcm.end(), [](std::int16_t s) { return s != 0; }) -
+                                   pcm.begin());
+    };
+    const size_t start = first(heard.samples) - first(made);
+    ASSERT_LT(first(heard.samples), heard.samples.size()) << "nothing was heard";
+    const size_t span = std::min<size_t>(heard.samples.size() - start, 44100 / 4 * 2);
+    ASSERT_GT(span, 44100 / 10 * 2u);
+    EXPECT_TRUE(std::equal(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(span),
+                           heard.samples.begin() + static_cast<std::ptrdiff_t>(start)));
+    mixer->ReleaseChannel(ch);
 }
 
 } // namespace

@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Synth.h"
@@ -152,6 +156,47 @@ TEST(ClipCache, AStoppedRenderGivesUpAndLeavesNoPartFileBehind) {
         EXPECT_EQ(entry.path().extension(), ".pcm") << entry.path();
         EXPECT_TRUE(cache->Load("chime", music.Fingerprint(kPeak), music.frames()).has_value());
     }
+}
+
+TEST(ClipCache, AStreamedPieceKeepsWhatWasMadeBeforeTheQuitAndTheNextStartCarriesOn) {
+    const TempDir dir;
+    const auto cache = std::make_shared<const ClipCache>(dir.File("sounds"));
+    const Synth music = Chime(30.f);
+    const std::vector<std::int16_t> whole = AudioClip::Streamed("chime", music, 0.5f)->samples();
+    const auto key = AudioClip::Streamed("chime", music, 0.5f)->cacheKey();
+    int kept = 0;
+    {
+        // The render keeps its pace ahead of the clock: quitting a moment after the start stops
+        // it part way.
+        const auto clip = AudioClip::Streamed("chime", music, 0.5f);
+        clip->RenderInBackground(cache);
+        while (clip->framesMade() < AudioClip::kSampleRate)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::vector<std::int16_t> part(whole.size());
+    kept = cache->LoadStart("chime", key, music.frames(), part.data());
+    ASSERT_GE(kept, AudioClip::kSampleRate);
+    ASSERT_LT(kept, music.frames());
+    EXPECT_TRUE(std::equal(part.begin(), part.begin() + kept * 2, whole.begin()));
+    EXPECT_FALSE(cache->Load("chime", key, music.frames()).has_value()) << "a part is never played as a whole";
+
+    // The next start plays the part at once and makes only the rest; the clip it ends with is the
+    // piece itself, and is kept whole.
+    const auto next = AudioClip::Streamed("chime", music, 0.5f);
+    next->RenderInBackground(cache);
+    EXPECT_EQ(next->samples(), whole);
+    EXPECT_TRUE(cache->Load("chime", key, music.frames()).has_value());
+
+    // A damaged part is no part: the piece is made from its start again.
+    const std::string path = cache->PathOf("chime", key);
+    ASSERT_TRUE(cache->StoreStart("chime", key, music.frames(), whole.data(), 1000));
+    std::string bytes = ReadFile(path);
+    bytes[bytes.size() - 3] ^= 0x40;
+    WriteBytes(path, bytes);
+    EXPECT_EQ(cache->LoadStart("chime", key, music.frames(), part.data()), 0);
+    const auto again = AudioClip::Streamed("chime", music, 0.5f);
+    again->RenderInBackground(cache);
+    EXPECT_EQ(again->samples(), whole);
 }
 
 TEST(ClipCache, AFolderThatCannotBeWrittenOnlyCostsTheCache) {

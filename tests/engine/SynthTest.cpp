@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/SynthStream.h"
 
 namespace {
 
@@ -116,6 +120,79 @@ TEST(Synth, EchoRepeatsTheSoundAfterItsDelay) {
         echo = std::max(echo, std::abs(int{pcm[2 * i]}));
     EXPECT_EQ(quiet, 0);
     EXPECT_GT(echo, 32767 / 4);
+}
+
+// Two overlapping notes, a noise swish and two echoes, one over the other: every kind of state a
+// stream carries from one stretch to the next.
+Synth Layered(float seconds) {
+    Synth s(seconds, 5);
+    Synth::Voice pad;
+    pad.wave = Synth::Wave::Saw;
+    pad.detune = 9.f;
+    pad.filter = Synth::Filter::LowPass;
+    pad.cutoff = 900.f;
+    pad.vibratoHz = 0.3f;
+    pad.vibratoCents = 5.f;
+    s.Note(0.f, 1.2f, 220.f, pad, 0.3f, -0.4f);
+    s.Note(0.7f, 1.f, 330.f, pad, 0.3f, 0.4f);
+    Synth::Voice swish;
+    swish.wave = Synth::Wave::Noise;
+    swish.filter = Synth::Filter::BandPass;
+    s.Note(0.4f, 0.3f, 1.f, swish, 0.2f);
+    s.Echo(0.25f, 0.35f, 0.3f);
+    s.Note(1.5f, 0.4f, 660.f, Synth::Voice{}, 0.2f);
+    s.Echo(0.1f, 0.2f, 0.2f);
+    return s;
+}
+
+std::vector<std::int16_t> Streamed(const std::shared_ptr<const Synth>& score, int from, int count) {
+    eng::SynthStream stream(score, 0.6f);
+    std::vector<std::int16_t> pcm(static_cast<size_t>(count) * 2);
+    stream.Render(from, count, pcm.data());
+    return pcm;
+}
+
+TEST(SynthStream, AnyStretchIsTheSameWhereverMixingStarted) {
+    const auto score = std::make_shared<const Synth>(Layered(3.f));
+    const int n = score->frames();
+    const std::vector<std::int16_t> whole = Streamed(score, 0, n);
+    // Mixed a block at a time, as a piece is made while it plays.
+    {
+        eng::SynthStream stream(score, 0.6f);
+        std::vector<std::int16_t> pieces(whole.size());
+        for (int at = 0; at < n; at += 1000)
+            stream.Render(at, std::min(1000, n - at), pieces.data() + static_cast<size_t>(at) * 2);
+        EXPECT_EQ(pieces, whole);
+    }
+    // Carried on from a part kept earlier: inside notes, inside the echoes, near the end.
+    for (const int from : {1, 4096, 30000, 44100 * 2 + 17, n - 300}) {
+        SCOPED_TRACE(from);
+        const auto part = Streamed(score, from, n - from);
+        EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin() + static_cast<std::ptrdiff_t>(from) * 2));
+    }
+    EXPECT_EQ(whole[whole.size() - 1], 0) << "a piece ends on silence, not a click";
+}
+
+TEST(SynthStream, SoundsLikeTheWholeMixAtTheGainThatGivesItsPeak) {
+    // The stream's echo stops once it is below hearing and its noise is drawn per note; the rest
+    // is the same mixing, so at the gain that gives the whole mix's peak the two are one sound.
+    Synth s(2.f, 5);
+    Synth::Voice pad;
+    pad.wave = Synth::Wave::Triangle;
+    s.Note(0.f, 1.f, 220.f, pad, 0.3f, -0.4f);
+    s.Note(0.5f, 1.f, 330.f, pad, 0.3f, 0.4f);
+    s.Echo(0.25f, 0.35f, 0.3f);
+    const auto whole = s.ToPcm(0.5f);
+    const auto score = std::make_shared<const Synth>(s);
+    // The gain: 0.5 of full scale over the loudest sample of the mix (read off a stream at 0.6).
+    const double loudest = Peak(Streamed(score, 0, score->frames())) / (0.6 * 32767.0);
+    eng::SynthStream stream(score, static_cast<float>(0.5 / loudest));
+    std::vector<std::int16_t> pcm(whole.size());
+    stream.Render(0, score->frames(), pcm.data());
+    int worst = 0;
+    for (size_t i = 0; i < pcm.size(); ++i)
+        worst = std::max(worst, std::abs(pcm[i] - whole[i]));
+    EXPECT_LE(worst, 8) << "of a peak of " << Peak(whole);
 }
 
 } // namespace

@@ -125,6 +125,11 @@ TEST(AudioAssets, MusicIsTwoCalmLoopsOfHalfAMinuteOrMoreMadeOnlyWhenPlayed) {
     }
     for (const auto& clip : music) {
         ExpectPleasantlyLoud(*clip, 0.03);
+        // Mixed as it plays, each piece's level is set up front: its loudest moment sits at about
+        // 0.6 of full scale, under the effects, and never clips.
+        EXPECT_TRUE(clip->streamed()) << clip->name();
+        const Loudness level = Measure(clip->samples());
+        EXPECT_NEAR(level.peak / 32767.0, 0.6, 0.03) << clip->name();
         // Calm: no long stretch of silence inside and no loud burst (peak near the average level).
         const Loudness l = Measure(clip->samples());
         EXPECT_LT(l.peak / 32768.0, 12 * l.rms) << clip->name();
@@ -147,10 +152,10 @@ std::uint64_t Fingerprint(const std::vector<std::int16_t>& pcm) {
 // samples come by (made now, on a worker, or read back from the cache), they are these. A change
 // to a sound on purpose updates its line.
 const std::pair<const char*, std::uint64_t> kSoundPrints[] = {
-    {"move", 6013768235234765461u},    {"merge", 16598138904937799175u},   {"merge2", 10636625624649290021u},
-    {"pop", 16258426811043595449u},    {"toggle", 13866590392864377909u},  {"change", 17650865689081916601u},
-    {"close", 12861336509954784768u},  {"lost", 8471334545323412622u},     {"best", 8840835920966705416u},
-    {"morning", 5556178240220680794u}, {"evening", 16549752342152337645u},
+    {"move", 6013768235234765461u},     {"merge", 16598138904937799175u},  {"merge2", 10636625624649290021u},
+    {"pop", 16258426811043595449u},     {"toggle", 13866590392864377909u}, {"change", 17650865689081916601u},
+    {"close", 12861336509954784768u},   {"lost", 8471334545323412622u},    {"best", 8840835920966705416u},
+    {"morning", 10811115829710858854u}, {"evening", 760434063314794095u},
 };
 
 eng::AudioClipPtr ClipNamed(std::string_view name) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/audio/ClipCache.h"
+#include "engine/audio/SynthStream.h"
 
 namespace eng {
 
@@ -28,10 +29,75 @@ AudioClip::AudioClip(std::string name, Synth score, float peak)
     };
 }
 
+AudioClip::AudioClip(std::string name, std::shared_ptr<Stream> stream, int frames, std::uint64_t key)
+    : name_(std::move(name)), frames_(frames), cacheKey_(key), stream_(std::move(stream)) {}
+
+std::shared_ptr<AudioClip> AudioClip::Streamed(std::string name, Synth score, float gain) {
+    auto stream = std::make_shared<Stream>();
+    const int frames = score.frames();
+    const std::uint64_t key = SynthStream::Fingerprint(score, gain);
+    stream->score = std::make_shared<const Synth>(std::move(score));
+    stream->gain = gain;
+    return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), std::move(stream), frames, key));
+}
+
+int AudioClip::framesMade() const {
+    if (stream_) return stream_->made.load(std::memory_order_acquire);
+    return rendered_ ? frames_ : 0;
+}
+
+void AudioClip::Hurry() const {
+    if (!stream_) return;
+    const std::lock_guard lock(stream_->mutex);
+    stream_->hurry = true;
+    stream_->wake.notify_all();
+}
+
+const std::int16_t* AudioClip::streamData() const {
+    return stream_ ? stream_->pcm.get() : nullptr;
+}
+
+void AudioClip::FillStream(Stream& s, const ClipCache* cache, const std::string& name, std::uint64_t key, int frames) {
+    using Clock = std::chrono::steady_clock;
+    const auto began = Clock::now();
+    int at = cache ? cache->LoadStart(name, key, frames, s.pcm.get()) : 0;
+    s.made.store(at, std::memory_order_release);
+    const int kept = at;
+    SynthStream mixer(s.score, s.gain);
+    while (at < frames) {
+        {
+            // Ten seconds ahead of a player who started with the render is plenty on a busy machine,
+            // and spreads the work (and the memory) over the piece instead of its first second.
+            std::unique_lock lock(s.mutex);
+            const auto due = [&] {
+                const auto since = std::chrono::duration<double>(Clock::now() - began).count();
+                return static_cast<double>(at) < (since + kStreamAheadSeconds) * kSampleRate;
+            };
+            while (!s.stop && !s.hurry && !due()) {
+                const auto ahead = static_cast<double>(at) / kSampleRate - kStreamAheadSeconds + 1.0;
+                s.wake.wait_until(
+                    lock, began + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(ahead)));
+            }
+            if (s.stop) break;
+        }
+        const int count = std::min(frames - at, SynthStream::kBlockFrames);
+        mixer.Render(at, count, s.pcm.get() + static_cast<size_t>(at) * kChannels);
+        at += count;
+        s.made.store(at, std::memory_order_release);
+    }
+    // What was made is kept, whole or as far as it got, so no start makes the same part twice.
+    if (cache && at > kept) (void)cache->StoreStart(name, key, frames, s.pcm.get(), at);
+}
+
 // A render on a worker owns nothing of ours but the stop flag; mixing looks at the flag every few
 // thousand samples, so the wait here is a few milliseconds at most, never the whole render.
 AudioClip::~AudioClip() {
     stop_->store(true);
+    if (stream_) {
+        const std::lock_guard lock(stream_->mutex);
+        stream_->stop = true;
+        stream_->wake.notify_all();
+    }
     if (pending_.valid()) pending_.wait();
 }
 
@@ -43,6 +109,23 @@ int AudioClip::FramesFor(float seconds) {
 }
 
 const std::vector<std::int16_t>& AudioClip::samples() const {
+    if (stream_) {
+        // A copy of the stream, for those who want the whole clip as one vector (the mixer reads
+        // the stream itself).
+        if (rendered_) return samples_;
+        if (pending_.valid()) {
+            Hurry();
+            pending_.get();
+        } else {
+            if (!stream_->pcm) stream_->pcm.reset(new std::int16_t[static_cast<size_t>(frames_) * kChannels]);
+            stream_->hurry = true;
+            FillStream(*stream_, nullptr, name_, cacheKey_, frames_);
+        }
+        const std::int16_t* pcm = stream_->pcm.get();
+        samples_.assign(pcm, pcm + static_cast<size_t>(frames_) * kChannels);
+        rendered_ = true;
+        return samples_;
+    }
     if (rendered_) return samples_;
     if (pending_.valid())
         samples_ = pending_.get();
@@ -61,6 +144,23 @@ bool AudioClip::ready() const {
 }
 
 void AudioClip::RenderInBackground(std::shared_ptr<const ClipCache> cache) const {
+    if (stream_) {
+        if (rendered_ || pending_.valid()) return;
+        // Allocated here, before any reader can see it, and never moved after; left unset, as
+        // only the frames made are ever read.
+        if (!stream_->pcm) stream_->pcm.reset(new std::int16_t[static_cast<size_t>(frames_) * kChannels]);
+        try {
+            pending_ = std::async(std::launch::async,
+                                  [s = stream_, cache = std::move(cache), key = cacheKey_, name = name_,
+                                   frames = frames_]() -> std::vector<std::int16_t> {
+                                      FillStream(*s, cache.get(), name, key, frames);
+                                      return {};
+                                  });
+        } catch (const std::system_error&) {
+            // No thread to be had: samples() will make them on the spot instead.
+        }
+        return;
+    }
     if (rendered_ || pending_.valid() || !make_) return;
     if (!cacheKey_) cache = nullptr;
     auto work = [make = make_, stop = stop_, cache = std::move(cache), key = cacheKey_, name = name_,

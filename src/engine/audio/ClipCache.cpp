@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -26,17 +27,17 @@ struct Header {
     std::uint32_t sampleRate = AudioClip::kSampleRate;
     std::uint32_t channels = AudioClip::kChannels;
     std::uint32_t frames = 0;
-    std::uint32_t reserved = 0;
+    std::uint32_t made = 0; // frames kept when only the start is (0: the whole clip)
     std::uint64_t key = 0;
     std::uint64_t checksum = 0;
 };
 static_assert(sizeof(Header) == 40);
 
-std::uint64_t Checksum(const std::vector<std::int16_t>& samples) {
+std::uint64_t Checksum(const std::int16_t* samples, size_t count) {
     // FNV-1a a sample at a time: quick enough for the longest piece of music (a few ms).
     std::uint64_t h = 14695981039346656037ull;
-    for (std::int16_t s : samples) {
-        h ^= static_cast<std::uint16_t>(s);
+    for (size_t i = 0; i < count; ++i) {
+        h ^= static_cast<std::uint16_t>(samples[i]);
         h *= 1099511628211ull;
     }
     return h;
@@ -69,41 +70,75 @@ std::string ClipCache::PathOf(std::string_view name, std::uint64_t key) const {
     return folder_ + SafeName(name) + "-" + hex + ".pcm";
 }
 
-std::optional<std::vector<std::int16_t>> ClipCache::Load(std::string_view name, std::uint64_t key, int frames) const {
-    if (frames < 0) return std::nullopt;
-    const File f(std::fopen(PathOf(name, key).c_str(), "rb"));
-    if (!f) return std::nullopt;
+namespace {
+
+// Reads the samples of a file for a clip `frames` long under `key` into `into` (given room for the
+// whole clip, or sized here): all of them, or with `part` also just its start. The frames read, or -1.
+int Read(const std::string& path, std::uint64_t key, int frames, bool part, std::vector<std::int16_t>* grow,
+         std::int16_t* into) {
+    if (frames < 0) return -1;
+    const File f(std::fopen(path.c_str(), "rb"));
+    if (!f) return -1;
     Header h;
-    if (std::fread(&h, sizeof h, 1, f.get()) != 1) return std::nullopt;
+    if (std::fread(&h, sizeof h, 1, f.get()) != 1) return -1;
     const Header want;
     if (h.magic != kMagic || h.version != want.version || h.sampleRate != want.sampleRate ||
         h.channels != want.channels || h.frames != static_cast<std::uint32_t>(frames) || h.key != key)
-        return std::nullopt;
-    std::vector<std::int16_t> samples(static_cast<size_t>(frames) * AudioClip::kChannels);
-    if (std::fread(samples.data(), sizeof(std::int16_t), samples.size(), f.get()) != samples.size())
-        return std::nullopt;
+        return -1;
+    if (h.made != 0 && (!part || h.made >= h.frames)) return -1;
+    const std::uint32_t kept = h.made != 0 ? h.made : h.frames;
+    const size_t count = static_cast<size_t>(kept) * AudioClip::kChannels;
+    if (grow) {
+        grow->resize(count);
+        into = grow->data();
+    }
+    if (std::fread(into, sizeof(std::int16_t), count, f.get()) != count) return -1;
     // Anything after the samples means the file is not one we wrote.
-    if (std::fgetc(f.get()) != EOF) return std::nullopt;
-    if (Checksum(samples) != h.checksum) return std::nullopt;
+    if (std::fgetc(f.get()) != EOF) return -1;
+    if (Checksum(into, count) != h.checksum) return -1;
+    return static_cast<int>(kept);
+}
+
+} // namespace
+
+std::optional<std::vector<std::int16_t>> ClipCache::Load(std::string_view name, std::uint64_t key, int frames) const {
+    std::vector<std::int16_t> samples;
+    if (Read(PathOf(name, key), key, frames, false, &samples, nullptr) < 0) return std::nullopt;
     return samples;
 }
 
+int ClipCache::LoadStart(std::string_view name, std::uint64_t key, int frames, std::int16_t* into) const {
+    if (!into) return 0;
+    return std::max(0, Read(PathOf(name, key), key, frames, true, nullptr, into));
+}
+
 bool ClipCache::Store(std::string_view name, std::uint64_t key, const std::vector<std::int16_t>& samples) const {
-    if (folder_.empty() || samples.size() % AudioClip::kChannels != 0) return false;
+    if (samples.size() % AudioClip::kChannels != 0) return false;
+    const auto frames = static_cast<int>(samples.size() / AudioClip::kChannels);
+    return StoreStart(name, key, frames, samples.data(), frames);
+}
+
+bool ClipCache::StoreStart(std::string_view name, std::uint64_t key, int frames, const std::int16_t* samples,
+                           int made) const {
+    if (folder_.empty() || frames < 0 || made < 0 || (made == 0 && frames != 0) || made > frames ||
+        (!samples && made > 0))
+        return false;
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     const std::string path = PathOf(name, key);
     // Unique per process and per call, so two writers never share a half-written file.
     static std::atomic<unsigned> serial{0};
     const std::string temp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+    const size_t count = static_cast<size_t>(made) * AudioClip::kChannels;
     Header h;
-    h.frames = static_cast<std::uint32_t>(samples.size() / AudioClip::kChannels);
+    h.frames = static_cast<std::uint32_t>(frames);
+    h.made = made == frames ? 0 : static_cast<std::uint32_t>(made);
     h.key = key;
-    h.checksum = Checksum(samples);
+    h.checksum = Checksum(samples, count);
     bool ok = false;
     if (File f(std::fopen(temp.c_str(), "wb")); f) {
         ok = std::fwrite(&h, sizeof h, 1, f.get()) == 1 &&
-             std::fwrite(samples.data(), sizeof(std::int16_t), samples.size(), f.get()) == samples.size();
+             (count == 0 || std::fwrite(samples, sizeof(std::int16_t), count, f.get()) == count);
         ok = std::fclose(f.release()) == 0 && ok;
     }
     if (ok) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,8 @@ namespace {
 // Short clips are made on the spot when they first play (a few milliseconds); longer ones go to a
 // worker thread so that starting the music never holds up a frame.
 constexpr float kRenderInlineSeconds = 2.f;
+// How far a streamed clip's render is ahead before it starts playing.
+constexpr int kStreamLeadFrames = AudioClip::kSampleRate;
 
 bool OpenMixer() {
     return Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, AudioClip::kChannels, 1024) == 0;
@@ -33,8 +36,8 @@ void PutLe(std::vector<Uint8>& out, Uint32 v, int bytes) {
 
 // A RIFF/WAVE image of the clip, for a device whose format differs from ours: SDL_mixer
 // converts it on loading.
-std::vector<Uint8> WavImage(const std::vector<std::int16_t>& samples) {
-    const auto dataBytes = static_cast<Uint32>(samples.size() * sizeof(std::int16_t));
+std::vector<Uint8> WavImage(const std::int16_t* samples, size_t count) {
+    const auto dataBytes = static_cast<Uint32>(count * sizeof(std::int16_t));
     constexpr Uint32 rate = AudioClip::kSampleRate;
     constexpr Uint32 channels = AudioClip::kChannels;
     std::vector<Uint8> wav;
@@ -54,8 +57,8 @@ std::vector<Uint8> WavImage(const std::vector<std::int16_t>& samples) {
     for (char c : std::string("data"))
         wav.push_back(static_cast<Uint8>(c));
     PutLe(wav, dataBytes, 4);
-    for (std::int16_t s : samples)
-        PutLe(wav, static_cast<Uint16>(s), 2);
+    for (size_t i = 0; i < count; ++i)
+        PutLe(wav, static_cast<Uint16>(samples[i]), 2);
     return wav;
 }
 
@@ -109,6 +112,8 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
 
 MixerAudioBackend::~MixerAudioBackend() {
     Mix_HaltChannel(-1);
+    for (size_t ch = 0; ch < streaming_.size(); ++ch)
+        EndStreaming(static_cast<int>(ch));
     for (auto& [key, c] : chunks_)
         if (c.chunk) Mix_FreeChunk(c.chunk);
     chunks_.clear();
@@ -119,19 +124,30 @@ MixerAudioBackend::~MixerAudioBackend() {
 void MixerAudioBackend::EnsureChannels(int count) {
     if (count > channels_) channels_ = Mix_AllocateChannels(count);
     if (count > static_cast<int>(waiting_.size())) waiting_.resize(static_cast<size_t>(count));
+    if (count > static_cast<int>(streaming_.size())) streaming_.resize(static_cast<size_t>(count));
 }
 
 Mix_Chunk* MixerAudioBackend::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {
     if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.chunk;
-    const std::vector<std::int16_t>& samples = clip->samples();
+    // A streamed clip that is whole is played from its own buffer, not a copy of it.
+    const std::int16_t* data = nullptr;
+    size_t count = 0;
+    if (clip->streamed() && clip->ready()) {
+        data = clip->streamData();
+        count = data ? static_cast<size_t>(clip->frames()) * AudioClip::kChannels : 0;
+    } else {
+        const std::vector<std::int16_t>& samples = clip->samples();
+        data = samples.data();
+        count = samples.size();
+    }
     Mix_Chunk* chunk = nullptr;
-    if (!samples.empty()) {
+    if (count > 0) {
         if (rawMatchesDevice_) {
             // The mixer only reads the buffer; the clip, kept alive by the cache, owns it.
-            auto* bytes = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(samples.data()));
-            chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+            auto* bytes = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(data));
+            chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(count * sizeof(std::int16_t)));
         } else {
-            const std::vector<Uint8> wav = WavImage(samples);
+            const std::vector<Uint8> wav = WavImage(data, count);
             chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
         }
         if (!chunk) Log::Warn("audio: clip '" + clip->name() + "' cannot be played: " + Mix_GetError());
@@ -141,7 +157,74 @@ Mix_Chunk* MixerAudioBackend::ChunkFor(const std::shared_ptr<const AudioClip>& c
     return chunk;
 }
 
+bool MixerAudioBackend::CanStart(const AudioClip& clip, bool loop) const {
+    if (clip.ready()) return true;
+    // A streamed clip comes in the device's own format, as it is; a looping one waits to be whole.
+    return clip.streamed() && rawMatchesDevice_ && !loop && clip.streamData() &&
+           clip.framesMade() >= std::min(clip.frames(), kStreamLeadFrames);
+}
+
+void MixerAudioBackend::FillFromStream(int /*channel*/, void* stream, int bytes, void* streaming) {
+    // On the mixer's thread, with the device locked: the effect is the only user of `at`.
+    auto& s = *static_cast<Streaming*>(streaming);
+    constexpr int frameBytes = static_cast<int>(sizeof(std::int16_t)) * AudioClip::kChannels;
+    const int frames = bytes / frameBytes;
+    const int ready = std::clamp(s.clip->framesMade() - s.at, 0, frames);
+    // What is not made yet stays silent (the chunk's own zeros): a gap rather than a stall.
+    if (ready > 0)
+        std::memcpy(stream, s.clip->streamData() + static_cast<size_t>(s.at) * AudioClip::kChannels,
+                    static_cast<size_t>(ready) * frameBytes);
+    s.at += frames;
+}
+
+void MixerAudioBackend::StartStreaming(int channel, const std::shared_ptr<const AudioClip>& clip, float volume) {
+    Mix_HaltChannel(channel);
+    EndStreaming(channel);
+    auto s = std::make_unique<Streaming>();
+    s->clip = clip;
+    const size_t bytes = static_cast<size_t>(clip->frames()) * AudioClip::kChannels * sizeof(std::int16_t);
+    s->silence = std::calloc(bytes, 1);
+    s->chunk = s->silence ? Mix_QuickLoad_RAW(static_cast<Uint8*>(s->silence), static_cast<Uint32>(bytes)) : nullptr;
+    if (!s->chunk) {
+        std::free(s->silence);
+        Log::Warn("audio: clip '" + clip->name() + "' cannot be played while it is made");
+        return;
+    }
+    // The effect is in place before the first stretch is mixed: registered on the halted channel,
+    // it stays until the play ends.
+    Mix_UnregisterAllEffects(channel);
+    if (Mix_RegisterEffect(channel, &MixerAudioBackend::FillFromStream, nullptr, s.get()) == 0) {
+        Log::Warn("audio: clip '" + clip->name() + "' cannot be streamed: " + Mix_GetError());
+        Mix_FreeChunk(s->chunk);
+        std::free(s->silence);
+        return;
+    }
+    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+    if (Mix_PlayChannel(channel, s->chunk, 0) < 0)
+        Log::Warn("audio: clip '" + clip->name() + "' did not start: " + Mix_GetError());
+    else
+        Log::Debug("audio: clip '" + clip->name() + "' starts"); // the start-up benchmark times the music by it
+    streaming_[static_cast<size_t>(channel)] = std::move(s);
+}
+
+void MixerAudioBackend::EndStreaming(int channel) {
+    if (channel < 0 || channel >= static_cast<int>(streaming_.size())) return;
+    auto& s = streaming_[static_cast<size_t>(channel)];
+    if (!s) return;
+    // Halted (or over), the channel has dropped its effects, so nothing reads `s` any more.
+    Mix_HaltChannel(channel);
+    Mix_UnregisterAllEffects(channel);
+    Mix_FreeChunk(s->chunk);
+    std::free(s->silence);
+    s.reset();
+}
+
 void MixerAudioBackend::Start(int channel, const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {
+    if (!clip->ready() && CanStart(*clip, loop)) {
+        StartStreaming(channel, clip, volume);
+        return;
+    }
+    EndStreaming(channel);
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) {
         Mix_HaltChannel(channel);
@@ -162,9 +245,14 @@ void MixerAudioBackend::Play(int channel, const std::shared_ptr<const AudioClip>
     if (!clip->ready() && clip->length() > kRenderInlineSeconds) {
         // What played there stops now, as it would for any play; the clip follows when made.
         Mix_HaltChannel(channel);
+        EndStreaming(channel);
         clip->RenderInBackground(cache_);
-        wait = Waiting{clip, volume, loop};
-        return;
+        // Played only once whole, it is made as fast as it can be.
+        if (!rawMatchesDevice_ || loop) clip->Hurry();
+        if (!CanStart(*clip, loop)) {
+            wait = Waiting{clip, volume, loop};
+            return;
+        }
     }
     Start(channel, clip, volume, loop);
 }
@@ -173,6 +261,7 @@ void MixerAudioBackend::Stop(int channel) {
     if (channel < 0 || channel >= channels_) return;
     if (channel < static_cast<int>(waiting_.size())) waiting_[static_cast<size_t>(channel)].clip = nullptr;
     Mix_HaltChannel(channel);
+    EndStreaming(channel);
 }
 
 void MixerAudioBackend::SetVolume(int channel, float volume) {
@@ -194,7 +283,10 @@ bool MixerAudioBackend::waiting() const {
 void MixerAudioBackend::Update() {
     for (size_t ch = 0; ch < waiting_.size(); ++ch) {
         Waiting& w = waiting_[ch];
-        if (!w.clip || !w.clip->ready()) continue;
+        // A stream the mixer has played to its end is let go.
+        if (ch < streaming_.size() && streaming_[ch] && Mix_Playing(static_cast<int>(ch)) == 0)
+            EndStreaming(static_cast<int>(ch));
+        if (!w.clip || !CanStart(*w.clip, w.loop)) continue;
         const Waiting go = std::move(w);
         w.clip = nullptr;
         Start(static_cast<int>(ch), go.clip, go.volume, go.loop);

@@ -1,7 +1,8 @@
 #pragma once
 // The real device: SDL2_mixer, one mixer channel per audio source. A clip becomes a mixer chunk
 // the first time it plays; a long clip whose samples are not made yet is rendered on a worker
-// thread and starts as soon as it is ready (Update checks), so the music never stalls a frame.
+// thread and starts as soon as it is ready (Update checks), so the music never stalls a frame. A
+// streamed clip starts once its first second is made and is read as it is made.
 
 #include <memory>
 #include <string>
@@ -63,11 +64,26 @@ private:
         float volume = 0;
         bool loop = false;
     };
+    // A streamed clip still being made plays as a silent chunk of its length whose every stretch
+    // an effect fills from the clip's samples as the mixer reaches it.
+    struct Streaming {
+        std::shared_ptr<const AudioClip> clip;
+        Mix_Chunk* chunk = nullptr;
+        void* silence = nullptr; // the chunk's samples, zero pages until read
+        int at = 0;              // the next frame the mixer asks for (its thread only)
+    };
     [[nodiscard]] Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip);
+    // True when the clip can start now: made, or streamed and far enough ahead of the player.
+    [[nodiscard]] bool CanStart(const AudioClip& clip, bool loop) const;
     void Start(int channel, const std::shared_ptr<const AudioClip>& clip, float volume, bool loop);
+    void StartStreaming(int channel, const std::shared_ptr<const AudioClip>& clip, float volume);
+    // Lets go of the channel's stream once the mixer is done with it (after a halt or its end).
+    void EndStreaming(int channel);
+    static void FillFromStream(int channel, void* stream, int bytes, void* streaming);
 
     std::unordered_map<const AudioClip*, Chunk> chunks_;
-    std::vector<Waiting> waiting_; // per channel; clip is null when nothing waits
+    std::vector<Waiting> waiting_;                      // per channel; clip is null when nothing waits
+    std::vector<std::unique_ptr<Streaming>> streaming_; // per channel; null when nothing streams
     std::shared_ptr<const ClipCache> cache_;
     int channels_ = 0;
     bool rawMatchesDevice_ = false; // device is 44100 Hz, 16-bit, stereo: samples go in as they are

@@ -40,6 +40,14 @@ void Advance(float& phase, float dt) {
     if (phase >= 1.f) phase -= std::floor(phase);
 }
 
+// xorshift32: cheap, repeatable, good enough for a swish.
+float NextNoise(std::uint32_t& noise) {
+    noise ^= noise << 13;
+    noise ^= noise >> 17;
+    noise ^= noise << 5;
+    return static_cast<float>(noise) / 2147483648.f - 1.f;
+}
+
 bool Stopped(const std::atomic<bool>* stop) {
     return stop && stop->load(std::memory_order_relaxed);
 }
@@ -66,14 +74,6 @@ struct Synth::Mix {
     std::uint32_t noise = 1;
 
     [[nodiscard]] int frames() const { return static_cast<int>(left.size()); }
-
-    float NextNoise() {
-        // xorshift32: cheap, repeatable, good enough for a swish.
-        noise ^= noise << 13;
-        noise ^= noise >> 17;
-        noise ^= noise << 5;
-        return static_cast<float>(noise) / 2147483648.f - 1.f;
-    }
 
     void Note(const Step& n, const std::atomic<bool>* stop);
     void Echo(const Step& e, const std::atomic<bool>* stop);
@@ -123,13 +123,20 @@ void Synth::Echo(float delay, float feedback, float wet) {
     score_.push_back(e);
 }
 
-void Synth::Mix::Note(const Step& n, const std::atomic<bool>* stop) {
-    const Voice& voice = n.voice;
-    const float start = n.start, duration = n.duration, hz = n.hz, gain = n.gain, pan = n.pan, hzEnd = n.hzEnd;
+void Synth::NoteSpan(const Step& n, int& first, int& last) {
     constexpr float sr = static_cast<float>(AudioClip::kSampleRate);
-    const int first = static_cast<int>(std::lround(std::max(0.f, start) * sr));
-    const int count = static_cast<int>(std::lround((duration + voice.envelope.release) * sr));
-    const int last = std::min(frames(), first + count);
+    first = static_cast<int>(std::lround(std::max(0.f, n.start) * sr));
+    last = first + static_cast<int>(std::lround((n.duration + n.voice.envelope.release) * sr));
+}
+
+void Synth::RunNote(const Step& n, NoteState& st, int to, float* left, float* right, int offset) {
+    const Voice& voice = n.voice;
+    const float duration = n.duration, hz = n.hz, gain = n.gain, pan = n.pan, hzEnd = n.hzEnd;
+    constexpr float sr = static_cast<float>(AudioClip::kSampleRate);
+    int first = 0, last = 0;
+    NoteSpan(n, first, last);
+    if (st.next < first) st.next = first;
+    to = std::min(to, last);
 
     const float glide = hzEnd > 0.f ? std::log2(hzEnd / hz) : 0.f;
     const float sweep = voice.cutoffEnd > 0.f && voice.cutoff > 0.f ? std::log2(voice.cutoffEnd / voice.cutoff) : 0.f;
@@ -139,12 +146,11 @@ void Synth::Mix::Note(const Step& n, const std::atomic<bool>* stop) {
     const float panR = std::sin(angle) * gain;
     // Chamberlin state-variable filter, run twice per sample for stability at higher cutoffs.
     const float damping = 0.1f + 1.4f * (1.f - std::clamp(voice.resonance, 0.f, 0.9f));
-    float low = 0.f, band = 0.f;
-    float low2 = 0.f, band2 = 0.f;
-    float phase1 = 0.f, phase2 = 0.37f, phase3 = 0.f;
+    float low = st.low, band = st.band, low2 = st.low2, band2 = st.band2;
+    float phase1 = st.phase1, phase2 = st.phase2, phase3 = st.phase3;
+    std::uint32_t noise = st.noise;
 
-    for (int i = first; i < last; ++i) {
-        if ((i - first) % kStopCheckEvery == 0 && Stopped(stop)) return;
+    for (int i = st.next; i < to; ++i) {
         const float t = static_cast<float>(i - first) / sr;
         const float level = Level(voice.envelope, t, duration);
         const float held = duration > 0.f ? std::min(t / duration, 1.f) : 1.f;
@@ -162,7 +168,7 @@ void Synth::Mix::Note(const Step& n, const std::atomic<bool>* stop) {
             case Wave::Square:
                 s = (phase < 0.5f ? 1.f : -1.f) + PolyBlep(phase, step) - PolyBlep(std::fmod(phase + 0.5f, 1.f), step);
                 break;
-            case Wave::Noise: s = NextNoise(); break;
+            case Wave::Noise: s = NextNoise(noise); break;
             }
             Advance(phase, step);
             return s;
@@ -198,10 +204,28 @@ void Synth::Mix::Note(const Step& n, const std::atomic<bool>* stop) {
             }
         }
 
-        const float out = s * level;
-        left[static_cast<size_t>(i)] += out * panL;
-        right[static_cast<size_t>(i)] += out * panR;
+        if (left) {
+            const float out = s * level;
+            left[static_cast<size_t>(i - offset)] += out * panL;
+            right[static_cast<size_t>(i - offset)] += out * panR;
+        }
     }
+    st = NoteState{low, band, low2, band2, phase1, phase2, phase3, noise, std::max(st.next, to)};
+}
+
+void Synth::Mix::Note(const Step& n, const std::atomic<bool>* stop) {
+    int first = 0, last = 0;
+    NoteSpan(n, first, last);
+    last = std::min(frames(), last);
+    // The whole note in one go, looking at the stop flag between stretches; the noise runs on
+    // from note to note through the score.
+    NoteState st;
+    st.noise = noise;
+    for (int from = first; from < last; from += kStopCheckEvery) {
+        if (Stopped(stop)) return;
+        RunNote(n, st, std::min(last, from + kStopCheckEvery), left.data(), right.data(), 0);
+    }
+    noise = st.noise;
 }
 
 void Synth::Mix::Echo(const Step& e, const std::atomic<bool>* stop) {

@@ -61,13 +61,27 @@ public:
     [[nodiscard]] static float Level(const Envelope& e, float t, float held);
 
 private:
+    friend class SynthStream;
     struct Step {
         bool echo = false;
         float start = 0, duration = 0, hz = 0, gain = 0, pan = 0, hzEnd = 0; // a note
         float delay = 0, feedback = 0, wet = 0;                              // an echo
         Voice voice;
     };
+    // Where one note is in its mixing: oscillators, filters and noise, so it can go on later.
+    struct NoteState {
+        float low = 0, band = 0, low2 = 0, band2 = 0;
+        float phase1 = 0, phase2 = 0.37f, phase3 = 0;
+        std::uint32_t noise = 1;
+        int next = -1; // the next frame it mixes (-1: its first)
+    };
     struct Mix;
+
+    // The frames [first frame of the note .. to) of note n, from where `state` left it, added into
+    // left/right at index frame - offset; with no buffers the note only moves on.
+    static void RunNote(const Step& n, NoteState& state, int to, float* left, float* right, int offset);
+    // The frame a note starts and the frame after its release ends.
+    static void NoteSpan(const Step& n, int& first, int& last);
 
     int frames_ = 0;
     std::uint32_t seed_ = 1;
