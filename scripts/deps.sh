@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-inter fonts-liberation2 fonts-dejavu-core
-  librsvg2-bin clang-format-14
+  librsvg2-bin clang-format-14 gettext
   desktop-file-utils appstream dpkg-dev file man-db
 )
 

@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 
+#include "engine/platform/Catalog.h"
 #include "engine/platform/HttpClient.h"
 
 namespace {
@@ -32,7 +34,7 @@ bool ParseWindowSize(const std::string& s, int& w, int& h) {
 } // namespace
 
 const char* UsageText() {
-    return "usage: tesk [--data-dir DIR] [--window WxH] [--fullscreen] [--seed N] [--headless]\n"
+    return "usage: tesk [--data-dir DIR] [--window WxH] [--fullscreen] [--seed N] [--lang CODE] [--headless]\n"
            "            [--script FILE] [--autoplay N [--type 0..3] [--rules]] [--server URL]\n"
            "            [--version] [--help]\n"
            "       tesk [--data-dir DIR] --export-stats FILE.csv | --export-game N FILE\n"
@@ -42,6 +44,9 @@ const char* UsageText() {
            "  --window WxH     window size in pixels (default 540x960)\n"
            "  --fullscreen     start in full screen (F11 toggles)\n"
            "  --seed N         seed the random generator, for repeatable runs\n"
+           "  --lang CODE      speak this language for the run: en, fr, de, es, it, nl, pt, pl, el,\n"
+           "                   hu, bg, ro, cs, sh (default: the one chosen in the settings, else the\n"
+           "                   system's)\n"
            "  --headless       no window and no sound; runs as fast as the machine allows\n"
            "  --script FILE    feed the game the commands in FILE (wait, click, tap, swipe, key,\n"
            "                   shot, dump, quit), one per line\n"
@@ -132,6 +137,18 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             cl.server = *v;
+        } else if (a == "--lang") {
+            const auto* v = value("--lang");
+            if (!v) return std::nullopt;
+            const std::vector<std::string> known = eng::Catalog::Languages();
+            if (std::find(known.begin(), known.end(), *v) == known.end()) {
+                error = "--lang wants one of";
+                for (const std::string& code : known)
+                    error += " " + code;
+                error += " (got '" + *v + "')";
+                return std::nullopt;
+            }
+            cl.config.language = *v;
         } else if (a == "--seed") {
             const auto* v = value("--seed");
             if (!v) return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Catalog.h"
 #include "engine/widgets/ColorText.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
@@ -168,11 +169,11 @@ void GameManager::PrepareUI() {
 void GameManager::UpdateUI() {
     const std::int32_t best = StaticData::state.bestScore[At(type.Index())];
     if (scoreText) {
-        scoreText->SetText(std::to_string(shownScore_));
+        scoreText->SetText(eng::Number(shownScore_));
         scoreText->SetFontSize(static_cast<float>(DefineFontSize(shownScore_)));
     }
     if (bestScoreText) {
-        bestScoreText->SetText(std::to_string(best));
+        bestScoreText->SetText(eng::Number(best));
         bestScoreText->SetFontSize(static_cast<float>(DefineFontSize(best)));
     }
 }
@@ -213,7 +214,7 @@ void GameManager::NewGame() {
     shownScore_ = 0;
     newBestScore = false;
     gamelost = false;
-    if (scoreText) scoreText->SetText(std::to_string(shownScore_));
+    if (scoreText) scoreText->SetText(eng::Number(shownScore_));
     PrepareGrid();
     UpdateScores();
 }

@@ -13,6 +13,7 @@
 #include "engine/render/Font.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Text.h"
+#include "static/LanguageChoice.h"
 #include "static/SaveManager.h"
 
 namespace {
@@ -97,7 +98,8 @@ void QuorManager::InitializeQuorPlugin() {
 }
 
 void QuorManager::SetGDPRLanguage() {
-    GDPR_language = GDPRLanguageFor(eng::Platform::SystemLanguage());
+    // The language the game speaks: the player's choice once made, else the system's as always.
+    GDPR_language = GDPRLanguageFor(LanguageChoice::Resolve());
 }
 
 std::string QuorManager::GDPRLanguageFor(const std::string& systemLanguage) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Catalog.h"
 #include "engine/widgets/FocusRing.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
@@ -32,6 +33,7 @@
 #include "scene/StartScreen.h"
 #include "scene/TutoScreen.h"
 #include "scene/WelcomePopup.h"
+#include "static/LanguageChoice.h"
 #include "ui/MenuManager.h"
 #include "ui/StartManager.h"
 
@@ -87,6 +89,8 @@ eng::Curve BoardScene::BounceCurve() {
 }
 
 void BoardScene::Build() {
+    // Every text below is built in the language the game speaks now.
+    LanguageChoice::Apply();
     BoardSceneParts parts;
     BuildScreenFlow(parts);
     // The audio services wake after the screen flow: the music reads the switches it loads.
@@ -210,8 +214,8 @@ void BoardScene::BuildBoardScreen(BoardSceneParts& parts) {
                  {-kEdge + 110.f, kHeaderY + 2.f}, {220.f, 90.f}, eng::HAlign::Left);
     const float bestX = kEdge - kScorePanelSize.x * 0.5f;
     const float scoreX = bestX - kScorePanelSize.x - 10.f;
-    eng::Text* scoreText = ScorePanel(ui, "ScorePanel", "SCORE", scoreX);
-    eng::Text* bestText = ScorePanel(ui, "BestPanel", "BEST", bestX);
+    eng::Text* scoreText = ScorePanel(ui, "ScorePanel", eng::Tr("SCORE"), scoreX);
+    eng::Text* bestText = ScorePanel(ui, "BestPanel", eng::Tr("BEST"), bestX);
 
     const float step = style::metric::buttonSize + style::metric::gap;
     const float lastX = kEdge - style::metric::buttonSize * 0.5f;
@@ -224,7 +228,7 @@ void BoardScene::BuildBoardScreen(BoardSceneParts& parts) {
     const auto inFront = [menu] { return !menu || menu->BoardInFront(); };
     // With the board in front the arrows and WASD are its moves, not the keyboard focus's.
     eng::Focus::SetArrowsBelongToGame(inFront);
-    style::WideButton(ui, "BoardNewGame", "restart", "New Game", {-kEdge + newGameWidth * 0.5f, kControlsY},
+    style::WideButton(ui, "BoardNewGame", "restart", eng::Tr("New Game"), {-kEdge + newGameWidth * 0.5f, kControlsY},
                       newGameWidth)
         .OnClick([&game, inFront] {
             if (inFront()) game.NewGame();
@@ -243,8 +247,8 @@ void BoardScene::BuildBoardScreen(BoardSceneParts& parts) {
     style::IconButton(ui, "BoardSettings", "settings", {lastX, kControlsY}).OnClick([&game, inFront] {
         if (inFront()) game.OpenSettingsScreen();
     });
-    style::Label(ui, "BoardHint", "Swipe to slide every tile. Equal tiles merge.", eng::Font::InterRegular, 19.f,
-                 style::color::body, {0, kHintY}, {2 * kEdge, 30.f});
+    style::Label(ui, "BoardHint", eng::Tr("Swipe to slide every tile. Equal tiles merge."), eng::Font::InterRegular,
+                 19.f, style::color::body, {0, kHintY}, {2 * kEdge, 30.f});
 
     // References.
     game.cs = canvas;

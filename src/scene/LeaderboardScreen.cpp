@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/Catalog.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
@@ -80,15 +81,15 @@ LeaderboardScreenParts BuildLeaderboardScreen(eng::GameObject* canvas, MenuManag
         ->Add<eng::Image>(eng::Sprite::Plain(), style::color::background, true);
     auto* body = style::Place(eng::CreateObject("LeaderboardBody", container), {0, 0}, kCardSize);
     style::Panel(body, "LeaderboardCard", {0, 0}, kCardSize, style::Hex(0xFFFFFF), kCardRadius);
-    board.Title = &style::Label(body, "LeaderboardTitle", "Leaderboard", eng::Font::InterExtraBold, 44.f,
+    board.Title = &style::Label(body, "LeaderboardTitle", eng::Tr("Leaderboard"), eng::Font::InterExtraBold, 44.f,
                                 style::color::title, {-20.f, kTitleY}, {kCardSize.x - 120.f, 60.f})
                        .gameObject();
     // With the online leaderboard on, the title's place holds the choice of this device or everyone.
     auto* source = style::Place(eng::CreateObject("LeaderboardSource", body), {0, kTitleY}, {kCardSize.x, 60.f});
-    static const char* const sources[] = {"This device", "Everyone"};
+    static const char* const sources[] = {eng::TrNoop("This device"), eng::TrNoop("Everyone")};
     static const char* const sourceNames[] = {"LeaderboardDevice", "LeaderboardEveryone"};
     for (size_t k = 0; k < 2; ++k)
-        board.sourceText[k] = Chip(source, sourceNames[k], sources[k], {kSourceX[k], 0}, kSourceSize, 22.f,
+        board.sourceText[k] = Chip(source, sourceNames[k], eng::Tr(sources[k]), {kSourceX[k], 0}, kSourceSize, 22.f,
                                    board.sourceFace[k], [&board, k] { board.ChooseEveryone(k == 1); });
     source->SetActive(false);
     board.SourceSwitch = source;
@@ -114,27 +115,27 @@ LeaderboardScreenParts BuildLeaderboardScreen(eng::GameObject* canvas, MenuManag
     // Statistics of this device: two rows of three.
     auto* stats = style::Place(eng::CreateObject("LeaderboardStats", body), {0, 0}, {0, 0});
     const float dx = kStatSize.x + 12.f;
-    board.StatsGamesPlayed = Stat(stats, "StatsGamesPlayed", "GAMES", {-dx, kStatsY});
-    board.StatsBestScore = Stat(stats, "StatsBestScore", "BEST", {0, kStatsY});
-    board.StatsAverageScore = Stat(stats, "StatsAverageScore", "AVERAGE", {dx, kStatsY});
-    board.StatsLargestTile = Stat(stats, "StatsLargestTile", "LARGEST TILE", {-dx, kStatsY - kStatsStep});
-    board.StatsTotalMoves = Stat(stats, "StatsTotalMoves", "MOVES", {0, kStatsY - kStatsStep});
-    board.StatsTimePlayed = Stat(stats, "StatsTimePlayed", "TIME PLAYED", {dx, kStatsY - kStatsStep});
+    board.StatsGamesPlayed = Stat(stats, "StatsGamesPlayed", eng::Tr("GAMES"), {-dx, kStatsY});
+    board.StatsBestScore = Stat(stats, "StatsBestScore", eng::Tr("BEST"), {0, kStatsY});
+    board.StatsAverageScore = Stat(stats, "StatsAverageScore", eng::Tr("AVERAGE"), {dx, kStatsY});
+    board.StatsLargestTile = Stat(stats, "StatsLargestTile", eng::Tr("LARGEST TILE"), {-dx, kStatsY - kStatsStep});
+    board.StatsTotalMoves = Stat(stats, "StatsTotalMoves", eng::Tr("MOVES"), {0, kStatsY - kStatsStep});
+    board.StatsTimePlayed = Stat(stats, "StatsTimePlayed", eng::Tr("TIME PLAYED"), {dx, kStatsY - kStatsStep});
     board.DeviceStats = stats;
 
     // In their place on the online board: the period, top or around me, and how fresh it is.
     auto* online = style::Place(eng::CreateObject("LeaderboardOnline", body), {0, 0}, {0, 0});
-    static const char* const periods[] = {"Today", "This week", "All time"};
+    static const char* const periods[] = {eng::TrNoop("Today"), eng::TrNoop("This week"), eng::TrNoop("All time")};
     static const char* const periodNames[] = {"LeaderboardPeriodDay", "LeaderboardPeriodWeek", "LeaderboardPeriodAll"};
     for (size_t k = 0; k < 3; ++k)
         board.periodText[k] =
-            Chip(online, periodNames[k], periods[k], {(static_cast<float>(k) - 1.f) * (kChipSize.x + 10.f), kPeriodY},
+            Chip(online, periodNames[k], eng::Tr(periods[k]), {(static_cast<float>(k) - 1.f) * (kChipSize.x + 10.f), kPeriodY},
                  kChipSize, 19.f, board.periodFace[k], [&board, k] { board.ChoosePeriod(static_cast<int>(k)); });
-    static const char* const views[] = {"Top", "Around me"};
+    static const char* const views[] = {eng::TrNoop("Top"), eng::TrNoop("Around me")};
     static const char* const viewNames[] = {"LeaderboardTop", "LeaderboardAround"};
     for (size_t k = 0; k < 2; ++k)
         board.viewText[k] =
-            Chip(online, viewNames[k], views[k], {(static_cast<float>(k) - 0.5f) * (kChipSize.x + 10.f), kViewY},
+            Chip(online, viewNames[k], eng::Tr(views[k]), {(static_cast<float>(k) - 0.5f) * (kChipSize.x + 10.f), kViewY},
                  kChipSize, 19.f, board.viewFace[k], [&board, k] { board.ChooseAround(k == 1); });
     board.Status = &style::Label(online, "LeaderboardStatus", "", eng::Font::InterRegular, 17.f, style::color::body,
                                  {0, kStatusY}, {kRowSize.x, 28.f});
@@ -144,10 +145,11 @@ LeaderboardScreenParts BuildLeaderboardScreen(eng::GameObject* canvas, MenuManag
 
     // The top ten under its column heads.
     auto* header = style::Place(eng::CreateObject("LeaderboardTopHeader", body), {0, kHeaderY}, {kRowSize.x, 24.f});
-    static const char* const heads[] = {"#", "SCORE", "TILE", "DATE"};
+    // The object names keep the English heads whatever the language.
+    static const char* const heads[] = {"#", eng::TrNoop("SCORE"), eng::TrNoop("TILE"), eng::TrNoop("DATE")};
     for (size_t c = 0; c < 4; ++c)
         board.heads[c] =
-            &style::Label(header, std::string("LeaderboardHead") + heads[c], heads[c], eng::Font::InterBold, 14.f,
+            &style::Label(header, std::string("LeaderboardHead") + heads[c], eng::Tr(heads[c]), eng::Font::InterBold, 14.f,
                           style::color::body, {kColumnX[c], 0}, {kColumnWidth[c], 24.f});
     for (size_t k = 0; k < board.rows.size(); ++k) {
         const std::string name = "LeaderboardRow" + std::to_string(k);
@@ -181,7 +183,7 @@ LeaderboardScreenParts BuildLeaderboardScreen(eng::GameObject* canvas, MenuManag
         ->Add<eng::Image>(eng::Sprite::FromIcon("leaderboard"), style::color::emptySquare);
     board.emptyTitle = &style::Label(empty, "LeaderboardEmptyTitle", "", eng::Font::InterExtraBold, 26.f,
                                      style::color::title, {0, -22.f}, {kRowSize.x, 40.f});
-    board.emptyHint = &style::Label(empty, "LeaderboardEmptyHint", "Your best games will be listed here.",
+    board.emptyHint = &style::Label(empty, "LeaderboardEmptyHint", eng::Tr("Your best games will be listed here."),
                                     eng::Font::InterRegular, 19.f, style::color::body, {0, -62.f}, {kRowSize.x, 30.f});
 
     board.mm = mm;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Curve.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Catalog.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
@@ -73,12 +74,12 @@ LostScreenParts BuildLostScreen(eng::GameObject* canvas, MenuManager* mm) {
     emitter.type = kBurstKind;
     emitterObject->SetActive(false);
 
-    eng::Text& title = style::Label(body, "LostTitle", "YOU LOST!", eng::Font::InterExtraBold, 54.f,
+    eng::Text& title = style::Label(body, "LostTitle", eng::Tr("YOU LOST!"), eng::Font::InterExtraBold, 54.f,
                                     style::color::title, {0, kTitleY}, {kCardSize.x - 40.f, 70.f});
 
     auto* score = style::Place(eng::CreateObject("LostScore", body), {0, kScoreY}, kScoreSize);
     style::Panel(score, "LostScorePanel", {0, 0}, kScoreSize, style::color::panel, 20.f);
-    eng::Text& label = style::Label(score, "LostScoreLabel", "Score", eng::Font::InterBold, 22.f,
+    eng::Text& label = style::Label(score, "LostScoreLabel", eng::Tr("Score"), eng::Font::InterBold, 22.f,
                                     style::color::panelLabel, {0, 42.f}, {kScoreSize.x - 20.f, 30.f});
     eng::Text& value = style::Label(score, "LostScoreValue", "0", eng::Font::InterExtraBold, 60.f,
                                     style::color::panelValue, {0, -14.f}, {kScoreSize.x - 20.f, 80.f});
@@ -86,11 +87,11 @@ LostScreenParts BuildLostScreen(eng::GameObject* canvas, MenuManager* mm) {
 
     const float side = 150.f;
     style::IconButton(body, "LostHome", "home", {-side, kButtonsY}).OnClick([&lost] { lost.GoToStart(); });
-    auto& takeBack = style::WideButton(body, "LostTakeBack", "undo", "Take back", {0, kButtonsY}, 184.f);
+    auto& takeBack = style::WideButton(body, "LostTakeBack", "undo", eng::Tr("Take back"), {0, kButtonsY}, 184.f);
     takeBack.OnClick([&lost] { lost.GoBackToPreviousMove(); });
     takeBack.SetFocusDefault(true);
     style::IconButton(body, "LostShare", "share", {side, kButtonsY}).OnClick([&lost] { lost.ShareScore(); });
-    style::Label(body, "LostHint", "Take back the last move and play on", eng::Font::InterRegular, 17.f,
+    style::Label(body, "LostHint", eng::Tr("Take back the last move and play on"), eng::Font::InterRegular, 17.f,
                  style::color::body, {0, kButtonsY - 58.f}, {kCardSize.x - 40.f, 26.f});
 
     container->Add<ShareScreenshot>();

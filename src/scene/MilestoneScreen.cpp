@@ -1,6 +1,7 @@
 #include "scene/MilestoneScreen.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/Catalog.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "scene/FitToWindow.h"
@@ -29,7 +30,7 @@ MilestoneScreenParts BuildMilestoneScreen(eng::GameObject* canvas, MenuManager* 
     // Not scaled with the screens: a wide window's height decides its size.
     body->Add<FitToWindow>().room = 0.8f;
     style::Panel(body, "MilestoneCard", {0, 0}, kCardSize, style::Hex(0xFFFFFF), 24.f);
-    style::Label(body, "MilestoneTitle", "NEW TILE!", eng::Font::InterExtraBold, 46.f, style::color::title,
+    style::Label(body, "MilestoneTitle", eng::Tr("NEW TILE!"), eng::Font::InterExtraBold, 46.f, style::color::title,
                  {0, kTitleY}, {kCardSize.x - 40.f, 64.f});
 
     // The number sits on a tile of its own, so it reads as the tile just made.
@@ -38,8 +39,8 @@ MilestoneScreenParts BuildMilestoneScreen(eng::GameObject* canvas, MenuManager* 
     style::Label(number, "MilestoneValue", "256", eng::Font::InterExtraBold, 80.f, style::color::panelValue, {0, 0},
                  kTileSize);
 
-    auto& close =
-        style::WideButton(body, "MilestoneClose", "check", "Continue", {0, kCloseY}, 200.f, style::color::button);
+    auto& close = style::WideButton(body, "MilestoneClose", "check", eng::Tr("Continue"), {0, kCloseY}, 200.f,
+                                    style::color::button);
     close.OnClick([&milestone] { milestone.Close(); });
     close.SetFocusDefault(true);
 

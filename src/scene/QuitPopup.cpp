@@ -1,6 +1,7 @@
 #include "scene/QuitPopup.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/Catalog.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "scene/SceneStyle.h"
@@ -14,15 +15,18 @@ constexpr float kCardRadius = 24.f;
 QuitPopupParts BuildQuitPopup(eng::GameObject* canvas, MenuManager* mm) {
     const auto [background, body] =
         style::PopupCard(canvas, "QuitBG", "QuitBody", kCardSize, kCardRadius, style::Hex(0x000000, 0.f), false);
-    style::Label(body, "QuitTitle", "Leave the game?", eng::Font::InterExtraBold, 40.f, style::color::title, {0, 88.f},
-                 {kCardSize.x - 40.f, 56.f});
-    style::Label(body, "QuitText", "Your boards are kept for next time.", eng::Font::InterBold, 22.f,
+    style::Label(body, "QuitTitle", eng::Tr("Leave the game?"), eng::Font::InterExtraBold, 40.f, style::color::title,
+                 {0, 88.f}, {kCardSize.x - 40.f, 56.f});
+    style::Label(body, "QuitText", eng::Tr("Your boards are kept for next time."), eng::Font::InterBold, 22.f,
                  style::color::body, {0, 30.f}, {kCardSize.x - 40.f, 34.f});
     // Staying is the safe answer to a back key pressed by mistake.
-    auto& stay = style::WideButton(body, "QuitCancel", "close", "Stay", {-95.f, -72.f}, 170.f, style::color::button);
+    auto& stay =
+        style::WideButton(body, "QuitCancel", "close", eng::Tr("Stay"), {-95.f, -72.f}, 170.f, style::color::button);
     stay.OnClick([mm] { mm->CloseQuitPopUp(); });
     stay.SetFocusDefault(true);
-    style::WideButton(body, "QuitConfirm", "check", "Quit", {95.f, -72.f}, 170.f).OnClick([mm] { mm->QuitGame(); });
+    style::WideButton(body, "QuitConfirm", "check", eng::Tr("Quit"), {95.f, -72.f}, 170.f).OnClick([mm] {
+        mm->QuitGame();
+    });
 
     body->SetActive(false);
     return {background, body};

@@ -4,6 +4,7 @@
 
 #include "engine/core/Curve.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Catalog.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "scene/SceneStyle.h"
@@ -45,15 +46,15 @@ RatePopupParts BuildRatePopup(eng::GameObject* canvas, MenuManager* mm) {
     style::Panel(body, "RateCard", {0, 0}, kBodySize, style::Hex(0xFFFFFF), 24.f);
 
     auto* question = style::Place(eng::CreateObject("RateText", body), {0, kQuestionY}, {kBodySize.x, 90.f});
-    style::Label(question, "RateQuestion", "Enjoying Tesk?", eng::Font::InterExtraBold, 38.f, style::color::title,
-                 {0, 18.f}, {kBodySize.x - 40.f, 50.f});
-    style::Label(question, "RateQuestionHint", "Tap the stars to rate the game", eng::Font::InterRegular, 19.f,
+    style::Label(question, "RateQuestion", eng::Tr("Enjoying Tesk?"), eng::Font::InterExtraBold, 38.f,
+                 style::color::title, {0, 18.f}, {kBodySize.x - 40.f, 50.f});
+    style::Label(question, "RateQuestionHint", eng::Tr("Tap the stars to rate the game"), eng::Font::InterRegular, 19.f,
                  style::color::body, {0, -24.f}, {kBodySize.x - 40.f, 28.f});
 
     auto* thanks = style::Place(eng::CreateObject("ThanksText", body), {0, kThanksY}, {kBodySize.x, 150.f});
-    style::Label(thanks, "ThanksTitle", "Thank you!", eng::Font::InterExtraBold, 44.f, style::color::title, {0, 22.f},
-                 {kBodySize.x - 40.f, 56.f});
-    style::Label(thanks, "ThanksHint", "Your rating helps others find Tesk.", eng::Font::InterRegular, 19.f,
+    style::Label(thanks, "ThanksTitle", eng::Tr("Thank you!"), eng::Font::InterExtraBold, 44.f, style::color::title,
+                 {0, 22.f}, {kBodySize.x - 40.f, 56.f});
+    style::Label(thanks, "ThanksHint", eng::Tr("Your rating helps others find Tesk."), eng::Font::InterRegular, 19.f,
                  style::color::body, {0, -26.f}, {kBodySize.x - 40.f, 28.f});
     thanks->SetActive(false);
 
@@ -74,7 +75,7 @@ RatePopupParts BuildRatePopup(eng::GameObject* canvas, MenuManager* mm) {
 
     // The button and its shadow grow in together, so they share a container of the button's size.
     auto* rateButton = style::Place(eng::CreateObject("RateButton", body), {0, kButtonY}, {kButtonWidth, 64.f});
-    auto& rateFace = style::WideButton(rateButton, "RateButtonFace", "star", "RATE", {0, 0}, kButtonWidth);
+    auto& rateFace = style::WideButton(rateButton, "RateButtonFace", "star", eng::Tr("RATE"), {0, 0}, kButtonWidth);
     rateFace.OnClick([&rate] { rate.Rate(); });
     rateFace.SetFocusDefault(true);
     rateButton->SetActive(false);

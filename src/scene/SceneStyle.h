@@ -84,11 +84,14 @@ inline eng::GameObject* Panel(eng::GameObject* parent, const std::string& name, 
     return p;
 }
 
-// A line of text in a rectangle of its own.
+// A line of text in a rectangle of its own (wrapped bodies call SetWrap).
 inline eng::Text& Label(eng::GameObject* parent, const std::string& name, const std::string& text, eng::Font font,
                         float size, eng::Color c, eng::Vec2 pos, eng::Vec2 box, eng::HAlign h = eng::HAlign::Center) {
     auto* o = Place(eng::CreateObject(name, parent), pos, box);
-    return o->Add<eng::Text>(text, font, size, c, h, eng::VAlign::Middle);
+    auto& t = o->Add<eng::Text>(text, font, size, c, h, eng::VAlign::Middle);
+    // A line too long for its box (a long word in some language) is drawn smaller, never cut.
+    t.SetShrinkToFit(true);
+    return t;
 }
 
 // A rounded button with a white icon; the caller adds the click actions.

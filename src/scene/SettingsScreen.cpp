@@ -1,9 +1,12 @@
 #include "scene/SettingsScreen.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/Catalog.h"
 #include "engine/widgets/ColorText.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
@@ -22,9 +25,17 @@ constexpr float kSwitchStep = 145.f;
 constexpr float kThemeLabelY = 92.f;
 constexpr float kSwatchY = 30.f;
 constexpr float kSwatch = 56.f;
-constexpr float kListY = -80.f;
-constexpr float kListStep = 78.f;
-constexpr float kContinueY = -330.f;
+constexpr float kListY = -62.f;
+constexpr float kListStep = 64.f;
+constexpr float kListHeight = 56.f;
+constexpr float kContinueY = -340.f;
+
+// The list of languages, in the publisher's order, each named in itself.
+constexpr std::array<const char*, 14> kLanguageOrder{"en", "fr", "de", "es", "it", "nl", "pt",
+                                                     "pl", "el", "hu", "bg", "ro", "cs", "sh"};
+constexpr float kChoiceTopY = 250.f;
+constexpr float kChoiceStep = 66.f;
+constexpr eng::Vec2 kChoiceSize{190.f, 56.f};
 
 // The swatch of a theme shows a tile from the middle of its range, where themes differ most.
 eng::Color SwatchColor(int theme) {
@@ -45,6 +56,52 @@ eng::Image* Switch(eng::GameObject* parent, const std::string& name, const std::
     return &img;
 }
 
+// A language as its speakers name it.
+std::string LanguageName(const std::string& code) {
+    // TRANSLATORS: the name of your language in itself ("Français", "Deutsch"), as the list of
+    // languages shows it to every player.
+    return std::string(eng::Catalog::TranslateIn(code, "language name", "English"));
+}
+
+// A choice of the list: a button face with its word, centred.
+eng::Image* Choice(eng::GameObject* parent, const std::string& name, const std::string& word, eng::Vec2 pos,
+                   eng::Vec2 size, SettingsManager& settings, const std::string& code) {
+    auto* face = style::Panel(parent, name, pos, size, style::color::button, style::metric::buttonRadius, false);
+    face->Require<eng::Image>().SetRaycastTarget(true);
+    style::Label(face, name + "Text", word, eng::Font::InterExtraBold, 21.f, style::color::buttonIcon, {0, 0},
+                 {size.x - 16.f, size.y})
+        .SetShrinkToFit(true);
+    face->Add<eng::Button>().OnClick([&settings, code] { settings.ChooseLanguage(code); });
+    return face->Get<eng::Image>();
+}
+
+// The list of languages: a card over the settings card, closed until the language button opens it.
+eng::GameObject* BuildLanguageCard(eng::GameObject* body, SettingsManager& settings) {
+    auto* card = style::Place(eng::CreateObject("LanguageCard", body), {0, 0}, kCardSize);
+    card->Add<eng::Image>(eng::Sprite::Rounded(kCardRadius), style::Hex(0xFFFFFF), true);
+    style::Label(card, "LanguageTitle", eng::Tr("Language"), eng::Font::InterExtraBold, 44.f, style::color::title,
+                 {-20.f, kTitleY}, {kCardSize.x - 120.f, 64.f});
+    style::IconButton(card, "LanguageClose", "close", {kCardSize.x * 0.5f - 52.f, kTitleY}, style::color::button, 52.f)
+        .OnClick([&settings] { settings.CloseLanguages(); });
+    settings.languageFaces.emplace_back("",
+                                        Choice(card, "LanguageSystem", eng::TrC("language", "System"), {0, kChoiceTopY},
+                                               {2 * kChoiceSize.x + 20.f, kChoiceSize.y}, settings, ""));
+    const std::vector<std::string> known = eng::Catalog::Languages();
+    int slot = 0;
+    for (const char* code : kLanguageOrder) {
+        if (std::find(known.begin(), known.end(), code) == known.end()) continue;
+        const float x = slot % 2 == 0 ? -(kChoiceSize.x + 20.f) * 0.5f : (kChoiceSize.x + 20.f) * 0.5f;
+        const float y = kChoiceTopY - kChoiceStep * static_cast<float>(1 + slot / 2);
+        settings.languageFaces.emplace_back(code, Choice(card, std::string("Language_") + code, LanguageName(code),
+                                                         {x, y}, kChoiceSize, settings, code));
+        ++slot;
+    }
+    settings.languageChosen = style::color::buttonAccent;
+    settings.languageOther = style::color::button;
+    card->SetActive(false);
+    return card;
+}
+
 } // namespace
 
 SettingsScreenParts BuildSettingsScreen(eng::GameObject* canvas, MenuManager* mm, GameManager* gm) {
@@ -55,21 +112,22 @@ SettingsScreenParts BuildSettingsScreen(eng::GameObject* canvas, MenuManager* mm
         ->Add<eng::Image>(eng::Sprite::Plain(), style::color::background.WithAlpha(0.96f), true);
     auto* body = style::Place(eng::CreateObject("SettingsBody", container), {0, 0}, kCardSize);
     style::Panel(body, "SettingsCard", {0, 0}, kCardSize, style::Hex(0xFFFFFF), kCardRadius);
-    style::Label(body, "SettingsTitle", "Settings", eng::Font::InterExtraBold, 48.f, style::color::title, {0, kTitleY},
-                 {kCardSize.x - 40.f, 64.f});
+    style::Label(body, "SettingsTitle", eng::Tr("Settings"), eng::Font::InterExtraBold, 48.f, style::color::title,
+                 {0, kTitleY}, {kCardSize.x - 40.f, 64.f});
 
     eng::Button* soundButton = nullptr;
     eng::Button* musicButton = nullptr;
     eng::Button* contrastButton = nullptr;
-    settings.soundImg = Switch(body, "ToggleSound", "sound_on", "Sound", -kSwitchStep, soundButton);
-    settings.musicImg = Switch(body, "ToggleMusic", "music_on", "Music", 0, musicButton);
-    settings.contrastImg = Switch(body, "ContrastToggle", "contrast_off", "Contrast", kSwitchStep, contrastButton);
+    settings.soundImg = Switch(body, "ToggleSound", "sound_on", eng::Tr("Sound"), -kSwitchStep, soundButton);
+    settings.musicImg = Switch(body, "ToggleMusic", "music_on", eng::Tr("Music"), 0, musicButton);
+    settings.contrastImg =
+        Switch(body, "ContrastToggle", "contrast_off", eng::Tr("Contrast"), kSwitchStep, contrastButton);
     soundButton->OnClick([&settings] { settings.ToggleSound(); });
     musicButton->OnClick([&settings] { settings.ToggleMusic(); });
     contrastButton->OnClick([&settings] { settings.ToggleContrast(); });
 
-    style::Label(body, "ThemeLabel", "Tile colours", eng::Font::InterBold, 22.f, style::color::body, {0, kThemeLabelY},
-                 {kCardSize.x - 40.f, 30.f});
+    style::Label(body, "ThemeLabel", eng::Tr("Tile colours"), eng::Font::InterBold, 22.f, style::color::body,
+                 {0, kThemeLabelY}, {kCardSize.x - 40.f, 30.f});
     for (int i = 0; i < 5; ++i) {
         const std::string n = std::to_string(i);
         const float x = static_cast<float>(i - 2) * 80.f;
@@ -85,17 +143,24 @@ SettingsScreenParts BuildSettingsScreen(eng::GameObject* canvas, MenuManager* mm
     }
 
     const float width = 340.f;
-    style::WideButton(body, "SettingsHowToPlay", "help", "How to play", {0, kListY}, width, style::color::button)
+    style::WideButton(body, "SettingsLanguage", "language", eng::Tr("Language"), {0, kListY}, width,
+                      style::color::button, kListHeight)
+        .OnClick([&settings] { settings.OpenLanguages(); });
+    style::WideButton(body, "SettingsHowToPlay", "help", eng::Tr("How to play"), {0, kListY - kListStep}, width,
+                      style::color::button, kListHeight)
         .OnClick([&settings] { settings.HowToPlay(); });
-    style::WideButton(body, "SettingsRateUs", "star", "Rate us", {0, kListY - kListStep}, width, style::color::button)
+    style::WideButton(body, "SettingsRateUs", "star", eng::Tr("Rate us"), {0, kListY - 2 * kListStep}, width,
+                      style::color::button, kListHeight)
         .OnClick([&settings] { settings.RateUs(); });
-    style::WideButton(body, "SettingsPrivacy", "privacy", "Privacy policy", {0, kListY - 2 * kListStep}, width,
-                      style::color::button)
+    style::WideButton(body, "SettingsPrivacy", "privacy", eng::Tr("Privacy policy"), {0, kListY - 3 * kListStep}, width,
+                      style::color::button, kListHeight)
         .OnClick([&settings] { settings.GoToPrivacy(); });
-    auto& continueButton = style::WideButton(body, "SettingsContinue", "play", "Continue", {0, kContinueY}, width);
+    auto& continueButton =
+        style::WideButton(body, "SettingsContinue", "play", eng::Tr("Continue"), {0, kContinueY}, width);
     continueButton.OnClick([&settings] { settings.Continue(); });
     continueButton.SetFocusDefault(true);
 
+    settings.LanguageCard = BuildLanguageCard(body, settings);
     settings.gm = gm;
     settings.mm = mm;
     settings.SettingsBody = body;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Curve.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Catalog.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectMask.h"
@@ -77,7 +78,7 @@ StartScreenParts BuildStartScreen(eng::GameObject* canvas, MenuManager* mm) {
     auto* header = Group(pieces, "StartHeader", {0, kHeaderY}, {kBodySize.x, 150.f});
     tileart::Wordmark(header, "StartWordmark", {0, 22.f}, 78.f);
     // No wider than the wordmark, so that it fits the wide layout's column too.
-    style::Label(header, "StartTagline", "Slide. Merge. Grow.", eng::Font::InterBold, 22.f, style::color::body,
+    style::Label(header, "StartTagline", eng::Tr("Slide. Merge. Grow."), eng::Font::InterBold, 22.f, style::color::body,
                  {0, -52.f}, {kTaglineWidth, 30.f});
 
     // Carousel: the window clips the strip; the strip holds the three slots.
@@ -106,8 +107,8 @@ StartScreenParts BuildStartScreen(eng::GameObject* canvas, MenuManager* mm) {
 
     // Main button and new-game button: each has its own opacity group for the launch fade.
     auto* playHolder = Group(pieces, "PlayButton", {0, kPlayY}, {300.f, 84.f});
-    eng::Button& faceButton =
-        style::WideButton(playHolder, "PlayFace", "play", "PLAY", {0, 0}, 300.f, style::color::buttonAccent, 84.f);
+    eng::Button& faceButton = style::WideButton(playHolder, "PlayFace", "play", eng::Tr("PLAY"), {0, 0}, 300.f,
+                                                style::color::buttonAccent, 84.f);
     auto* play = playHolder;
     // The click belongs to the named object, so a script's "click PlayButton" and the manager's
     // enabling act on one button.
@@ -125,7 +126,7 @@ StartScreenParts BuildStartScreen(eng::GameObject* canvas, MenuManager* mm) {
     style::Panel(newGame, "NewGameFace", {0, 0}, {230.f, 60.f}, style::color::button, style::metric::buttonRadius);
     style::Place(eng::CreateObject("NewGameIcon", newGame), {-78.f, 0}, {26.f, 26.f})
         ->Add<eng::Image>(eng::Sprite::FromIcon("restart"), style::color::buttonIcon);
-    style::Label(newGame, "NewGameText", "New game", eng::Font::InterExtraBold, 22.f, style::color::buttonIcon,
+    style::Label(newGame, "NewGameText", eng::Tr("New game"), eng::Font::InterExtraBold, 22.f, style::color::buttonIcon,
                  {14.f, 0}, {160.f, 60.f});
     newGame->Add<eng::Image>(eng::Sprite::Plain(), style::Hex(0xFFFFFF, 0.f), true);
     newGame->Add<eng::Button>().OnClick([&start] { start.LaunchGrid(false); });

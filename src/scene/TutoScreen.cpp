@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/Catalog.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "scene/SceneStyle.h"
@@ -28,11 +29,11 @@ struct Page {
 
 // Short and true to the rules: slide, merge, new tiles and the end of a game.
 constexpr std::array<Page, 3> kPages{{
-    {"Swipe left, right, up or down. Every tile slides as far as it can.",
+    {eng::TrNoop("Swipe left, right, up or down. Every tile slides as far as it can."),
      {0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 4, 0, 0, 2, 0, 0}},
-    {"Two equal tiles that meet merge into one: 4 and 4 make 8, and the 8 joins your score.",
+    {eng::TrNoop("Two equal tiles that meet merge into one: 4 and 4 make 8, and the 8 joins your score."),
      {0, 0, 0, 0, 0, 0, 4, 4, 0, 0, 0, 2, 0, 0, 0, 0}},
-    {"Each move brings a new 2 or 4. The game ends when the board is full and no neighbours match.",
+    {eng::TrNoop("Each move brings a new 2 or 4. The game ends when the board is full and no neighbours match."),
      {2, 8, 2, 4, 4, 16, 32, 8, 2, 64, 128, 16, 4, 8, 2, 4}},
 }};
 
@@ -52,8 +53,8 @@ TutoScreenParts BuildTutoScreen(eng::GameObject* canvas, MenuManager* mm) {
 
     const auto [background, body] =
         style::PopupCard(canvas, "TutoBG", "TutoBody", kCardSize, kCardRadius, style::Hex(0x2B1F16, 0.f), true);
-    style::Label(body, "TutoTitle", "How to play", eng::Font::InterExtraBold, 44.f, style::color::title, {0, kTitleY},
-                 {kCardSize.x - 120.f, 60.f});
+    style::Label(body, "TutoTitle", eng::Tr("How to play"), eng::Font::InterExtraBold, 44.f, style::color::title,
+                 {0, kTitleY}, {kCardSize.x - 120.f, 60.f});
     style::IconButton(body, "TutoClose", "close", {kCardSize.x * 0.5f - 50.f, kTitleY}, style::color::button, 52.f)
         .OnClick([&tuto] { tuto.CloseTuto(); });
 
@@ -61,7 +62,7 @@ TutoScreenParts BuildTutoScreen(eng::GameObject* canvas, MenuManager* mm) {
     auto* boards = style::Place(eng::CreateObject("TutoGridBody", body), {0, kBoardY}, {kBoardSide, kBoardSide});
     for (size_t i = 0; i < kPages.size(); ++i) {
         const std::string n = std::to_string(i + 1);
-        eng::Text& t = style::Label(texts, "TutoText" + n, kPages[i].text, eng::Font::InterBold, 24.f,
+        eng::Text& t = style::Label(texts, "TutoText" + n, eng::Tr(kPages[i].text), eng::Font::InterBold, 24.f,
                                     style::color::body, {0, 0}, {kCardSize.x - 60.f, 110.f});
         t.SetWrap(true);
         tileart::ExampleBoard(boards, "TutoBoard" + n, {0, 0}, kBoardSide, kPages[i].board);
@@ -73,7 +74,7 @@ TutoScreenParts BuildTutoScreen(eng::GameObject* canvas, MenuManager* mm) {
     tuto.rightArrow = &PageArrow(body, "TutoNext", "arrow_right", 150.f, next);
     prev->OnClick([&tuto] { tuto.ChangePage(false); });
     next->OnClick([&tuto] { tuto.ChangePage(true); });
-    // Paging on until the last page, where "Let's play" takes over.
+    // Paging on until the last page, where eng::Tr("Let's play") takes over.
     next->SetFocusDefault(true);
     tuto.pageText = &style::Label(body, "TutoPage", "1", eng::Font::InterExtraBold, 28.f, style::color::title,
                                   {-30.f, kPagerY}, {50.f, 40.f}, eng::HAlign::Right);
@@ -83,8 +84,8 @@ TutoScreenParts BuildTutoScreen(eng::GameObject* canvas, MenuManager* mm) {
                                        {30.f, kPagerY}, {50.f, 40.f}, eng::HAlign::Left);
 
     auto* playBody = style::Place(eng::CreateObject("TutoPlayBody", body), {0, kPlayY}, {300.f, 76.f});
-    auto& play =
-        style::WideButton(playBody, "TutoPlay", "play", "Let's play", {0, 0}, 300.f, style::color::buttonAccent, 76.f);
+    auto& play = style::WideButton(playBody, "TutoPlay", "play", eng::Tr("Let's play"), {0, 0}, 300.f,
+                                   style::color::buttonAccent, 76.f);
     play.OnClick([&tuto] { tuto.Play(); });
     play.SetFocusDefault(true);
 

@@ -344,6 +344,17 @@ void SaveManager::SaveTheme() {
     eng::Prefs::SetInt("theme", StaticData::state.theme);
 }
 
+void SaveManager::SaveLanguage(const std::string& code) {
+    if (code.empty())
+        eng::Prefs::DeleteKey("language");
+    else
+        eng::Prefs::SetString("language", code);
+}
+
+std::string SaveManager::StoredLanguage() {
+    return eng::Prefs::GetString("language");
+}
+
 void SaveManager::SaveRated() {
     eng::Prefs::SetInt("rated", 0);
 }

@@ -5,6 +5,7 @@
 //   "json_history"  board type last played, best scores and unfinished boards ({"v","g","b","l"})
 //   "losses"        games lost, until the player has rated the game ("rated" then)
 //   "nosound", "nomusic", "highcontrast", "theme"   the settings' switches
+//   "language"      the language chosen in the settings (absent: the system's)
 //   "install_date", "gdprconsent"                   the publisher's first-start marks
 //   "online_server"  the online leaderboard's URL while the player has it on
 //   "json_online"    the online account, unused tickets, games not sent yet, the boards last seen
@@ -43,6 +44,10 @@ public:
     static void SaveMusic();
     static void SaveHighContrast();
     static void SaveTheme();
+    // The language chosen in the settings ("fr" ...), or none (empty: speak the system's).
+    static void SaveLanguage(const std::string& code);
+    // The stored language choice, empty when there is none.
+    [[nodiscard]] static std::string StoredLanguage();
     // The player has rated the game: no more rate-us pop-ups.
     static void SaveRated();
     // The day the game was first opened on this device; false when it was already stored.

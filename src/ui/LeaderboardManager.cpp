@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/Catalog.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "game/LeaderboardService.h"
@@ -182,11 +183,12 @@ void LeaderboardManager::ShowDevice() {
     Write(emptyHint, "Your best games will be listed here.");
     LeaderboardService& service = LeaderboardService::Current();
     const BoardStats stats = service.Stats(shownType);
-    Write(StatsGamesPlayed, std::to_string(stats.gamesPlayed));
-    Write(StatsBestScore, std::to_string(stats.bestScore));
-    Write(StatsAverageScore, std::to_string(stats.averageScore));
+    Write(StatsGamesPlayed, eng::Number(stats.gamesPlayed));
+    Write(StatsBestScore, eng::Number(stats.bestScore));
+    Write(StatsAverageScore, eng::Number(stats.averageScore));
+    // A tile's value reads as on the tile itself.
     Write(StatsLargestTile, std::to_string(stats.largestTile));
-    Write(StatsTotalMoves, std::to_string(stats.totalMoves));
+    Write(StatsTotalMoves, eng::Number(stats.totalMoves));
     Write(StatsTimePlayed, FormatTime(stats.secondsPlayed));
 
     const std::vector<GameRecord> best = service.Best(shownType, rows.size());
@@ -197,25 +199,36 @@ void LeaderboardManager::ShowDevice() {
         if (k >= best.size()) continue;
         const GameRecord& g = best[k];
         Write(row.rank, std::to_string(k + 1));
-        Write(row.score, std::to_string(g.score));
+        Write(row.score, eng::Number(g.score));
         Write(row.tile, std::to_string(g.largestTile));
         // The day is enough on a line; the full time is in the exported statistics.
-        Write(row.date, g.date.size() >= 10 ? g.date.substr(0, 10) : g.date);
+        Write(row.date, FormatDate(g.date));
     }
     if (TopHeader) TopHeader->SetActive(!best.empty());
     if (EmptyState) EmptyState->SetActive(best.empty());
-    Write(emptyTitle, "No " + std::string(BoardType::FromIndexOr4x4(shownType).Name()) + " games yet");
+    Write(emptyTitle, eng::Fill(eng::Tr("No {board} games yet"), "board", BoardType::FromIndexOr4x4(shownType).Name()));
+}
+
+std::string LeaderboardManager::FormatDate(const std::string& date) {
+    const auto digits = [&date](std::size_t from, std::size_t n) {
+        for (std::size_t i = from; i < from + n; ++i)
+            if (i >= date.size() || date[i] < '0' || date[i] > '9') return false;
+        return true;
+    };
+    if (!digits(0, 4) || date[4] != '-' || !digits(5, 2) || date[7] != '-' || !digits(8, 2)) return date.substr(0, 10);
+    // TRANSLATORS: the date of a leaderboard row; {day} and {month} have two digits.
+    std::string text = eng::TrC("leaderboard date", "{year}-{month}-{day}");
+    text = eng::Fill(text, "year", date.substr(0, 4));
+    text = eng::Fill(text, "month", date.substr(5, 2));
+    return eng::Fill(text, "day", date.substr(8, 2));
 }
 
 std::string LeaderboardManager::FormatTime(double seconds) {
     const auto total = static_cast<long long>(std::floor(std::max(0.0, seconds)));
     const long long h = total / 3600, m = total / 60 % 60, s = total % 60;
-    char text[48];
-    if (h > 0)
-        std::snprintf(text, sizeof text, "%lldh %02lldm", h, m);
-    else if (m > 0)
-        std::snprintf(text, sizeof text, "%lldm %02llds", m, s);
-    else
-        std::snprintf(text, sizeof text, "%llds", s);
-    return text;
+    const auto two = [](long long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    // TRANSLATORS: time played; {h} hours, {mm} minutes (two digits), {m} minutes, {ss} and {s} seconds.
+    if (h > 0) return eng::Fill(eng::Fill(eng::Tr("{h}h {mm}m"), "h", eng::Number(h)), "mm", two(m));
+    if (m > 0) return eng::Fill(eng::Fill(eng::Tr("{m}m {ss}s"), "m", std::to_string(m)), "ss", two(s));
+    return eng::Fill(eng::Tr("{s}s"), "s", std::to_string(s));
 }

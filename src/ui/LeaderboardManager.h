@@ -101,6 +101,9 @@ public:
 
     // Time played as the statistics show it: "42s", "12m 05s", "3h 02m".
     [[nodiscard]] static std::string FormatTime(double seconds);
+    // The day of a record's date ("2026-12-25..." in the store) as the language writes a date; a
+    // date of another shape is shown as it is, cut to its first ten characters.
+    [[nodiscard]] static std::string FormatDate(const std::string& date);
 
 private:
     void ShowDevice();

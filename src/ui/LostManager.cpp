@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Catalog.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Text.h"
 #include "static/StaticData.h"
@@ -22,9 +23,9 @@ void LostManager::Initialize(float scale) {
 }
 
 void LostManager::UpdateScore(bool best) {
-    if (scoreText2) scoreText2->SetText(std::to_string(StaticData::state.currentScore));
-    if (titleText) titleText->SetText(end_message[best ? 1 : 0]);
-    if (scoreText1) scoreText1->SetText(best ? "New Best Score" : "Score");
+    if (scoreText2) scoreText2->SetText(eng::Number(StaticData::state.currentScore));
+    if (titleText) titleText->SetText(eng::Tr(end_message[best ? 1 : 0]));
+    if (scoreText1) scoreText1->SetText(best ? eng::Tr("New Best Score") : eng::Tr("Score"));
 }
 
 void LostManager::Activate(bool best) {

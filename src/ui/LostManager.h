@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Curve.h"
+#include "engine/platform/Catalog.h"
 
 namespace eng {
 class GameObject;
@@ -30,7 +31,8 @@ public:
     eng::Text* titleText = nullptr;
     // The score block's scale is 1 plus this curve's value during the pop.
     eng::Curve ac;
-    const std::array<std::string, 2> end_message{"YOU LOST!", "CONGRATS!"};
+    const std::array<std::string, 2> end_message{eng::TrNoop("YOU LOST!"),
+                                                 eng::TrNoop("CONGRATS!")}; // shown translated
     bool isSharing = false;
 
     static constexpr int particlesPerBurst = 50;

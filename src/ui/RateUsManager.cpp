@@ -6,6 +6,7 @@
 #include "config/Deployment.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Catalog.h"
 #include "engine/platform/Platform.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
@@ -56,5 +57,5 @@ eng::Routine RateUsManager::ShowThanksMessage() {
     if (Text) Text->SetActive(false);
     if (ThanksText) ThanksText->SetActive(true);
     if (RateButton)
-        if (auto* label = RateButton->GetInChildren<eng::Text>()) label->SetText("RETURN");
+        if (auto* label = RateButton->GetInChildren<eng::Text>()) label->SetText(eng::Tr("RETURN"));
 }

@@ -5,14 +5,19 @@
 #include "config/Deployment.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Catalog.h"
 #include "engine/platform/Platform.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 #include "game/GameManager.h"
 #include "global/MusicManager.h"
+#include "global/QuorManager.h"
 #include "global/SoundManager.h"
+#include "static/LanguageChoice.h"
 #include "static/SaveManager.h"
 #include "static/StaticData.h"
 #include "ui/MenuManager.h"
+#include "ui/StartManager.h"
 
 void SettingsManager::Initialize(float scale) {
     if (SettingsBody) SettingsBody->rect().SetLocalScale({scale, scale, 1});
@@ -100,4 +105,42 @@ void SettingsManager::DisplayThemeChosen(int theme) {
     for (int i = 0; i < 5; ++i)
         if (eng::Image* mark = colorBG[static_cast<size_t>(i)])
             mark->SetColor(mark->color().WithAlpha(i == theme ? 1.f : 0.f));
+}
+
+void SettingsManager::OpenLanguages() {
+    if (!LanguageCard) return;
+    if (mm) mm->PlaySound("pop", 1.f);
+    DisplayLanguageChosen();
+    LanguageCard->SetActive(true);
+}
+
+void SettingsManager::CloseLanguages() {
+    if (!LanguageCard || !LanguageCard->activeSelf()) return;
+    if (mm) mm->PlaySound("pop", 1.f);
+    LanguageCard->SetActive(false);
+}
+
+void SettingsManager::ChooseLanguage(const std::string& code) {
+    const std::string from = eng::Catalog::Language();
+    LanguageChoice::Choose(code);
+    // The screens stay as they are, only their words change: the player keeps their place.
+    if (eng::GameObject* canvas = gameObject().parent()) Retranslate(*canvas, from);
+    if (gm) gm->UpdateUI();
+    if (mm && mm->stm) mm->stm->UpdateDisplay();
+    if (QuorManager::instance) QuorManager::instance->SetGDPRLanguage();
+    DisplayLanguageChosen();
+    CloseLanguages();
+}
+
+void SettingsManager::DisplayLanguageChosen() {
+    const std::string chosen = LanguageChoice::Stored();
+    for (const auto& [code, face] : languageFaces)
+        if (face) face->SetColor(code == chosen ? languageChosen : languageOther);
+}
+
+void SettingsManager::Retranslate(eng::GameObject& root, const std::string& from) {
+    std::vector<eng::Text*> texts;
+    root.CollectInChildren(texts, true);
+    for (eng::Text* t : texts)
+        if (!t->text().empty()) t->SetText(eng::Catalog::Retranslate(t->text(), from));
 }

@@ -4,6 +4,9 @@
 // once under their keys.
 
 #include <array>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/widgets/Sprite.h"
@@ -35,6 +38,12 @@ public:
     eng::Sprite musicOff;
     eng::Sprite contrastOn;
     eng::Sprite contrastOff;
+    // The list of languages over the settings card, and each choice's code ("" for the system's)
+    // with the face that shows it chosen.
+    eng::GameObject* LanguageCard = nullptr;
+    std::vector<std::pair<std::string, eng::Image*>> languageFaces;
+    eng::Color languageChosen;
+    eng::Color languageOther;
 
     // Scales the body, marks the chosen theme and finds the music service.
     void Initialize(float scale);
@@ -58,4 +67,15 @@ public:
     void ChangeTheme(int theme);
     // Shows the mark of that theme only.
     void DisplayThemeChosen(int theme);
+    // Opens the list of languages, the current choice marked.
+    void OpenLanguages();
+    // Closes the list of languages.
+    void CloseLanguages();
+    // Speaks `code` from now on ("" for the system's language), stores the choice, puts every text
+    // of the screens into the new language in place and closes the list.
+    void ChooseLanguage(const std::string& code);
+    // Marks the stored choice in the list.
+    void DisplayLanguageChosen();
+    // Every text under root, shown in language `from`, in the language spoken now.
+    static void Retranslate(eng::GameObject& root, const std::string& from);
 };

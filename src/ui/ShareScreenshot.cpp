@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Capture.h"
+#include "engine/platform/Catalog.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ShareSheet.h"
 #include "engine/widgets/Image.h"
@@ -38,11 +39,11 @@ void ShareScreenshot::shareScreenshot() {
 }
 
 std::string ShareScreenshot::ShareSubject() {
-    return "I challenge you to beat my high score in Tesk";
+    return eng::Tr("I challenge you to beat my high score in Tesk");
 }
 
 std::string ShareScreenshot::ShareMessage() {
-    return std::string("I challenge you to beat my high score in Tesk. Get the Tesk app from the link below. ") + "\n" +
+    return eng::Tr("I challenge you to beat my high score in Tesk. Get the Tesk app from the link below.") + " \n" +
            Deployment::storePageUrl;
 }
 
@@ -106,7 +107,9 @@ eng::Routine ShareScreenshot::shareScreenShotInIOs() {
 
 eng::Routine ShareScreenshot::ShowNotice(std::string where) {
     if (!notice) co_return;
-    if (noticeText) noticeText->SetText("Picture saved to " + NoticePath(where) + "\nThe message is on the clipboard");
+    if (noticeText)
+        noticeText->SetText(
+            eng::Fill(eng::Tr("Picture saved to {path}\nThe message is on the clipboard"), "path", NoticePath(where)));
     notice->SetActive(true);
     co_await eng::Seconds(noticeDuration);
     notice->SetActive(false);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Catalog.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectMask.h"
@@ -54,7 +55,7 @@ void StartManager::UpdateGridText() {
     for (size_t i = 0; i < 3; ++i) {
         const auto k = static_cast<size_t>(shown[i]);
         if (gridImg[i]) gridImg[i]->SetSprite(gridSprite[k]);
-        if (typeText[i]) typeText[i]->SetText(types[k]);
+        if (typeText[i]) typeText[i]->SetText(eng::Tr(types[k]));
     }
 }
 
@@ -62,11 +63,11 @@ void StartManager::UpdateDisplay() {
     thereIsSaved = false;
     UpdateGridText();
     if (!HasSaved()) {
-        if (playText) playText->SetText(buttonText[0]);
+        if (playText) playText->SetText(eng::Tr(buttonText[0]));
         SetScale(NewGameButton, 0);
     } else {
         thereIsSaved = true;
-        if (playText) playText->SetText(buttonText[1]);
+        if (playText) playText->SetText(eng::Tr(buttonText[1]));
         SetScale(NewGameButton, 1);
     }
 }
@@ -91,13 +92,13 @@ eng::Routine StartManager::ManageButtonAnimation() {
     if (saved && !thereIsSaved) {
         thereIsSaved = true;
         co_await eng::Seconds(d);
-        if (playText) playText->SetText(buttonText[1]);
+        if (playText) playText->SetText(eng::Tr(buttonText[1]));
         if (NewGameButton) StartRoutine(StaticMove::ChangeUIObjectScale(NewGameButton, 1, ac, d, false));
     } else if (!saved && thereIsSaved) {
         thereIsSaved = false;
         if (NewGameButton) StartRoutine(StaticMove::ChangeUIObjectScale(NewGameButton, 0, ac, d, false));
         co_await eng::Seconds(d);
-        if (playText) playText->SetText(buttonText[0]);
+        if (playText) playText->SetText(eng::Tr(buttonText[0]));
     }
 }
 

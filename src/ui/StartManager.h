@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Curve.h"
+#include "engine/platform/Catalog.h"
 #include "engine/widgets/Sprite.h"
 
 namespace eng {
@@ -48,8 +49,10 @@ public:
     bool isChanging = false;
     bool isMoving = false;
     bool thereIsSaved = false;
-    std::array<std::string, 4> types{"Classic - 4x4", "Large - 5x5", "Wide - 6x6", "Huge - 8x8"};
-    std::array<std::string, 2> buttonText{"PLAY", "CONTINUE"};
+    // In English; shown in the player's language.
+    std::array<std::string, 4> types{eng::TrNoop("Classic - 4x4"), eng::TrNoop("Large - 5x5"),
+                                     eng::TrNoop("Wide - 6x6"), eng::TrNoop("Huge - 8x8")};
+    std::array<std::string, 2> buttonText{eng::TrNoop("PLAY"), eng::TrNoop("CONTINUE")};
     float delay_anim = 0.3f;
     // The launch animation runs; the back key waits for it.
     bool isStarting = false;

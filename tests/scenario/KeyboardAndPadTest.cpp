@@ -174,7 +174,8 @@ TEST_P(WithoutPointer, SettingsFromTheBoardAreChangedAndLeft) {
     EXPECT_EQ(StaticData::state.theme, 1);
     EXPECT_EQ(eng::Prefs::GetInt("theme", -1), 1);
 
-    for (const char* below : {"SettingsHowToPlay", "SettingsRateUs", "SettingsPrivacy", "SettingsContinue"}) {
+    for (const char* below :
+         {"SettingsLanguage", "SettingsHowToPlay", "SettingsRateUs", "SettingsPrivacy", "SettingsContinue"}) {
         Press(eng::Key::Down, 0.05);
         EXPECT_EQ(Focused(), below);
     }

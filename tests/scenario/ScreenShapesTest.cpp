@@ -159,7 +159,7 @@ TEST_P(Shapes, EveryScreenFitsTheWindowWithNoControlOverAnother) {
 
     Click("PlayButton");
     Check("board 8x8", "UIContainer");
-    EXPECT_EQ(game->TextOf("ScorePanelValue"), "2147483647");
+    EXPECT_EQ(game->TextOf("ScorePanelValue"), "2,147,483,647");
     const Rect tray = engine->WindowRectOf(*eng::Find("BoardTray"));
     // Landscape: the board at (nearly) nine tenths of the height. A square window has no room for that
     // beside the column; it only has to fit.

@@ -71,7 +71,7 @@ TEST_F(LostManagerTest, ShowsTheTitleLabelAndScoreOfTheGameJustLost) {
     const Case cases[] = {
         {false, 0, "YOU LOST!", "Score", "0"},
         {false, 2048, "YOU LOST!", "Score", "2048"},
-        {true, 123456, "CONGRATS!", "New Best Score", "123456"},
+        {true, 123456, "CONGRATS!", "New Best Score", "123,456"},
     };
     for (const auto& c : cases) {
         StaticData::state.currentScore = c.score;

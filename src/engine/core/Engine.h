@@ -33,6 +33,7 @@ struct EngineConfig {
     std::string scriptPath; // run this script (see Script.h)
     std::string firstScene = "Board";
     int targetFps = 30;
+    std::string language; // --lang: the language of this run, over the stored choice and the system's
 };
 
 enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Canceled };

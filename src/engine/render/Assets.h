@@ -1,5 +1,5 @@
 #pragma once
-// The fonts and icons embedded in the binary at build time (see cmake/Assets.cmake).
+// The fonts, icons and message catalogs embedded in the binary at build time (see cmake/Assets.cmake).
 
 #include <span>
 #include <string_view>
@@ -26,6 +26,8 @@ struct EmbeddedBlob {
 extern const EmbeddedBlob kEmbeddedFonts[];
 extern const EmbeddedBlob kEmbeddedIcons[];
 extern const int kEmbeddedIconCount;
+// The compiled message catalogs (.mo) by language code, ending with a null name.
+extern const EmbeddedBlob kEmbeddedCatalogs[];
 extern const char* const kEmbeddedStamp;
 } // namespace detail
 

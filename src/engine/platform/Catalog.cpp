@@ -1,0 +1,202 @@
+#include "engine/platform/Catalog.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/render/Assets.h"
+
+namespace eng {
+
+namespace {
+
+// gettext joins a context and its msgid with this byte.
+constexpr char kContextGlue = '\x04';
+
+struct Parsed {
+    std::unordered_map<std::string_view, std::string_view> byKey;   // msgid (with context) -> text
+    std::unordered_map<std::string_view, std::string_view> byText;   // text -> first msgid giving it
+    std::unordered_map<std::string_view, std::string_view> bySource; // English text -> msgid with context
+};
+
+std::uint32_t Word(std::span<const unsigned char> b, std::size_t at, bool swap) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, b.data() + at, 4);
+    return swap ? __builtin_bswap32(v) : v;
+}
+
+std::string_view SourceOf(std::string_view key) {
+    const std::size_t glue = key.find(kContextGlue);
+    return glue == std::string_view::npos ? key : key.substr(glue + 1);
+}
+
+// Reads a compiled catalog (.mo). The bytes are ours, built from po/, but a damaged blob must not
+// crash the game: anything out of bounds ends the reading with what was read so far.
+Parsed Read(std::string_view code, std::span<const unsigned char> b) {
+    Parsed p;
+    if (b.size() < 28) {
+        Log::Warn("catalog " + std::string(code) + ": too short to be a message catalog");
+        return p;
+    }
+    std::uint32_t magic = 0;
+    std::memcpy(&magic, b.data(), 4);
+    const bool swap = magic == 0xde120495u;
+    if (!swap && magic != 0x950412deu) {
+        Log::Warn("catalog " + std::string(code) + ": not a message catalog");
+        return p;
+    }
+    const std::uint32_t count = Word(b, 8, swap), originals = Word(b, 12, swap), translations = Word(b, 16, swap);
+    const auto text = [&](std::uint32_t table, std::uint32_t i, std::string_view& out) {
+        const std::size_t entry = std::size_t{table} + std::size_t{i} * 8;
+        if (entry + 8 > b.size()) return false;
+        const std::size_t length = Word(b, entry, swap), offset = Word(b, entry + 4, swap);
+        if (offset > b.size() || length >= b.size() - offset) return false;
+        out = std::string_view(reinterpret_cast<const char*>(b.data()) + offset, length);
+        return true;
+    };
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::string_view key, value;
+        if (!text(originals, i, key) || !text(translations, i, value)) {
+            Log::Warn("catalog " + std::string(code) + ": damaged at entry " + std::to_string(i));
+            break;
+        }
+        // The header (empty msgid) and untranslated entries say nothing to the player.
+        if (key.empty() || value.empty()) continue;
+        p.byKey.emplace(key, value);
+        p.byText.emplace(value, key);
+        p.byText.emplace(SourceOf(key), key);
+        p.bySource.emplace(SourceOf(key), key);
+    }
+    return p;
+}
+
+struct State {
+    std::map<std::string, Parsed, std::less<>> catalogs;
+    std::string language = "en";
+    const Parsed* current = nullptr;
+
+    State() {
+        for (const detail::EmbeddedBlob* c = detail::kEmbeddedCatalogs; c->name; ++c)
+            catalogs.emplace(c->name, Read(c->name, {c->begin, static_cast<std::size_t>(c->end - c->begin)}));
+    }
+    [[nodiscard]] const Parsed* Find(std::string_view code) const {
+        const auto it = catalogs.find(code);
+        return it == catalogs.end() ? nullptr : &it->second;
+    }
+};
+
+State& Catalogs() {
+    static State state;
+    return state;
+}
+
+std::string_view Lookup(const Parsed* p, std::string_view key) {
+    if (p)
+        if (const auto it = p->byKey.find(key); it != p->byKey.end()) return it->second;
+    return SourceOf(key);
+}
+
+std::string Key(std::string_view context, std::string_view msgid) {
+    std::string key(context);
+    key += kContextGlue;
+    key += msgid;
+    return key;
+}
+
+} // namespace
+
+bool Catalog::Use(std::string_view language) {
+    State& s = Catalogs();
+    s.current = s.Find(language);
+    s.language = s.current ? std::string(language) : "en";
+    return s.current || language == "en" || language.empty();
+}
+
+const std::string& Catalog::Language() {
+    return Catalogs().language;
+}
+
+std::vector<std::string> Catalog::Languages() {
+    std::vector<std::string> codes{"en"};
+    for (const auto& [code, parsed] : Catalogs().catalogs)
+        if (code != "en") codes.push_back(code);
+    return codes;
+}
+
+std::string Catalog::ForSystemLanguage(std::string_view systemLanguage) {
+    std::string code(systemLanguage);
+    // One language, several names: the catalog is written so that all of them read it.
+    if (code == "hr" || code == "sr" || code == "bs") code = "sh";
+    return code.empty() ? "en" : code;
+}
+
+std::string_view Catalog::Translate(std::string_view msgid) {
+    return Lookup(Catalogs().current, msgid);
+}
+
+std::string_view Catalog::Translate(std::string_view context, std::string_view msgid) {
+    const State& s = Catalogs();
+    if (!s.current) return msgid;
+    return Lookup(s.current, Key(context, msgid));
+}
+
+std::string_view Catalog::TranslateIn(std::string_view language, std::string_view context, std::string_view msgid) {
+    const Parsed* p = Catalogs().Find(language);
+    if (!p) return msgid;
+    return context.empty() ? Lookup(p, msgid) : Lookup(p, Key(context, msgid));
+}
+
+std::string Catalog::Retranslate(std::string_view shown, std::string_view from) {
+    const State& s = Catalogs();
+    std::string_view key;
+    if (const Parsed* p = s.Find(from)) {
+        const auto it = p->byText.find(shown);
+        if (it == p->byText.end()) return std::string(shown);
+        key = it->second;
+    } else if (s.current) {
+        // Shown in English: the source text is the msgid, with its context if it has one.
+        const auto it = s.current->bySource.find(shown);
+        if (it == s.current->bySource.end()) return std::string(shown);
+        key = it->second;
+    } else {
+        return std::string(shown);
+    }
+    return std::string(Lookup(s.current, key));
+}
+
+std::vector<std::string_view> Catalog::Translations(std::string_view language) {
+    std::vector<std::string_view> out;
+    if (const Parsed* p = Catalogs().Find(language))
+        for (const auto& [key, value] : p->byKey)
+            out.push_back(value);
+    return out;
+}
+
+std::string Fill(std::string pattern, std::string_view name, std::string_view value) {
+    const std::string blank = "{" + std::string(name) + "}";
+    for (std::size_t at = pattern.find(blank); at != std::string::npos; at = pattern.find(blank, at + value.size()))
+        pattern.replace(at, blank.size(), value);
+    return pattern;
+}
+
+std::string Number(long long value) {
+    const bool negative = value < 0;
+    // Through unsigned, so the smallest long long has a magnitude too.
+    const unsigned long long magnitude =
+        negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    const std::string digits = std::to_string(magnitude);
+    std::string out = negative ? "-" : "";
+    if (digits.size() < 5) return out + digits;
+    // TRANSLATORS: the separator between groups of three digits in large numbers (12,345,678).
+    const std::string separator = TrC("digit group separator", ",");
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += separator;
+        out += digits[i];
+    }
+    return out;
+}
+
+} // namespace eng
