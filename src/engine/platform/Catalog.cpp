@@ -17,7 +17,7 @@ namespace {
 constexpr char kContextGlue = '\x04';
 
 struct Parsed {
-    std::unordered_map<std::string_view, std::string_view> byKey;   // msgid (with context) -> text
+    std::unordered_map<std::string_view, std::string_view> byKey;    // msgid (with context) -> text
     std::unordered_map<std::string_view, std::string_view> byText;   // text -> first msgid giving it
     std::unordered_map<std::string_view, std::string_view> bySource; // English text -> msgid with context
 };
