@@ -128,15 +128,15 @@ LeaderboardScreenParts BuildLeaderboardScreen(eng::GameObject* canvas, MenuManag
     static const char* const periods[] = {eng::TrNoop("Today"), eng::TrNoop("This week"), eng::TrNoop("All time")};
     static const char* const periodNames[] = {"LeaderboardPeriodDay", "LeaderboardPeriodWeek", "LeaderboardPeriodAll"};
     for (size_t k = 0; k < 3; ++k)
-        board.periodText[k] =
-            Chip(online, periodNames[k], eng::Tr(periods[k]), {(static_cast<float>(k) - 1.f) * (kChipSize.x + 10.f), kPeriodY},
-                 kChipSize, 19.f, board.periodFace[k], [&board, k] { board.ChoosePeriod(static_cast<int>(k)); });
+        board.periodText[k] = Chip(online, periodNames[k], eng::Tr(periods[k]),
+                                   {(static_cast<float>(k) - 1.f) * (kChipSize.x + 10.f), kPeriodY}, kChipSize, 19.f,
+                                   board.periodFace[k], [&board, k] { board.ChoosePeriod(static_cast<int>(k)); });
     static const char* const views[] = {eng::TrNoop("Top"), eng::TrNoop("Around me")};
     static const char* const viewNames[] = {"LeaderboardTop", "LeaderboardAround"};
     for (size_t k = 0; k < 2; ++k)
-        board.viewText[k] =
-            Chip(online, viewNames[k], eng::Tr(views[k]), {(static_cast<float>(k) - 0.5f) * (kChipSize.x + 10.f), kViewY},
-                 kChipSize, 19.f, board.viewFace[k], [&board, k] { board.ChooseAround(k == 1); });
+        board.viewText[k] = Chip(online, viewNames[k], eng::Tr(views[k]),
+                                 {(static_cast<float>(k) - 0.5f) * (kChipSize.x + 10.f), kViewY}, kChipSize, 19.f,
+                                 board.viewFace[k], [&board, k] { board.ChooseAround(k == 1); });
     board.Status = &style::Label(online, "LeaderboardStatus", "", eng::Font::InterRegular, 17.f, style::color::body,
                                  {0, kStatusY}, {kRowSize.x, 28.f});
     board.Status->SetShrinkToFit(true);
@@ -149,8 +149,8 @@ LeaderboardScreenParts BuildLeaderboardScreen(eng::GameObject* canvas, MenuManag
     static const char* const heads[] = {"#", eng::TrNoop("SCORE"), eng::TrNoop("TILE"), eng::TrNoop("DATE")};
     for (size_t c = 0; c < 4; ++c)
         board.heads[c] =
-            &style::Label(header, std::string("LeaderboardHead") + heads[c], eng::Tr(heads[c]), eng::Font::InterBold, 14.f,
-                          style::color::body, {kColumnX[c], 0}, {kColumnWidth[c], 24.f});
+            &style::Label(header, std::string("LeaderboardHead") + heads[c], eng::Tr(heads[c]), eng::Font::InterBold,
+                          14.f, style::color::body, {kColumnX[c], 0}, {kColumnWidth[c], 24.f});
     for (size_t k = 0; k < board.rows.size(); ++k) {
         const std::string name = "LeaderboardRow" + std::to_string(k);
         const float y = kFirstRowY - static_cast<float>(k) * kRowStep;

@@ -36,6 +36,13 @@ std::string Number(const OnlineService::Json& entry, const char* name) {
     return std::to_string(it->get<std::int64_t>());
 }
 
+// A score of the service's answer as the language writes numbers.
+std::string ScoreText(const OnlineService::Json& entry) {
+    const auto it = entry.find("score");
+    if (it == entry.end() || !it->is_number_integer()) return {};
+    return eng::Number(it->get<long long>());
+}
+
 // A text of the service's answer ("" when it is not a text).
 std::string Text(const OnlineService::Json& entry, const char* name) {
     const auto it = entry.find(name);
@@ -155,32 +162,34 @@ void LeaderboardManager::ShowEveryone() {
         if (k >= shown) continue;
         const OnlineService::Json& e = *lines[k];
         Write(row.rank, Number(e, "rank"));
-        Write(row.score, Number(e, "score"));
+        Write(row.score, ScoreText(e));
         Write(row.tile, Number(e, "largest"));
         std::string name = Text(e, "name");
         const std::string player = e.contains("player") ? OnlineService::IdText(e["player"]) : std::string{};
-        Write(row.date, name.empty() ? "Player " + player.substr(0, 6) : std::move(name));
+        Write(row.date, name.empty() ? eng::Fill(eng::Tr("Player {id}"), "id", player.substr(0, 6)) : std::move(name));
         if (row.mine) row.mine->SetActive(!me.empty() && player == me);
     }
-    Write(heads[3], "PLAYER");
+    Write(heads[3], eng::Tr("PLAYER"));
     if (TopHeader) TopHeader->SetActive(shown > 0);
     if (EmptyState) EmptyState->SetActive(shown == 0);
     if (b.fetchedAt.empty()) {
-        Write(Status, b.offline ? "Offline" : "Asking the leaderboard...");
-        Write(emptyTitle, b.offline ? "Offline" : "Loading...");
-        Write(emptyHint, b.offline ? "The online leaderboard cannot be reached." : "");
+        Write(Status, b.offline ? eng::Tr("Offline") : eng::Tr("Asking the leaderboard..."));
+        Write(emptyTitle, b.offline ? eng::Tr("Offline") : eng::Tr("Loading..."));
+        Write(emptyHint, b.offline ? eng::Tr("The online leaderboard cannot be reached.") : std::string{});
     } else {
-        Write(Status, (b.offline ? "Offline - as of " : "Updated ") + Minute(b.fetchedAt));
-        Write(emptyTitle, "No " + std::string(BoardType::FromIndexOr4x4(shownType).Name()) + " games yet");
-        Write(emptyHint, "Be the first on this board!");
+        Write(Status, eng::Fill(b.offline ? eng::Tr("Offline - as of {time}") : eng::Tr("Updated {time}"), "time",
+                                Minute(b.fetchedAt)));
+        Write(emptyTitle,
+              eng::Fill(eng::Tr("No {board} games yet"), "board", BoardType::FromIndexOr4x4(shownType).Name()));
+        Write(emptyHint, eng::Tr("Be the first on this board!"));
     }
 }
 
 void LeaderboardManager::ShowDevice() {
     for (Row& row : rows)
         if (row.mine) row.mine->SetActive(false);
-    Write(heads[3], "DATE");
-    Write(emptyHint, "Your best games will be listed here.");
+    Write(heads[3], eng::Tr("DATE"));
+    Write(emptyHint, eng::Tr("Your best games will be listed here."));
     LeaderboardService& service = LeaderboardService::Current();
     const BoardStats stats = service.Stats(shownType);
     Write(StatsGamesPlayed, eng::Number(stats.gamesPlayed));
