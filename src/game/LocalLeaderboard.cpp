@@ -1,4 +1,5 @@
 #include "game/LocalLeaderboard.h"
+#include "rules/BoardType.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,8 @@ std::vector<GameRecord> LocalLeaderboard::Best(std::int32_t type, size_t count) 
 }
 
 BoardStats LocalLeaderboard::Stats(std::int32_t type) {
-    const std::int32_t best = type >= 0 && type < 4 ? StaticData::state.bestScore[static_cast<size_t>(type)] : 0;
+    const auto known = BoardType::FromIndex(type);
+    const std::int32_t best = known ? StaticData::state.bestScore[static_cast<size_t>(known->Index())] : 0;
     return StatsOf(GameRecords::All(), type, best);
 }
 

@@ -51,7 +51,7 @@ constexpr float kNumberScale = 0.88f;
 
 // Corner radius of a square of the current board type: about a twelfth of its side.
 float SquareRadius(const GridManager& grid) {
-    return GridManager::cellSize[static_cast<size_t>(std::clamp(grid.type, 0, 3))] * 0.085f;
+    return GridManager::cellSize[static_cast<size_t>(grid.boardType.Index())] * 0.085f;
 }
 
 // One tile (the view that moves, or its static copy): a rounded face with the value on it.

@@ -83,8 +83,8 @@ bool Better(const GameRecord& a, const GameRecord& b) {
 // Only the games worth checking keep their moves: the best of each type and the last ones.
 void TrimMoves(std::vector<GameRecord>& games) {
     std::set<std::int64_t> keep;
-    for (std::int32_t type = 0; type < 4; ++type)
-        for (const GameRecord& g : GameRecords::Best(games, type, GameRecords::keptBest))
+    for (const BoardType type : BoardType::All())
+        for (const GameRecord& g : GameRecords::Best(games, type.Index(), GameRecords::keptBest))
             keep.insert(g.id);
     const size_t last = std::min(games.size(), static_cast<size_t>(GameRecords::keptLast));
     for (size_t k = games.size() - last; k < games.size(); ++k)

@@ -24,7 +24,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr int kGridTypes = 4;
+const int kGridTypes = static_cast<int>(BoardType::All().size());
 constexpr int kThemes = 5;
 
 const std::string kSaveKey = "json_save";
@@ -89,7 +89,7 @@ std::int32_t SaturatingIncrement(std::int32_t v) {
 
 // Board types outside 0..3 would index past every per-type array.
 int ValidGridType(std::int32_t g) {
-    return g >= 0 && g < kGridTypes ? g : 0;
+    return BoardType::FromIndexOr4x4(g).Index();
 }
 
 Json ParseDefault(std::string_view text) {

@@ -128,7 +128,7 @@ void LeaderboardManager::PaintChoices() {
 }
 
 void LeaderboardManager::ShowType(std::int32_t type) {
-    shownType = type >= 0 && type < 4 ? type : 0;
+    shownType = BoardType::FromIndexOr4x4(type).Index();
     // Without the online leaderboard the screen is this device's, titled as always.
     const bool online = OnlineService::instance != nullptr;
     if (!online) everyone = false;

@@ -6,6 +6,7 @@
 #include "engine/platform/Catalog.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Text.h"
+#include "rules/BoardType.h"
 #include "static/StaticData.h"
 #include "ui/MenuManager.h"
 #include "ui/ParticleEmitterCustom.h"
@@ -82,8 +83,8 @@ void LostManager::EndOfShareScore() {
 }
 
 void LostManager::GoBackToPreviousMove() {
-    const std::int32_t t = StaticData::state.boardType;
-    if (t >= 0 && t < 4) StaticData::state.savedBoards[static_cast<size_t>(t)] = StaticData::state.takeBackBoard;
+    if (const auto t = BoardType::FromIndex(StaticData::state.boardType))
+        StaticData::state.savedBoards[static_cast<size_t>(t->Index())] = StaticData::state.takeBackBoard;
     if (mm) mm->LoadBoard(true);
 }
 

@@ -9,6 +9,7 @@
 #include "game/GameManager.h"
 #include "global/AdManager.h"
 #include "global/SoundManager.h"
+#include "rules/BoardType.h"
 #include "static/SaveManager.h"
 #include "static/StaticData.h"
 #include "static/StaticMove.h"
@@ -141,8 +142,8 @@ void MenuManager::LoadBoard(bool load) {
     PlaySound("pop", 1.f);
     StaticData::state.restoreSavedBoard = load;
     if (!load) {
-        const std::int32_t t = StaticData::state.boardType;
-        if (t >= 0 && t < 4) StaticData::state.savedBoards[static_cast<size_t>(t)].clear();
+        if (const auto t = BoardType::FromIndex(StaticData::state.boardType))
+            StaticData::state.savedBoards[static_cast<size_t>(t->Index())].clear();
     }
     StartRoutine(WaitBeforeLoadingBoard());
 }

@@ -7,6 +7,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectMask.h"
 #include "engine/widgets/Text.h"
+#include "rules/BoardType.h"
 #include "static/StaticData.h"
 #include "static/StaticMove.h"
 #include "ui/LeaderboardManager.h"
@@ -14,8 +15,10 @@
 
 namespace {
 
+// The board type `t` steps from 4x4, round the carousel either way.
 int Wrap(int t) {
-    return (t % 4 + 4) % 4;
+    const int types = static_cast<int>(BoardType::All().size());
+    return (t % types + types) % types;
 }
 
 float Eval(const eng::Curve& c, float u) {

@@ -10,6 +10,7 @@
 #include "game/CellToMoveManager.h"
 #include "game/GameManager.h"
 #include "rules/NewTiles.h"
+#include "static/BoardRecord.h"
 #include "static/StaticData.h"
 #include "support/Square.h"
 
@@ -837,4 +838,19 @@ TEST_F(BoardController, ANewThemeRepaintsEveryTile) {
                   StaticData::state.cellColors[static_cast<size_t>(CellToMoveManager::ColorIndexFor(values[i]))]);
     }
     EXPECT_EQ(StaticData::state.cellColors[0], eng::ParseColorText(ThemeManager::blueTheme[0]).value());
+}
+
+// Two tiles of the largest value do not merge: their sum is no tile, and a board holding it would
+// be refused at the next start. They slide like any unequal pair, and the saved board reads back.
+TEST_F(BoardController, TheLargestTilesSlideApartAndTheSavedBoardStaysReadable) {
+    Open();
+    constexpr int top = 1 << 30;
+    Reload(Record({{top, top, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 2}}, 2000000000));
+    gm->MoveCells(1);
+    ASSERT_TRUE(gm->isMoving);
+    Settle();
+    EXPECT_EQ(Value(2, 0), top);
+    EXPECT_EQ(Value(3, 0), top);
+    EXPECT_EQ(gm->Score(), 2000000000);
+    EXPECT_TRUE(BoardRecord::Read(StaticData::state.savedBoards[0], 4)) << StaticData::state.savedBoards[0];
 }

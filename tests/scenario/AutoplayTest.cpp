@@ -9,6 +9,7 @@
 #include "engine/platform/Prefs.h"
 #include "scene/Autoplayer.h"
 #include "scene/Scenes.h"
+#include "static/GameRecords.h"
 #include "static/StaticData.h"
 #include "support/ProcessState.h"
 #include "support/RunTesk.h"
@@ -31,7 +32,8 @@ Line ParseGame(const std::string& s) {
     return l;
 }
 
-std::vector<std::string> Play(const Autoplayer::Options& o, int& code) {
+// Runs the autoplayer; `recorded` takes the games the store recorded, before it goes with the engine.
+std::vector<std::string> Play(const Autoplayer::Options& o, int& code, std::vector<GameRecord>* recorded = nullptr) {
     test::ResetProcessState();
     test::TestEngine te(test::HeadlessConfig("-", 180, 320)); // small: nobody looks at these frames
     eng::Prefs::SetInt("gdprconsent", 1);
@@ -39,6 +41,7 @@ std::vector<std::string> Play(const Autoplayer::Options& o, int& code) {
     std::vector<std::string> lines;
     Autoplayer player(te.engine, o, [&lines](const std::string& l) { lines.push_back(l); });
     code = player.Run();
+    if (recorded) *recorded = GameRecords::All();
     return lines;
 }
 
@@ -56,7 +59,8 @@ TEST(Autoplay, PlaysEachGameThroughTheBoardScreenToTheEndAndSavesAsUsual) {
         return -1;
     };
     int code = -1;
-    const std::vector<std::string> lines = Play(o, code);
+    std::vector<GameRecord> games;
+    const std::vector<std::string> lines = Play(o, code, &games);
     EXPECT_EQ(code, 0);
     ASSERT_EQ(lines.size(), 3u);
     int best = 0;
@@ -72,6 +76,10 @@ TEST(Autoplay, PlaysEachGameThroughTheBoardScreenToTheEndAndSavesAsUsual) {
     // Saved as a player's games are: the best score of the type, and no game left to continue.
     EXPECT_EQ(StaticData::state.bestScore[0], best);
     EXPECT_TRUE(StaticData::state.savedBoards[0].empty());
+    // Recorded, and marked as the built-in player's, so no ranking takes them for a player's.
+    ASSERT_EQ(games.size(), 2u);
+    for (const GameRecord& g : games)
+        EXPECT_TRUE(g.autoplay) << g.ToJson();
     test::ResetProcessState();
 }
 

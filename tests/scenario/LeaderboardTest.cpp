@@ -343,12 +343,19 @@ TEST_F(Leaderboard, AnExportedGameReplaysToItsScoreAndATamperedOneIsRefused) {
     claimsMore.replace(claimsMore.find(scoreField), scoreField.size(), "\"score\":" + std::to_string(game.score + 4));
     GameRecord otherMove = game;
     otherMove.log[1] = otherMove.log[1] == 'A' ? 'B' : 'A'; // the first new tile on another square or value
+    // Or a start no game has: two first tiles of 2048 from no points, or a first tile of 3.
+    GameRecord bigStart = game;
+    bigStart.first[0].value = bigStart.first[1].value = 2048;
+    std::string three = game.ToJson();
+    const std::string firstField = "\"first\":[[" + std::to_string(game.first[0].square) + ",";
+    three.replace(three.find(firstField) + firstField.size(), std::to_string(game.first[0].value).size(), "3");
     const std::string whole = game.ToJson();
     struct Bad {
         std::string text;
         std::string reason;
     };
     for (const Bad& bad : {Bad{claimsMore, "does not replay"}, Bad{otherMove.ToJson(), "does not replay"},
+                           Bad{bigStart.ToJson(), "cannot have made"}, Bad{three, "is no tile"},
                            Bad{whole.substr(0, whole.size() / 2), "not a game record"}, Bad{"", "not a game record"}}) {
         r = RunTesk({"--replay", dir.Write("bad.json", bad.text)});
         EXPECT_EQ(r.exitCode, 2) << bad.text << "\n" << r.output;
