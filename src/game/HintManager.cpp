@@ -1,5 +1,8 @@
 #include "game/HintManager.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/Engine.h"
 #include "game/GameManager.h"
 #include "game/GridManager.h"
@@ -93,7 +96,18 @@ void HintManager::Show(int move) {
     ArrowNote* note = HintArrow->Get<ArrowNote>();
     if (!note) note = &HintArrow->Add<ArrowNote>();
     note->move = move;
-    HintArrow->rect().SetRotation(kTurn[move]);
+    // A hint built with one side per direction shows that side; a single arrow is turned.
+    static constexpr const char* kSides[] = {"HintArrowLeft", "HintArrowRight", "HintArrowDown", "HintArrowUp"};
+    const auto isSide = [](const eng::GameObject* o) {
+        return std::any_of(std::begin(kSides), std::end(kSides), [o](const char* n) { return o->name() == n; });
+    };
+    const auto& sides = HintArrow->children();
+    if (std::any_of(sides.begin(), sides.end(), isSide)) {
+        for (eng::GameObject* side : sides)
+            if (isSide(side)) side->SetActive(side->name() == kSides[move]);
+    } else {
+        HintArrow->rect().SetRotation(kTurn[move]);
+    }
     HintArrow->SetActive(true);
 }
 

@@ -37,6 +37,8 @@ public:
 
     // Asks for a hint on the board as it stands; while a move plays out, on the board it leaves.
     void ShowHint();
+    // Shows the arrow for a direction code (as a found answer does) until the board changes.
+    void Show(int move);
     // The direction the arrow shows (0 left, 1 right, 2 down, 3 up), or -1 when it is hidden.
     [[nodiscard]] int shownMove() const { return shownMove_; }
     // A search is asked for or running.
@@ -58,7 +60,6 @@ private:
     };
 
     void Ask();
-    void Show(int move);
     void Hide();
     void Work(const std::stop_token& stop);
 

@@ -1,6 +1,7 @@
 #include "scene/BoardScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -45,7 +46,14 @@ constexpr float kControlsY = 258.f;
 constexpr float kHintY = -395.f;
 constexpr float kEdge = 256.f; // half the width of the board's tray: the column everything aligns to
 constexpr eng::Vec2 kScorePanelSize{140.f, 80.f};
-constexpr float kHintArrowSize = 150.f;
+// The hint's bar fills the tray's margin beside the tiles; its arrowhead keeps to the room between
+// the tray and the controls or the window's margin.
+// Every board type keeps at least 4 units of tray beside its outer tiles.
+constexpr float kHintBarInside = 3.f;
+constexpr float kHintBarWidth = 5.f;
+constexpr float kHintBarLength = 440.f;
+constexpr float kHintHeadGap = 2.f;
+constexpr eng::Vec2 kHintHeadSize{18.f, 96.f};
 // The value sits a little inside its tile, so that the widest numbers of a size keep a margin.
 constexpr float kNumberScale = 0.88f;
 
@@ -198,14 +206,37 @@ void BoardScene::BuildBoardScreen(BoardSceneParts& parts) {
     auto* flash = style::Place(eng::CreateObject("Flash", board), {0, boardY}, {traySize, traySize});
     auto& flashImage = flash->Add<eng::Image>(eng::Sprite::Rounded(16.f), style::color::flash);
     flashImage.SetEnabled(false);
-    // The hint: an arrow on a disc in the middle of the board, over the tiles, until the next move.
-    auto* arrow = style::Place(eng::CreateObject("HintArrow", board), {0, boardY}, {kHintArrowSize, kHintArrowSize});
-    style::Place(eng::CreateObject("HintArrowShadow", arrow), {0, -5.f}, {kHintArrowSize + 14.f, kHintArrowSize + 14.f})
-        ->Add<eng::Image>(eng::Sprite::Shadow(kHintArrowSize * 0.5f, 12.f), style::color::shadow);
-    style::Fill(eng::CreateObject("HintArrowDisc", arrow))
-        ->Add<eng::Image>(eng::Sprite::Round(), style::Hex(0xE9855A, 0.94f));
-    style::Place(eng::CreateObject("HintArrowIcon", arrow), {4.f, 0}, {kHintArrowSize * 0.6f, kHintArrowSize * 0.6f})
-        ->Add<eng::Image>(eng::Sprite::FromIcon("hint_arrow"), style::color::buttonIcon);
+    // The hint: the tray's edge on the side the tiles should go lights up, with an arrowhead just
+    // outside it, so no tile is ever covered. One side is built for each direction; the hint shows
+    // the one it points to.
+    auto* arrow = style::Place(eng::CreateObject("HintArrow", board), {0, boardY}, {traySize, traySize});
+    struct Side {
+        const char* name;
+        const char* icon;
+        eng::Vec2 out; // the way the side faces
+    };
+    static constexpr Side kSides[] = {{"Left", "hint_edge_left", {-1, 0}},
+                                      {"Right", "hint_edge_right", {1, 0}},
+                                      {"Down", "hint_edge_down", {0, -1}},
+                                      {"Up", "hint_edge_up", {0, 1}}};
+    for (const Side& side : kSides) {
+        const eng::Vec2 out = side.out;
+        const eng::Vec2 along{out.y, out.x};
+        const auto box = [&](float depth, float length) {
+            return eng::Vec2{std::abs(out.x) * depth + std::abs(along.x) * length,
+                             std::abs(out.y) * depth + std::abs(along.y) * length};
+        };
+        const std::string name = std::string("HintArrow") + side.name;
+        auto* holder = style::Fill(eng::CreateObject(name, arrow));
+        const float edge = traySize * 0.5f - kHintBarInside;
+        style::Place(eng::CreateObject(name + "Bar", holder), out * (edge + kHintBarWidth * 0.5f),
+                     box(kHintBarWidth, kHintBarLength))
+            ->Add<eng::Image>(eng::Sprite::Rounded(kHintBarWidth * 0.5f), style::color::buttonAccent);
+        style::Place(eng::CreateObject(name + "Head", holder),
+                     out * (edge + kHintBarWidth + kHintHeadGap + kHintHeadSize.x * 0.5f),
+                     box(kHintHeadSize.x, kHintHeadSize.y))
+            ->Add<eng::Image>(eng::Sprite::FromIcon(side.icon), style::color::buttonAccent);
+    }
     arrow->SetActive(false);
 
     // Everything else on the board screen.

@@ -5,7 +5,7 @@
 // a taller window is fitted to its width with a margin and its extra height goes to the spacing
 // between header, board and controls, never to a bigger scale.
 //
-// A window at least as wide as tall gets the wide layout: the board's tray at nine tenths of the
+// A window at least as wide as tall gets the wide layout: the board's tray at 88% of the
 // height with the title, the score panels and the board controls in a column beside it, and the
 // start screen's carousel beside its buttons. Pop-ups need nothing of their own: their cards sit
 // at the centre and their dims fill the whole canvas, which covers the window.
@@ -38,7 +38,7 @@ public:
 
     // Part of the width kept clear at each side, and what the content may take of the height.
     static constexpr float sideMargin = 0.02f;
-    static constexpr float wideBoardHeight = 0.9f;
+    static constexpr float wideBoardHeight = 0.88f;
 
 private:
     // An object and its drop shadow (if any), with the position it has in the phone layout.

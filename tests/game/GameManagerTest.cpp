@@ -802,11 +802,11 @@ TEST_F(BoardController, TheScreenScaleFollowsTheCanvasHeightUntilTheWidthIsFull)
     };
     // The board screen is laid out on a canvas half the root canvas: 540 wide. A tall window stops
     // at the width less its margins (the tray and its shadow, 522 units, in 96% of 540); a wide
-    // one shows the 512-unit tray at nine tenths of the height (1280x720: 303.75 units high).
+    // one shows the 512-unit tray at 88% of the height (1280x720: 303.75 units high).
     const Case cases[] = {{540, 1000, 0.93703f},
                           {540, 960, 0.8995503f},
                           {400, 1000, 0.96f * 540.f / 522.f},
-                          {1280, 720, 0.9f * 303.75f / 512.f}};
+                          {1280, 720, 0.88f * 303.75f / 512.f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         Open(false, test::HeadlessConfig("-", c.width, c.height));

@@ -19,6 +19,7 @@
 #include "engine/widgets/Graphic.h"
 #include "engine/widgets/RectMask.h"
 #include "engine/widgets/Text.h"
+#include "game/HintManager.h"
 #include "global/QuorManager.h"
 #include "scenario/ScreensFixture.h"
 #include "static/SaveManager.h"
@@ -135,6 +136,38 @@ protected:
                     << controls[i]->name() << " overlaps " << controls[k]->name();
     }
 
+    // The hint pointing each way: no part of it over a tile, each part inside the window's margin,
+    // and its arrowhead large enough to be seen at a glance beside the board.
+    void CheckHint(const std::string& board) {
+        auto* hints = eng::Find("Hint")->Get<HintManager>();
+        const Rect tray = engine->WindowRectOf(*eng::Find("BoardTray"));
+        for (int move = 0; move < 4; ++move) {
+            SCOPED_TRACE(board + " hint " + HintManager::DirectionName(move) + " at " + Name(GetParam()));
+            hints->Show(move);
+            game->Run(0.05);
+            std::vector<eng::GameObject*> all = Scene(), parts, tiles;
+            for (eng::GameObject* o : all) {
+                if (!Visible(*o)) continue;
+                for (const eng::GameObject* p = o; p; p = p->parent())
+                    if (p->name() == "HintArrow") {
+                        parts.push_back(o);
+                        break;
+                    }
+                if (o->name() == "Tile" || o->name() == "TileStatic") tiles.push_back(o);
+            }
+            ASSERT_EQ(parts.size(), 2u) << "the hint is not its bar and its arrowhead";
+            ASSERT_FALSE(tiles.empty());
+            for (eng::GameObject* part : parts)
+                for (eng::GameObject* tile : tiles)
+                    EXPECT_FALSE(Overlap(engine->WindowRectOf(*part), engine->WindowRectOf(*tile)))
+                        << part->name() << " covers a tile";
+            const Rect head = engine->WindowRectOf(*parts[1]);
+            EXPECT_GE(std::min(head.w, head.h), tray.w / 32) << "the arrowhead is a sliver";
+            EXPECT_GE(std::max(head.w, head.h), tray.w / 6) << "the arrowhead is a speck";
+        }
+        Check(board + " with the hint", "UIContainer");
+    }
+
     void Click(const std::string& name) {
         game->Click(name);
         game->Run(0.6);
@@ -166,6 +199,7 @@ TEST_P(Shapes, EveryScreenFitsTheWindowWithNoControlOverAnother) {
     if (GetParam().w > GetParam().h) {
         EXPECT_GE(tray.h, 0.8 * GetParam().h) << "the board is not tall";
     }
+    CheckHint("board 8x8");
     Click("BoardSettings");
     Check("settings", "SettingsContainer");
     Click("SettingsContinue");
@@ -186,6 +220,7 @@ TEST_P(Shapes, EveryScreenFitsTheWindowWithNoControlOverAnother) {
     Click("ArrowRight");
     Click("PlayButton");
     Check("board 4x4", "UIContainer");
+    CheckHint("board 4x4");
     // As the plugin asks it of a player who has not agreed yet.
     eng::Prefs::DeleteKey(SaveManager::consentKey);
     eng::Find(QuorManager::objectName)->Get<QuorManager>()->ShowGDPRConsent("");
