@@ -10,7 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/RecordCommands.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Script.h"
+#include "engine/frame/Script.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"

@@ -6,8 +6,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/frame/FocusRing.h"
 #include "engine/platform/Catalog.h"
-#include "engine/widgets/FocusRing.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "game/CellStaticManager.h"

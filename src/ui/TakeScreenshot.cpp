@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Capture.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Capture.h"
 
 void TakeScreenshot::TakeTheScreenshot() {
     if (isProcessing) return;

@@ -1,4 +1,4 @@
-#include "engine/platform/Capture.h"
+#include "engine/render/Capture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -9,8 +9,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/frame/FocusRing.h"
 #include "engine/widgets/Button.h"
-#include "engine/widgets/FocusRing.h"
 #include "engine/widgets/Image.h"
 #include "support/TestEngine.h"
 

@@ -1,4 +1,4 @@
-#include "engine/core/Script.h"
+#include "engine/frame/Script.h"
 
 #include <gtest/gtest.h>
 

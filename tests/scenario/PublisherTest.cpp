@@ -15,11 +15,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/MessageChannel.h"
-#include "engine/platform/Capture.h"
 #include "engine/platform/DesktopShareSheet.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/ShareSheet.h"
+#include "engine/render/Capture.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Text.h"
 #include "game/BoardFixture.h"

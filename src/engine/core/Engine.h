@@ -166,17 +166,25 @@ public:
     // The scene as text: one line per active object, indented by depth.
     [[nodiscard]] std::string DumpScene() const;
 
-    [[nodiscard]] Renderer& renderer();
-    [[nodiscard]] Audio& audio();
+    [[nodiscard]] Renderer& renderer() { return *renderer_; }
+    [[nodiscard]] Audio& audio() { return *audio_; }
     [[nodiscard]] int framesDrawn() const { return framesDrawn_; }
 
-    // Internal: used by GameObject/Component.
+    // Internal: the object world (GameObject, Component) and the frame loop's own state.
     struct Impl;
+    struct Loop;
     [[nodiscard]] Impl& impl() { return *impl_; }
+    [[nodiscard]] Loop& loop() { return *loop_; }
 
 private:
+    static inline Engine* current_ = nullptr;
+    static inline bool dirty_ = true;
+
     EngineConfig config_;
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Loop> loop_;
+    Renderer* renderer_ = nullptr; // owned by the loop
+    Audio* audio_ = nullptr;
     std::string currentScene_;
     int width_ = 540;
     int height_ = 960;

@@ -1,21 +1,15 @@
 #pragma once
-// The engine's private state, shared by Engine.cpp, GameObject.cpp and Component.cpp only.
+// The engine's object world: every live object, the wakes and starts due, the routines. Shared by
+// the engine's own sources only (core's bookkeeping, and the frame loop that drives it).
 
-#include <SDL.h>
-
-#include <array>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
-#include "engine/render/Renderer.h"
 
 namespace eng {
 
@@ -28,32 +22,12 @@ struct RoutineEntry {
     bool stopRequested = false;
 };
 
-// Input as it arrives from the platform (or a script), applied at the next frame's event step.
-struct PointerInput {
-    enum class Kind : std::uint8_t { Down, Move, Up };
-    Kind kind = Kind::Down;
-    Vec2 windowPx;
-};
-
-class Button;
-
-// The keyboard focus (Focus.cpp).
-struct FocusState {
-    GameObject* focused = nullptr;
-    // Controls focused before, the latest last: closing a pop-up gives the focus back to where it was.
-    std::vector<GameObject*> earlier;
-    bool ringShown = false;
-    std::function<bool()> arrowsBelongToGame;
-    FocusRing* ring = nullptr;
-    // The controls the pointer could press now, in reading order (reused, so settling allocates nothing
-    // once warm).
-    struct Control {
-        GameObject* object = nullptr;
-        Button* button = nullptr;
-        Vec2 min, max; // canvas units
-        int row = 0;
-    };
-    std::vector<Control> controls;
+// Hears of destroyed objects before their memory goes, to drop what it holds of them (the frame
+// loop: the press in progress, the focus).
+class WorldObserver {
+public:
+    virtual ~WorldObserver() = default;
+    virtual void BeforeFreeing() = 0;
 };
 
 struct Engine::Impl {
@@ -74,38 +48,9 @@ struct Engine::Impl {
     std::vector<std::unique_ptr<RoutineEntry>> routines;
     std::uint64_t nextRoutineId = 1;
 
-    std::map<std::string, SceneBuilder> scenes;
-    std::string pendingScene;
-
-    // Input.
-    std::vector<PointerInput> pendingPointer;
-    std::vector<PointerInput> laterPointer; // a release that arrived in the frame of its press
-    std::vector<Key> pendingKeys;
-    std::array<bool, static_cast<size_t>(Key::Count)> keyDown{};
-    bool touchActive = false;
-    bool touchEndedThisFrame = false;
-    Touch touch{};
-    Vec2 lastTouchWindowPx{};
-    Component* pressTarget = nullptr;
-    GameObject* pressObject = nullptr;
-
-    FocusState focus;
-    // Open gamepads, and where each one's left stick points on each axis (-1, 0, 1).
-    struct Pad {
-        SDL_GameController* controller = nullptr;
-        SDL_JoystickID id = -1;
-        std::array<int, 2> stick{};
-    };
-    std::vector<Pad> pads;
-
+    WorldObserver* observer = nullptr;
     bool pauseDelivered = false;
-    bool focusAnnounced = false;
     int exitCode = 0;
-
-    std::unique_ptr<Renderer> renderer;
-    std::unique_ptr<Audio> audio;
-    std::uint64_t realClockLast = 0;
-    double idleLimit = -1; // LimitIdle for this frame; negative when none
 
     // Scratch lists reused every frame so a steady frame allocates nothing.
     std::vector<Component*> scratchComponents;
@@ -127,39 +72,15 @@ struct Engine::Impl {
     void Stop(std::uint64_t id);
     void RunRoutines(WaitKind kind);
 
-    // Output pixels per window point (2 on a HiDPI display), for mouse positions.
-    Vec2 pointsToPixels{1.f, 1.f};
-    // Takes the renderer's output size as the engine's, after opening or any resize.
-    void UpdateOutputSize();
-    [[nodiscard]] Vec2 ToOutput(Sint32 x, Sint32 y) const;
-
-    // Frame steps.
-    void PollPlatformEvents();
-    void ApplyInput();
-    void DeliverPointer(const PointerInput& p);
-    [[nodiscard]] Component* HitTest(Vec2 canvas, GameObject** hitObject) const;
+    // Hooks.
     void RunStarts();
     [[nodiscard]] bool StartDue() const;
     void RunUpdates();
     void ForEachAwakeComponent(void (*hook)(Component&, bool), bool value);
     void DeliverPause(bool paused);
     void DeliverFocus(bool focused);
-    void DoSceneLoad(const std::string& name);
-    void OnPadEvent(const SDL_Event& ev);
-    void ClosePads();
-
-    // Focus (Focus.cpp).
-    void CollectFocusable();
-    // Keeps the focus on a control that can be pressed: else an earlier one, else the main action.
-    void SettleFocus();
-    // Tab, Shift+Tab, the arrows, Enter and Space of this frame.
-    void HandleFocusKeys();
-    void OnPointerPressForFocus();
-    // Before drawing: the ring follows the focus.
-    void PlaceFocusRing();
-    // Before destroyed objects are freed.
-    void ForgetDestroyedFocus();
-    void ResetFocus();
+    // Wakes, in creation order, the components of every object created from `firstNew` on.
+    void WakeCreatedFrom(size_t firstNew);
 };
 
 } // namespace eng

@@ -194,10 +194,6 @@ void Engine::Impl::MarkDestroyed(GameObject* root) {
             self(self, ch);
     };
     mark(mark, root);
-    if (pressObject && pressObject->destroyed()) {
-        pressObject = nullptr;
-        pressTarget = nullptr;
-    }
     anyDestroyed = true;
     Engine::MarkDirty();
 }
@@ -205,7 +201,7 @@ void Engine::Impl::MarkDestroyed(GameObject* root) {
 void Engine::Impl::FreeDestroyed() {
     if (!anyDestroyed) return;
     anyDestroyed = false;
-    ForgetDestroyedFocus();
+    if (observer) observer->BeforeFreeing();
     // Unhook every destroyed object from a live parent (or the roots) first, then free them.
     for (auto& o : objects) {
         if (!o->destroyed_) continue;

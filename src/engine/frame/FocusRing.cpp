@@ -1,4 +1,4 @@
-#include "engine/widgets/FocusRing.h"
+#include "engine/frame/FocusRing.h"
 
 #include <algorithm>
 

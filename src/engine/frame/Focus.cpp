@@ -6,9 +6,9 @@
 #include <cmath>
 #include <iterator>
 
-#include "engine/core/EngineImpl.h"
+#include "engine/frame/EngineLoop.h"
+#include "engine/frame/FocusRing.h"
 #include "engine/widgets/Button.h"
-#include "engine/widgets/FocusRing.h"
 #include "engine/widgets/Image.h"
 
 namespace eng {
@@ -32,10 +32,10 @@ bool IsMoveKey(Key k) {
 }
 } // namespace
 
-void Engine::Impl::CollectFocusable() {
+void Engine::Loop::CollectFocusable() {
     auto& list = focus.controls;
     list.clear();
-    for (const auto& owned : objects) {
+    for (const auto& owned : world.objects) {
         GameObject* o = owned.get();
         if (o->destroyed() || !o->activeInHierarchy()) continue;
         auto* button = o->Get<Button>();
@@ -80,7 +80,7 @@ void Engine::Impl::CollectFocusable() {
     });
 }
 
-void Engine::Impl::SettleFocus() {
+void Engine::Loop::SettleFocus() {
     CollectFocusable();
     const auto& list = focus.controls;
     const auto there = [&list](const GameObject* o) {
@@ -107,7 +107,7 @@ void Engine::Impl::SettleFocus() {
         }
 }
 
-void Engine::Impl::HandleFocusKeys() {
+void Engine::Loop::HandleFocusKeys() {
     const auto down = [this](Key k) { return keyDown[static_cast<size_t>(k)]; };
     const bool gameArrows = focus.arrowsBelongToGame && focus.arrowsBelongToGame();
     if (gameArrows) {
@@ -173,7 +173,7 @@ void Engine::Impl::HandleFocusKeys() {
     }
 }
 
-void Engine::Impl::OnPointerPressForFocus() {
+void Engine::Loop::OnPointerPressForFocus() {
     if (focus.ringShown) {
         focus.ringShown = false;
         Engine::MarkDirty();
@@ -203,7 +203,7 @@ RingOutline OutlineOf(const GameObject& control, float width) {
 }
 } // namespace
 
-void Engine::Impl::PlaceFocusRing() {
+void Engine::Loop::PlaceFocusRing() {
     if (!focus.ring) return;
     if (!focus.ringShown) {
         focus.ring->Frame(false, {}, {});
@@ -215,22 +215,30 @@ void Engine::Impl::PlaceFocusRing() {
         if (c.object == focus.focused) {
             // Above everything, a dialog made after the ring included.
             GameObject& ringObject = focus.ring->gameObject();
-            if (!ringObject.parent() && !roots.empty() && roots.back() != &ringObject)
-                ringObject.SetSiblingIndex(static_cast<int>(roots.size()));
+            if (!ringObject.parent() && !world.roots.empty() && world.roots.back() != &ringObject)
+                ringObject.SetSiblingIndex(static_cast<int>(world.roots.size()));
             focus.ring->Frame(true, c.min, c.max, OutlineOf(*c.object, c.max.x - c.min.x));
             return;
         }
     focus.ring->Frame(false, {}, {});
 }
 
-void Engine::Impl::ForgetDestroyedFocus() {
+void Engine::Loop::BeforeFreeing() {
+    if (pressObject && pressObject->destroyed()) {
+        pressObject = nullptr;
+        pressTarget = nullptr;
+    }
+    ForgetDestroyedFocus();
+}
+
+void Engine::Loop::ForgetDestroyedFocus() {
     if (focus.focused && focus.focused->destroyed()) focus.focused = nullptr;
     std::erase_if(focus.earlier, [](const GameObject* o) { return o->destroyed(); });
     if (focus.ring && focus.ring->gameObject().destroyed()) focus.ring = nullptr;
     focus.controls.clear();
 }
 
-void Engine::Impl::ResetFocus() {
+void Engine::Loop::ResetFocus() {
     // The rule belongs to the scene that set it; the ring and the focus go with their objects.
     focus.arrowsBelongToGame = {};
 }
@@ -252,23 +260,23 @@ Key KeyOfPadButton(PadButton b) {
 
 namespace Focus {
 GameObject* Current() {
-    auto& im = Engine::Current().impl();
+    auto& im = Engine::Current().loop();
     im.SettleFocus();
     return im.focus.focused;
 }
 bool RingShown() {
-    return Engine::Current().impl().focus.ringShown;
+    return Engine::Current().loop().focus.ringShown;
 }
 void SetArrowsBelongToGame(std::function<bool()> holds) {
-    Engine::Current().impl().focus.arrowsBelongToGame = std::move(holds);
+    Engine::Current().loop().focus.arrowsBelongToGame = std::move(holds);
 }
 void Clear() {
-    auto& im = Engine::Current().impl();
+    auto& im = Engine::Current().loop();
     if (im.focus.focused) Engine::MarkDirty();
     im.focus.focused = nullptr;
 }
 void UseRing(FocusRing* ring) {
-    Engine::Current().impl().focus.ring = ring;
+    Engine::Current().loop().focus.ring = ring;
 }
 } // namespace Focus
 
