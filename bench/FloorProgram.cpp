@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/Assets.h"
+#include "engine/platform/Assets.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Assets.h"
 #include "engine/platform/Prefs.h"
-#include "engine/render/Assets.h"
 #include "game/GameManager.h"
 #include "scene/Scenes.h"
 #include "static/StaticData.h"

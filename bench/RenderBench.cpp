@@ -14,7 +14,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/Assets.h"
+#include "engine/platform/Assets.h"
 #include "engine/render/Renderer.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"

@@ -7,10 +7,10 @@
 
 #include "config/Deployment.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Font.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/UsageStats.h"
-#include "engine/render/Font.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Text.h"
 #include "static/LanguageChoice.h"

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/render/Assets.h"
+#include "engine/platform/Assets.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "config/Deployment.h"
+#include "engine/platform/Font.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
-#include "engine/render/Font.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Text.h"
 #include "global/PublisherTestScene.h"

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
-#include "engine/render/Assets.h"
+#include "engine/platform/Assets.h"
 
 namespace eng {
 

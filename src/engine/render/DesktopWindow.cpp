@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Assets.h"
 #include "engine/platform/BuildInfo.h"
-#include "engine/render/Assets.h"
 
 namespace eng {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/Assets.h"
+#include "engine/platform/Assets.h"
 #include "engine/widgets/Text.h"
 
 namespace eng {

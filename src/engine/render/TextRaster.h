@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "engine/render/Font.h"
+#include "engine/platform/Font.h"
 #include "engine/render/RenderLog.h"
 #include "engine/render/SdlHandles.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/render/Assets.h"
+#include "engine/platform/Assets.h"
 #include "engine/render/ShapeRaster.h"
 #include "engine/widgets/Image.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/render/Font.h"
+#include "engine/platform/Font.h"
 #include "engine/render/RenderLog.h"
 #include "engine/render/SdlHandles.h"
 #include "engine/render/TextRaster.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/render/Font.h"
+#include "engine/platform/Font.h"
 #include "engine/widgets/Graphic.h"
 
 namespace eng {

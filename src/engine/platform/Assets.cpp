@@ -1,4 +1,4 @@
-#include "engine/render/Assets.h"
+#include "engine/platform/Assets.h"
 
 #include <algorithm>
 

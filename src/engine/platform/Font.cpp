@@ -1,4 +1,4 @@
-#include "engine/render/Font.h"
+#include "engine/platform/Font.h"
 
 #include <array>
 #include <utility>

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/Font.h"
+#include "engine/platform/Font.h"
 
 namespace eng {
 
