@@ -15,8 +15,10 @@
 #include "game/CellToMoveManager.h"
 #include "game/GridManager.h"
 #include "game/ScreenFlow.h"
+#include "global/OnlineService.h"
 #include "global/QuorManager.h"
 #include "rules/BoardModel.h"
+#include "rules/GameReplay.h"
 #include "rules/NewTiles.h"
 #include "static/BoardRecord.h"
 #include "static/SaveManager.h"
@@ -101,8 +103,10 @@ void GameManager::BuildScene() {
         PrepareGrid();
     else if (!LoadGrid())
         PrepareGrid();
-    else
+    else {
         recorder_.Resume(type.Index(), model);
+        ResumeTicket();
+    }
     PrepareUI();
 }
 
@@ -152,12 +156,43 @@ void GameManager::DefineElements() {
 void GameManager::PrepareGrid() {
     StaticData::state.restoreSavedBoard = false;
     if (numberOfCells < 2) return;
+    TakeTicket();
     const std::array<PlacedTile, 2> first = NewTiles::DrawFirstTiles(Tiles(), type);
     for (const PlacedTile& t : first) {
         model.cells[At(t.square)] = t.value;
         DisplayNewCell(t.square, t.value);
     }
     recorder_.Begin(type.Index(), {first[0], first[1]});
+    recorder_.PlayOnTicket(rankedTicket_);
+}
+
+void GameManager::TakeTicket() {
+    rankedTiles_.reset();
+    rankedTicket_.clear();
+    if (!OnlineService::instance) return;
+    const std::optional<OnlineService::Json> ticket = OnlineService::instance->TakeTicket(type.Index());
+    const std::optional<std::uint64_t> seed = ticket ? OnlineService::SeedOf(*ticket) : std::nullopt;
+    if (!seed) return;
+    rankedTiles_.emplace(*seed);
+    rankedTicket_ = OnlineService::IdText((*ticket)["id"]);
+}
+
+void GameManager::ResumeTicket() {
+    rankedTiles_.reset();
+    rankedTicket_.clear();
+    const GameRecord& game = recorder_.Game();
+    if (game.ticket.empty()) return;
+    std::optional<SeededTileSource> source;
+    if (OnlineService::instance)
+        if (const auto ticket = OnlineService::instance->TicketInPlay(game.ticket))
+            if (const auto seed = OnlineService::SeedOf(*ticket)) source = GameReplay::RankedSourceAfter(game, *seed);
+    if (!source) {
+        eng::Log::Info("online: the game in play can no longer follow its ticket; it goes on unranked");
+        recorder_.LeaveTicket();
+        return;
+    }
+    rankedTiles_ = std::move(source);
+    rankedTicket_ = game.ticket;
 }
 
 void GameManager::PrepareUI() {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,10 +179,20 @@ private:
     // Hides the static copy of square (i, j), back at the square's centre for its next use.
     void HideStaticCopy(size_t i, size_t j);
 
-    NewTileSource& Tiles() { return tileSource_ ? *tileSource_ : engineTiles_; }
+    NewTileSource& Tiles() {
+        if (rankedTiles_) return *rankedTiles_;
+        return tileSource_ ? *tileSource_ : engineTiles_;
+    }
+    // A new game takes an online ticket when the service has one: its tiles come from the seed.
+    void TakeTicket();
+    // A restored game on a ticket goes on drawing where it left off, or goes on as a local game.
+    void ResumeTicket();
 
     EngineTileSource engineTiles_;
     NewTileSource* tileSource_ = nullptr;
+    // The ranked game's source, while the game in play is on a ticket.
+    std::optional<SeededTileSource> rankedTiles_;
+    std::string rankedTicket_;
     // What the move being played did, for the phases that play it.
     BoardModel::MoveResult lastMove_;
     std::int32_t shownScore_ = 0;

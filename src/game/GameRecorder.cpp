@@ -125,6 +125,14 @@ void GameRecorder::Finish(const char* how) {
     Submit();
 }
 
+void GameRecorder::PlayOnTicket(const std::string& ticketId) {
+    if (active_ && game_.moves == 0) game_.ticket = ticketId;
+}
+
+void GameRecorder::LeaveTicket() {
+    game_.ticket.clear();
+}
+
 void GameRecorder::Submit() {
     game_.id = LeaderboardService::Current().Submit(game_).id;
     // A game played on a ticket goes to the online leaderboard too, once, when it ends.

@@ -6,6 +6,7 @@
 // the board controller's model after each move, the same board the record replays to.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "rules/BoardModel.h"
@@ -22,6 +23,11 @@ public:
     void Resume(std::int32_t type, const BoardModel& board);
     // A move was played and its new tile chosen; `after` is the board with that tile on it.
     void Moved(int move, const PlacedTile& tile, const BoardModel& after);
+    // The game just begun is played on the online ticket of that id (its tiles come from the
+    // ticket's seed); an empty id: a local game.
+    void PlayOnTicket(const std::string& ticketId);
+    // The game no longer follows its ticket (the service is gone): it goes on as a local game.
+    void LeaveTicket();
     // A hint was shown, or the built-in player moved, in the game in play.
     void HintShown();
     void Autoplayed();

@@ -1,6 +1,7 @@
 #include "global/OnlineService.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <utility>
 
@@ -178,6 +179,23 @@ std::optional<Json> OnlineService::TakeTicket(std::int32_t type) {
     }
     TopUp(type);
     return ticket;
+}
+
+std::optional<Json> OnlineService::TicketInPlay(const std::string& id) const {
+    const auto it = inPlay_.find(id);
+    if (it == inPlay_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::uint64_t> OnlineService::SeedOf(const Json& ticket) {
+    if (!ticket.is_object()) return std::nullopt;
+    const auto it = ticket.find("seed");
+    if (it == ticket.end() || !it->is_string()) return std::nullopt;
+    const std::string& text = it->get_ref<const std::string&>();
+    std::uint64_t seed = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return seed;
 }
 
 void OnlineService::Send(const std::string& ticketId, const Json& record) {

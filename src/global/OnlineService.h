@@ -53,6 +53,10 @@ public:
     // A ticket for a new game on a board type, taken from the pool (and a new one asked for); none
     // while the pool is empty, and the game is then played unranked.
     [[nodiscard]] std::optional<Json> TakeTicket(std::int32_t type);
+    // The ticket of that id taken for a game not sent yet (a game in play goes on from it).
+    [[nodiscard]] std::optional<Json> TicketInPlay(const std::string& id) const;
+    // The seed of a ticket: 64 bits as decimal text.
+    [[nodiscard]] static std::optional<std::uint64_t> SeedOf(const Json& ticket);
     // Queues a finished game for sending: the id of the ticket it was played on (one TakeTicket
     // gave) and its record (JSON object). A ticket this service did not hand out sends nothing.
     void Send(const std::string& ticketId, const Json& record);
@@ -65,6 +69,10 @@ public:
     [[nodiscard]] const std::string& PlayerId() const { return playerId_; }
     // An id of the service's answer as text: ids may come as numbers or as texts.
     [[nodiscard]] static std::string IdText(const Json& value);
+    // Unused tickets kept for a board type.
+    [[nodiscard]] size_t TicketsKept(std::int32_t type) const {
+        return type >= 0 && type < 4 ? tickets_[static_cast<size_t>(type)].size() : 0;
+    }
     // Games waiting to be sent.
     [[nodiscard]] size_t OutboxSize() const { return outbox_.size(); }
     // Waits at most `seconds` for the outbox to empty (used on quitting); true when it did.

@@ -159,3 +159,9 @@ GameReplay::Result GameReplay::VerifyRanked(const GameRecord& game, std::uint64_
     CheckClaims(game, r);
     return r;
 }
+
+std::optional<SeededTileSource> GameReplay::RankedSourceAfter(const GameRecord& game, std::uint64_t seed) {
+    SeededTileSource source(seed);
+    if (!PlayFrom(game, -1, &source).ok) return std::nullopt;
+    return source;
+}

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <httplib.h>
-
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -19,73 +17,12 @@
 
 #include "engine/platform/Prefs.h"
 #include "static/SaveManager.h"
+#include "support/StandInService.h"
 
 namespace {
 
 using Json = OnlineService::Json;
-
-// A leaderboard service with just the answers the game reads, counting what it was sent.
-class StandInService {
-public:
-    StandInService() {
-        server_.Post("/v1/players", [this](const httplib::Request&, httplib::Response& res) {
-            ++players;
-            res.status = 201;
-            res.set_content(R"({"player":"p1","token":"secret"})", "application/json");
-        });
-        server_.Post("/v1/tickets", [this](const httplib::Request& req, httplib::Response& res) {
-            if (req.get_header_value("Authorization") != "Bearer secret") {
-                res.status = 401;
-                return;
-            }
-            const Json body = Json::parse(req.body, nullptr, false);
-            Json tickets = Json::array();
-            for (int k = 0; k < body.value("count", 0); ++k)
-                tickets.push_back(
-                    {{"id", "t" + std::to_string(nextTicket++)}, {"type", body.value("type", 0)}, {"seed", "42"}});
-            res.status = 201;
-            res.set_content(Json{{"tickets", tickets}}.dump(), "application/json");
-        });
-        server_.Post("/v1/games", [this](const httplib::Request& req, httplib::Response& res) {
-            if (gamesDown) {
-                res.status = 503;
-                return;
-            }
-            std::lock_guard lock(mutex_);
-            games.push_back(Json::parse(req.body, nullptr, false));
-            res.status = 201;
-            res.set_content(R"({"game":1,"rank":1})", "application/json");
-        });
-        server_.Get(R"(/v1/leaderboards/(\d+))", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(R"({"entries":[{"rank":1,"player":"p1","name":"Ada","score":2048,"largest":256,)"
-                            R"("moves":300,"game":1}],"next":null})",
-                            "application/json");
-        });
-        port = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-    }
-    ~StandInService() { Stop(); }
-    void Stop() {
-        server_.stop();
-        if (thread_.joinable()) thread_.join();
-    }
-    [[nodiscard]] std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }
-    [[nodiscard]] std::vector<Json> Games() {
-        std::lock_guard lock(mutex_);
-        return games;
-    }
-
-    int port = 0;
-    std::atomic<int> players{0};
-    std::atomic<int> nextTicket{1};
-    std::atomic<bool> gamesDown{false};
-
-private:
-    httplib::Server server_;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::vector<Json> games;
-};
+using test::StandInService;
 
 // Polls the service until `done` holds, for at most a few seconds of real time (the worker is a
 // real thread talking to a real socket).
