@@ -138,7 +138,36 @@ std::optional<GameRecord> GameRecord::FromJson(const std::string& text, std::str
         error = "not a game record (nested deeper than a record is)";
         return std::nullopt;
     }
-    Json o = Json::parse(text, nullptr, false);
+    // The times, one a move, are taken as the parser meets them rather than kept in the parsed
+    // tree, where each would cost a whole JSON value.
+    std::vector<std::uint32_t> times;
+    bool timesSeen = false, timesArray = false, timesBad = false, inTimes = false;
+    std::string key;
+    const Json::parser_callback_t takeTimes = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        using Event = Json::parse_event_t;
+        if (depth == 1 && event == Event::key) {
+            key = parsed.get<std::string>();
+        } else if (depth == 1 && key == "times" && !inTimes) {
+            if (event == Event::array_start) {
+                timesSeen = timesArray = inTimes = true;
+            } else if (event == Event::value || event == Event::object_start) {
+                timesSeen = true;
+            }
+        } else if (inTimes && depth == 1 && event == Event::array_end) {
+            inTimes = false;
+        } else if (inTimes && depth == 2 && event == Event::value) {
+            if (parsed.is_number_integer() && parsed.get<std::int64_t>() >= 0 &&
+                parsed.get<std::int64_t>() <= std::int64_t{maxMoveMillis})
+                times.push_back(static_cast<std::uint32_t>(parsed.get<std::int64_t>()));
+            else
+                timesBad = true;
+            return false;
+        } else if (inTimes && depth >= 2) {
+            timesBad = true; // an array or object where a time belongs
+        }
+        return true;
+    };
+    Json o = Json::parse(text, takeTimes, false);
     if (o.is_discarded() || !o.is_object()) {
         error = "not a game record (no JSON object)";
         return std::nullopt;
@@ -215,20 +244,20 @@ std::optional<GameRecord> GameRecord::FromJson(const std::string& text, std::str
     r.log = std::move(log->get_ref<std::string&>());
     const auto logMoves = LogMoves(r.log, error);
     if (!logMoves) return std::nullopt;
-    if (const auto it = o.find("times"); it != o.end()) {
-        if (!it->is_array() || it->size() != static_cast<size_t>(*logMoves)) {
+    if (timesSeen) {
+        if (!timesArray) {
             error = "the game record's \"times\" are not one a move";
             return std::nullopt;
         }
-        r.times.reserve(it->size());
-        for (const Json& t : *it) {
-            if (!t.is_number_integer() || t.get<std::int64_t>() < 0 ||
-                t.get<std::int64_t>() > std::int64_t{maxMoveMillis}) {
-                error = "a time of the game record's \"times\" is not a number of milliseconds";
-                return std::nullopt;
-            }
-            r.times.push_back(static_cast<std::uint32_t>(t.get<std::int64_t>()));
+        if (timesBad) {
+            error = "a time of the game record's \"times\" is not a number of milliseconds";
+            return std::nullopt;
         }
+        if (times.size() != static_cast<size_t>(*logMoves)) {
+            error = "the game record's \"times\" are not one a move";
+            return std::nullopt;
+        }
+        r.times = std::move(times);
     }
     r.hasMoves = true;
     return r;

@@ -49,9 +49,10 @@ struct GameRecord {
     bool hint = false;     // a hint was shown during the game
     bool autoplay = false; // the built-in player made moves in it
 
-    // The most moves a record holds: far past any game played by hand or by the built-in player
-    // (a million moves is weeks of play), small enough that no record costs much to read.
-    static constexpr std::int32_t maxMoves = std::int32_t{1} << 22;
+    // The most moves a record holds (1 048 576): past any game played by hand (days of play
+    // without a pause) and small enough that no record costs much to read. A game that goes on past
+    // it plays on unrecorded.
+    static constexpr std::int32_t maxMoves = std::int32_t{1} << 20;
     // The longest wait between two moves a record keeps (an hour); a longer one is held at this.
     static constexpr std::uint32_t maxMoveMillis = 3600000;
     // The longest record text read: the log and a time for each of maxMoves, and room for the rest.

@@ -77,6 +77,8 @@ TEST(GameRecord, RefusesWhatIsNoRecordWithItsReason) {
         {head + R"([[0,2],[1,2]],"log":"AE","times":[1,2]})", "one a move"},
         {head + R"([[0,2],[1,2]],"log":"AE","times":[-1]})", "milliseconds"},
         {head + R"([[0,2],[1,2]],"log":"AE","times":"1"})", "one a move"},
+        {head + R"([[0,2],[1,2]],"log":"AE","times":[[1]]})", "milliseconds"},
+        {head + R"([[0,2],[1,2]],"log":"AE","times":[3600001]})", "milliseconds"},
         {head + R"([[0,2],[1,2]],"log":"AE","hint":1})", "\"hint\""},
         {head + R"([[0,2],[1,2]],"log":"AE","autoplay":"yes"})", "\"autoplay\""},
         {head + R"([[0,2],[1,2]],"log":"AE","ticket":7})", "\"ticket\""},
