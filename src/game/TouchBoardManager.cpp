@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/frame/Actions.h"
 #include "game/GameManager.h"
 #include "game/ScreenFlow.h"
 
@@ -23,18 +24,13 @@ void TouchBoardManager::Update() {
         if (touch.phase == eng::TouchPhase::Moved) CheckMovement(touch.position);
     }
     if (!gm || !gm->mm || !gm->mm->BoardInFront()) return;
-    // Codes of the swipe table: the key names the way the tiles travel.
-    struct KeyMove {
-        eng::Key key;
-        int move;
-    };
-    static constexpr KeyMove keys[] = {
-        {eng::Key::Left, 0}, {eng::Key::A, 0}, {eng::Key::Right, 1}, {eng::Key::D, 1},
-        {eng::Key::Down, 2}, {eng::Key::S, 2}, {eng::Key::Up, 3},    {eng::Key::W, 3},
-    };
-    for (const KeyMove& k : keys) {
-        if (eng::Input::GetKeyDown(k.key)) {
-            gm->MoveCells(k.move);
+    // The moves in the order of their codes: left 0, right 1, down 2, up 3 (each one's keys and pad
+    // buttons are the engine's action table).
+    static constexpr eng::Action moves[] = {eng::Action::MoveLeft, eng::Action::MoveRight, eng::Action::MoveDown,
+                                            eng::Action::MoveUp};
+    for (int move = 0; move < 4; ++move) {
+        if (eng::Input::GetActionDown(moves[move])) {
+            gm->MoveCells(move);
             return;
         }
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,29 @@ TEST_F(Focus, MovesInReadingOrderAndByRowsFromTheMainAction) {
     // Up and Down land on the nearest control of the other row (centres: C 800, E 700, D 250),
     // and wrap from the last row to the first.
     EXPECT_EQ(Walk({K::Up, K::Left, K::Left, K::Down, K::Left, K::Left, K::Down}), "EDCEDCE");
+}
+
+TEST_F(Focus, EveryKeyOfAMoveMovesItAlike) {
+    // One action table: a move is its arrow, its letter and the pad's d-pad alike.
+    using K = eng::Key;
+    using P = eng::PadButton;
+    const auto walkFromD = [this](const std::function<void(int)>& press) {
+        EXPECT_TRUE(t.Click("D"));
+        std::string out;
+        for (int step = 0; step < 5; ++step) {
+            press(step);
+            t.Frames(1);
+            out += Focused();
+        }
+        return out;
+    };
+    const K arrows[] = {K::Up, K::Left, K::Down, K::Right, K::Right};
+    const K letters[] = {K::W, K::A, K::S, K::D, K::D};
+    const P pad[] = {P::Up, P::Left, P::Down, P::Right, P::Right};
+    const std::string byArrows = walkFromD([&](int i) { t.engine.InjectKey(arrows[i]); });
+    EXPECT_EQ(byArrows, "AECDE");
+    EXPECT_EQ(walkFromD([&](int i) { t.engine.InjectKey(letters[i]); }), byArrows);
+    EXPECT_EQ(walkFromD([&](int i) { t.engine.InjectPad(pad[i]); }), byArrows);
 }
 
 TEST_F(Focus, APopupInFrontTakesTheSetAndClosingItGivesTheFocusBack) {

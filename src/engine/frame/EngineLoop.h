@@ -14,6 +14,9 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/EngineImpl.h"
+#include "engine/frame/Actions.h"
+#include "engine/frame/FrameClock.h"
+#include "engine/frame/Gamepads.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -70,19 +73,13 @@ struct Engine::Loop final : WorldObserver {
     GameObject* pressObject = nullptr;
 
     FocusState focus;
-    // Open gamepads, and where each one's left stick points on each axis (-1, 0, 1).
-    struct Pad {
-        SDL_GameController* controller = nullptr;
-        SDL_JoystickID id = -1;
-        std::array<int, 2> stick{};
-    };
-    std::vector<Pad> pads;
+    Gamepads pads;
 
     bool focusAnnounced = false;
 
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<Audio> audio;
-    std::uint64_t realClockLast = 0;
+    FrameClock clock;
     double idleLimit = -1; // LimitIdle for this frame; negative when none
 
     // Output pixels per window point (2 on a HiDPI display), for mouse positions.
@@ -95,10 +92,9 @@ struct Engine::Loop final : WorldObserver {
     void PollPlatformEvents();
     void ApplyInput();
     void DeliverPointer(const PointerInput& p);
-    [[nodiscard]] Component* HitTest(Vec2 canvas, GameObject** hitObject) const;
     void DoSceneLoad(const std::string& name);
-    void OnPadEvent(const SDL_Event& ev);
-    void ClosePads();
+    // Whether a key standing for the action went down this frame.
+    [[nodiscard]] bool ActionDown(Action a) const;
 
     // Focus (Focus.cpp).
     void CollectFocusable();

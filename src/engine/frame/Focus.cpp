@@ -8,6 +8,7 @@
 
 #include "engine/frame/EngineLoop.h"
 #include "engine/frame/FocusRing.h"
+#include "engine/frame/HitTest.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 
@@ -16,20 +17,6 @@ namespace eng {
 namespace {
 // How many earlier focuses are remembered (one per pop-up or screen stacked over another is plenty).
 constexpr size_t kEarlier = 8;
-
-bool IsMoveKey(Key k) {
-    switch (k) {
-    case Key::Left:
-    case Key::Right:
-    case Key::Up:
-    case Key::Down:
-    case Key::W:
-    case Key::A:
-    case Key::S:
-    case Key::D: return true;
-    default: return false;
-    }
-}
 } // namespace
 
 void Engine::Loop::CollectFocusable() {
@@ -52,7 +39,7 @@ void Engine::Loop::CollectFocusable() {
             max = {std::max(max.x, p.x), std::max(max.y, p.y)};
         }
         if (max.x - min.x < 1.f || max.y - min.y < 1.f) continue; // shrunk away
-        const Component* hit = HitTest({(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f}, nullptr);
+        const Component* hit = HitTest(world.roots, {(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f}, nullptr);
         if (!hit || &hit->gameObject() != o) continue;
         list.push_back({o, button, min, max, 0});
     }
@@ -108,31 +95,27 @@ void Engine::Loop::SettleFocus() {
 }
 
 void Engine::Loop::HandleFocusKeys() {
-    const auto down = [this](Key k) { return keyDown[static_cast<size_t>(k)]; };
     const bool gameArrows = focus.arrowsBelongToGame && focus.arrowsBelongToGame();
-    if (gameArrows) {
-        for (size_t k = 0; k < keyDown.size(); ++k)
-            if (keyDown[k] && IsMoveKey(static_cast<Key>(k))) {
-                // A move on the board: the focus goes with it, so Enter cannot press a control unseen.
-                if (focus.focused || focus.ringShown) Engine::MarkDirty();
-                focus.focused = nullptr;
-                focus.ringShown = false;
-                break;
-            }
+    if (gameArrows && (ActionDown(Action::MoveLeft) || ActionDown(Action::MoveRight) || ActionDown(Action::MoveDown) ||
+                       ActionDown(Action::MoveUp))) {
+        // A move on the board: the focus goes with it, so Enter cannot press a control unseen.
+        if (focus.focused || focus.ringShown) Engine::MarkDirty();
+        focus.focused = nullptr;
+        focus.ringShown = false;
     }
     int step = 0;    // along the reading order
     int rowStep = 0; // to the row above or below
-    if (down(Key::Tab))
+    if (ActionDown(Action::Next))
         step = 1;
-    else if (down(Key::BackTab))
+    else if (ActionDown(Action::Previous))
         step = -1;
     else if (!gameArrows) {
-        if (down(Key::Right)) step = 1;
-        if (down(Key::Left)) step = -1;
-        if (down(Key::Down)) rowStep = 1;
-        if (down(Key::Up)) rowStep = -1;
+        if (ActionDown(Action::MoveRight)) step = 1;
+        if (ActionDown(Action::MoveLeft)) step = -1;
+        if (ActionDown(Action::MoveDown)) rowStep = 1;
+        if (ActionDown(Action::MoveUp)) rowStep = -1;
     }
-    const bool press = down(Key::Enter) || down(Key::Space);
+    const bool press = ActionDown(Action::Press);
     if (step == 0 && rowStep == 0 && !press) return;
 
     SettleFocus();
@@ -241,21 +224,6 @@ void Engine::Loop::ForgetDestroyedFocus() {
 void Engine::Loop::ResetFocus() {
     // The rule belongs to the scene that set it; the ring and the focus go with their objects.
     focus.arrowsBelongToGame = {};
-}
-
-Key KeyOfPadButton(PadButton b) {
-    switch (b) {
-    case PadButton::A: return Key::Enter;
-    case PadButton::B: return Key::Escape;
-    case PadButton::Start: return Key::Start;
-    case PadButton::Up: return Key::Up;
-    case PadButton::Down: return Key::Down;
-    case PadButton::Left: return Key::Left;
-    case PadButton::Right: return Key::Right;
-    case PadButton::LeftShoulder: return Key::BackTab;
-    case PadButton::RightShoulder: return Key::Tab;
-    }
-    return Key::Enter;
 }
 
 namespace Focus {
