@@ -29,7 +29,10 @@ void OnlineLink::Update() {
 }
 
 void OnlineLink::StartService(const std::string& url) {
-    service_.reset();
+    if (service_) {
+        service_->Stop();
+        retired_.push_back(std::move(service_));
+    }
     if (url.empty()) return;
     if (!eng::HttpClient::IsServiceUrl(url)) {
         eng::Log::Warn("online: \"" + url + "\" is not a service address (http://host:port); staying offline");

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -31,4 +32,7 @@ public:
 private:
     void StartService(const std::string& url);
     std::unique_ptr<OnlineService> service_;
+    // Services turned off while their worker may still be in a call: let go at the end, so that
+    // the switch never waits for the network.
+    std::vector<std::unique_ptr<OnlineService>> retired_;
 };

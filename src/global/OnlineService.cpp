@@ -50,12 +50,16 @@ OnlineService::OnlineService(std::string url) : url_(std::move(url)) {
 }
 
 OnlineService::~OnlineService() {
+    Stop();
+    if (worker_.joinable()) worker_.join();
+}
+
+void OnlineService::Stop() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
     wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
     if (instance == this) instance = nullptr;
 }
 

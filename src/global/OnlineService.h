@@ -48,6 +48,9 @@ public:
     OnlineService(const OnlineService&) = delete;
     OnlineService& operator=(const OnlineService&) = delete;
 
+    // Tells the worker to stop after the call it is in, without waiting for it (the destructor
+    // waits); the service is no longer the instance.
+    void Stop();
     // Takes the worker's answers into the store and the boards (the frame's thread, once a frame).
     void Poll();
     // A ticket for a new game on a board type, taken from the pool (and a new one asked for); none

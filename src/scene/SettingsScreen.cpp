@@ -20,8 +20,8 @@ constexpr eng::Vec2 kCardSize{460.f, 800.f};
 constexpr float kCardRadius = 24.f;
 constexpr float kTitleY = 338.f;
 constexpr float kSwitchY = 205.f;
-constexpr eng::Vec2 kSwitchSize{130.f, 130.f};
-constexpr float kSwitchStep = 145.f;
+constexpr eng::Vec2 kSwitchSize{100.f, 124.f};
+constexpr float kSwitchStep = 108.f;
 constexpr float kThemeLabelY = 92.f;
 constexpr float kSwatchY = 30.f;
 constexpr float kSwatch = 56.f;
@@ -50,8 +50,10 @@ eng::Image* Switch(eng::GameObject* parent, const std::string& name, const std::
     face->Require<eng::Image>().SetRaycastTarget(true);
     auto& img = style::Place(eng::CreateObject(name + "Icon", face), {0, 16.f}, {54.f, 54.f})
                     ->Add<eng::Image>(eng::Sprite::FromIcon(icon), style::color::buttonIcon);
-    style::Label(face, name + "Text", word, eng::Font::InterExtraBold, 21.f, style::color::buttonIcon, {0, -40.f},
-                 {kSwitchSize.x - 8.f, 30.f});
+    // Four to a row: a long word shrinks to the face rather than run past it.
+    style::Label(face, name + "Text", word, eng::Font::InterExtraBold, 20.f, style::color::buttonIcon, {0, -38.f},
+                 {kSwitchSize.x - 10.f, 30.f})
+        .SetShrinkToFit(true);
     button = &face->Add<eng::Button>();
     return &img;
 }
@@ -118,13 +120,17 @@ SettingsScreenParts BuildSettingsScreen(eng::GameObject* canvas, MenuManager* mm
     eng::Button* soundButton = nullptr;
     eng::Button* musicButton = nullptr;
     eng::Button* contrastButton = nullptr;
-    settings.soundImg = Switch(body, "ToggleSound", "sound_on", eng::Tr("Sound"), -kSwitchStep, soundButton);
-    settings.musicImg = Switch(body, "ToggleMusic", "music_on", eng::Tr("Music"), 0, musicButton);
+    eng::Button* onlineButton = nullptr;
+    settings.soundImg = Switch(body, "ToggleSound", "sound_on", eng::Tr("Sound"), -1.5f * kSwitchStep, soundButton);
+    settings.musicImg = Switch(body, "ToggleMusic", "music_on", eng::Tr("Music"), -0.5f * kSwitchStep, musicButton);
     settings.contrastImg =
-        Switch(body, "ContrastToggle", "contrast_off", eng::Tr("Contrast"), kSwitchStep, contrastButton);
+        Switch(body, "ContrastToggle", "contrast_off", eng::Tr("Contrast"), 0.5f * kSwitchStep, contrastButton);
+    settings.onlineImg =
+        Switch(body, "ToggleOnline", "online_off", eng::Tr("Online"), 1.5f * kSwitchStep, onlineButton);
     soundButton->OnClick([&settings] { settings.ToggleSound(); });
     musicButton->OnClick([&settings] { settings.ToggleMusic(); });
     contrastButton->OnClick([&settings] { settings.ToggleContrast(); });
+    onlineButton->OnClick([&settings] { settings.ToggleOnline(); });
 
     style::Label(body, "ThemeLabel", eng::Tr("Tile colours"), eng::Font::InterBold, 22.f, style::color::body,
                  {0, kThemeLabelY}, {kCardSize.x - 40.f, 30.f});
@@ -170,6 +176,8 @@ SettingsScreenParts BuildSettingsScreen(eng::GameObject* canvas, MenuManager* mm
     settings.musicOff = eng::Sprite::FromIcon("music_off");
     settings.contrastOn = eng::Sprite::FromIcon("contrast_on");
     settings.contrastOff = eng::Sprite::FromIcon("contrast_off");
+    settings.onlineOn = eng::Sprite::FromIcon("online_on");
+    settings.onlineOff = eng::Sprite::FromIcon("online_off");
 
     container->SetActive(false);
     return {&settings, container};

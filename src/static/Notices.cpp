@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/Catalog.h"
 #include "static/StaticData.h"
 
 void Notices::Post(Notice notice) {
@@ -45,4 +46,11 @@ Notice Notices::OpenInAnotherTab() {
 Notice Notices::StorageFull() {
     return {"Storage is full", "The browser has no room left for Tesk: nothing more of this run is kept.", "", "Play",
             false};
+}
+
+Notice Notices::OnlineOn() {
+    return {eng::Tr("Online leaderboard"),
+            eng::Tr("Your finished games and an anonymous player number now go to the online leaderboard. Nothing "
+                    "else leaves this device."),
+            "", eng::Tr("OK"), false};
 }

@@ -37,4 +37,6 @@ public:
     [[nodiscard]] static Notice OpenInAnotherTab();
     // The browser build: the browser's storage for the game is full.
     [[nodiscard]] static Notice StorageFull();
+    // The player turned the online leaderboard on: what now leaves the device.
+    [[nodiscard]] static Notice OnlineOn();
 };

@@ -11,9 +11,11 @@
 #include "engine/widgets/Text.h"
 #include "game/GameManager.h"
 #include "global/MusicManager.h"
+#include "global/OnlineLink.h"
 #include "global/QuorManager.h"
 #include "global/SoundManager.h"
 #include "static/LanguageChoice.h"
+#include "static/Notices.h"
 #include "static/SaveManager.h"
 #include "static/StaticData.h"
 #include "ui/MenuManager.h"
@@ -29,6 +31,19 @@ void SettingsManager::Prepare() {
     if (!StaticData::state.soundOn && soundImg) soundImg->SetSprite(soundOff);
     if (!StaticData::state.musicOn && musicImg) musicImg->SetSprite(musicOff);
     if (contrastImg) contrastImg->SetSprite(StaticData::state.highContrast ? contrastOn : contrastOff);
+    const bool online = OnlineLink::instance && !OnlineLink::instance->Server().empty();
+    if (onlineImg) onlineImg->SetSprite(online ? onlineOn : onlineOff);
+}
+
+void SettingsManager::ToggleOnline() {
+    if (!OnlineLink::instance) return;
+    const bool on = OnlineLink::instance->Server().empty();
+    if (mm) mm->PlaySound("toggle", 1.f);
+    // The run's own service (--server) when one was named, else the game's.
+    const std::string& named = StaticData::state.onlineServer;
+    OnlineLink::instance->SetServer(on ? (named.empty() ? std::string(Deployment::leaderboardUrl) : named) : "");
+    if (onlineImg) onlineImg->SetSprite(on ? onlineOn : onlineOff);
+    if (on) Notices::Post(Notices::OnlineOn());
 }
 
 void SettingsManager::Continue() {

@@ -32,12 +32,15 @@ public:
     eng::Image* soundImg = nullptr;
     eng::Image* musicImg = nullptr;
     eng::Image* contrastImg = nullptr;
+    eng::Image* onlineImg = nullptr;
     eng::Sprite soundOn;
     eng::Sprite soundOff;
     eng::Sprite musicOn;
     eng::Sprite musicOff;
     eng::Sprite contrastOn;
     eng::Sprite contrastOff;
+    eng::Sprite onlineOn;
+    eng::Sprite onlineOff;
     // The list of languages over the settings card, and each choice's code ("" for the system's)
     // with the face that shows it chosen.
     eng::GameObject* LanguageCard = nullptr;
@@ -57,6 +60,9 @@ public:
     void ToggleMusic();
     // Switches high-contrast numbers on or off, repaints the board and stores it.
     void ToggleContrast();
+    // Turns the online leaderboard on (the deployment's service) or off; on, a notice says what
+    // leaves the device. Stored as "online_server".
+    void ToggleOnline();
     // Opens the tutorial pop-up.
     void HowToPlay();
     // Opens the game's page in the app store.

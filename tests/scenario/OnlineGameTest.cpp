@@ -82,4 +82,23 @@ TEST(OnlineGame, AGameOnATicketIsDrawnFromItsSeedAndReplaysOnTheServiceTileForTi
     EXPECT_TRUE(replay.ok) << replay.error;
 }
 
+TEST(OnlineGame, TheSettingsSwitchTurnsTheLeaderboardOffAndOnAndSaysWhatLeavesTheDevice) {
+    StandInService service;
+    screens::Game g(screens::Later([&] { StaticData::state.onlineServer = service.Url(); }));
+    g.PastTheLogo();
+    g.Click("StartSettings");
+    g.Run(1);
+    ASSERT_NE(OnlineService::instance, nullptr);
+    g.Click("ToggleOnline");
+    EXPECT_EQ(OnlineService::instance, nullptr);
+    EXPECT_EQ(SaveManager::OnlineServer(), "");
+    EXPECT_FALSE(screens::Game::Shown("NoticeCard"));
+    g.Click("ToggleOnline");
+    ASSERT_NE(OnlineService::instance, nullptr);
+    EXPECT_EQ(OnlineService::instance->Url(), service.Url());
+    EXPECT_EQ(SaveManager::OnlineServer(), service.Url());
+    g.Run(1);
+    EXPECT_NE(screens::Game::TextOf("Notice").find("Online leaderboard"), std::string::npos);
+}
+
 } // namespace
