@@ -3,13 +3,62 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <deque>
+#include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/audio/ClipCache.h"
 #include "engine/audio/SynthStream.h"
 
 namespace eng {
+
+namespace {
+
+// One worker makes the short clips got ready ahead, one after the other: each takes a few
+// milliseconds, and made side by side on a thread each they would hold all their mixing buffers
+// at once. It lives as long as the process (a clip freed late still finds it).
+class ShortClipWorker {
+public:
+    using Work = std::function<std::vector<std::int16_t>()>;
+    static std::future<std::vector<std::int16_t>> Post(Work work) {
+        static ShortClipWorker* worker = new ShortClipWorker();
+        std::packaged_task<std::vector<std::int16_t>()> task(std::move(work));
+        auto done = task.get_future();
+        {
+            const std::lock_guard lock(worker->mutex_);
+            if (!worker->started_) {
+                std::thread(&ShortClipWorker::Run, worker).detach();
+                worker->started_ = true;
+            }
+            worker->queue_.push_back(std::move(task));
+        }
+        worker->wake_.notify_one();
+        return done;
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            std::packaged_task<std::vector<std::int16_t>()> task;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return !queue_.empty(); });
+                task = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::packaged_task<std::vector<std::int16_t>()>> queue_;
+    bool started_ = false;
+};
+
+} // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples)
     : name_(std::move(name)), frames_(static_cast<int>(samples.size() / kChannels)), samples_(std::move(samples)),
@@ -63,25 +112,35 @@ void AudioClip::FillStream(Stream& s, const ClipCache* cache, const std::string&
     int at = cache ? cache->LoadStart(name, key, frames, s.pcm.get()) : 0;
     s.made.store(at, std::memory_order_release);
     const int kept = at;
-    SynthStream mixer(s.score, s.gain);
+    std::optional<SynthStream> mixer; // only when something is left to make
+    if (at < frames) mixer.emplace(s.score, s.gain);
     while (at < frames) {
         {
-            // Ten seconds ahead of a player who started with the render is plenty on a busy machine,
-            // and spreads the work (and the memory) over the piece instead of its first second.
+            // Made ahead of a player who started with the render: the first seconds at once, then
+            // four seconds a second until ten seconds ahead, which is plenty on a busy machine. The
+            // work (and the memory) is spread over the piece instead of its first moment, where
+            // the first frame is being drawn.
             std::unique_lock lock(s.mutex);
+            const auto allowed = [](double since) {
+                return std::min(since + kStreamAheadSeconds, kStreamFirstSeconds + kStreamPace * since);
+            };
             const auto due = [&] {
-                const auto since = std::chrono::duration<double>(Clock::now() - began).count();
-                return static_cast<double>(at) < (since + kStreamAheadSeconds) * kSampleRate;
+                const double since = std::chrono::duration<double>(Clock::now() - began).count();
+                return static_cast<double>(at) < allowed(since) * kSampleRate;
             };
             while (!s.stop && !s.hurry && !due()) {
-                const auto ahead = static_cast<double>(at) / kSampleRate - kStreamAheadSeconds + 1.0;
+                // When `allowed` passes what is made, and a quarter of a second more to make a
+                // stretch at a time.
+                const double made = static_cast<double>(at) / kSampleRate;
+                const double when =
+                    std::max(made - kStreamAheadSeconds, (made - kStreamFirstSeconds) / kStreamPace) + 0.25;
                 s.wake.wait_until(
-                    lock, began + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(ahead)));
+                    lock, began + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(when)));
             }
             if (s.stop) break;
         }
         const int count = std::min(frames - at, SynthStream::kBlockFrames);
-        mixer.Render(at, count, s.pcm.get() + static_cast<size_t>(at) * kChannels);
+        mixer->Render(at, count, s.pcm.get() + static_cast<size_t>(at) * kChannels);
         at += count;
         s.made.store(at, std::memory_order_release);
     }
@@ -174,7 +233,7 @@ void AudioClip::RenderInBackground(std::shared_ptr<const ClipCache> cache) const
         return pcm;
     };
     try {
-        pending_ = std::async(std::launch::async, std::move(work));
+        pending_ = ShortClipWorker::Post(std::move(work));
         make_ = nullptr;
     } catch (const std::system_error&) {
         // No thread to be had: samples() will make them on the spot instead.

@@ -72,7 +72,10 @@ public:
     // What the clip's samples are kept under in a cache; 0 for a clip that is never cached.
     [[nodiscard]] std::uint64_t cacheKey() const { return cacheKey_; }
 
-    // How far ahead of the clock a streamed clip is made.
+    // How a streamed clip's render keeps ahead of the clock: its first seconds at once, then this
+    // many seconds of it a second, up to this far ahead.
+    static constexpr double kStreamFirstSeconds = 2.0;
+    static constexpr double kStreamPace = 4.0;
     static constexpr double kStreamAheadSeconds = 10.0;
     // Frames of a clip of that many seconds (the rounding every clip and synth buffer shares).
     [[nodiscard]] static int FramesFor(float seconds);

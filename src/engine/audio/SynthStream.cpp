@@ -1,7 +1,6 @@
 #include "engine/audio/SynthStream.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
@@ -31,7 +30,7 @@ SynthStream::SynthStream(std::shared_ptr<const Synth> score, float gain) : score
             e.taps = 1;
             for (float g = e.feedback; g >= kEchoFloor && e.taps < 64; g *= e.feedback)
                 ++e.taps;
-            e.ring.assign(std::bit_ceil(static_cast<size_t>(e.taps * e.delay + kBlockFrames + 1)), 0.f);
+            e.ring.assign(static_cast<size_t>(e.taps * e.delay + kBlockFrames + 1), 0.f);
             history_ += e.taps * e.delay;
         }
         echoes_.push_back(std::move(e));
@@ -85,13 +84,17 @@ void SynthStream::MixBlock(int a, int b) {
         if (e.delay == 0) continue;
         // Bouncing between the sides: odd bounces on the left, even ones on the right, each the
         // feedback quieter than the one before.
-        const size_t mask = e.ring.size() - 1;
-        for (int i = a; i < b; ++i) {
+        // The ring holds the frames from `taps` delays back up to now; before the piece's start
+        // (or where mixing began) it holds silence.
+        const int size = static_cast<int>(e.ring.size());
+        int now = a % size; // the slot of frame i
+        for (int i = a; i < b; ++i, now = now + 1 == size ? 0 : now + 1) {
             const auto k = static_cast<size_t>(i - a);
-            e.ring[static_cast<size_t>(i) & mask] = 0.5f * (left_[k] + right_[k]);
+            e.ring[static_cast<size_t>(now)] = 0.5f * (left_[k] + right_[k]);
             float el = 0.f, er = 0.f, g = 1.f;
             for (int tap = 1; tap <= e.taps; ++tap, g *= e.feedback) {
-                const float v = e.ring[static_cast<size_t>(i - tap * e.delay) & mask];
+                const int back = now - tap * e.delay; // never a whole ring back
+                const float v = e.ring[static_cast<size_t>(back < 0 ? back + size : back)];
                 (tap % 2 ? el : er) += g * v;
             }
             left_[k] += e.wet * el;

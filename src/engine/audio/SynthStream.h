@@ -35,7 +35,7 @@ private:
         int delay = 0; // frames
         int taps = 0;  // bounces kept
         float feedback = 0, wet = 0;
-        std::vector<float> ring; // what went into the echo, a power of two long
+        std::vector<float> ring; // what went into the echo, from `taps` delays back
     };
 
     void Reset();
