@@ -7,6 +7,7 @@ packages=(
   g++ cmake make pkg-config ccache
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev
+  libsodium-dev libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-inter fonts-liberation2 fonts-dejavu-core
   librsvg2-bin clang-format-14 gettext

@@ -1,0 +1,355 @@
+#include "Store.h"
+
+#include <filesystem>
+#include <limits>
+
+#include "PgDb.h"
+#include "SqliteDb.h"
+
+namespace {
+
+// The same text on both databases: types both know, ON CONFLICT upserts, row-value comparisons.
+constexpr const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS players (
+  id TEXT PRIMARY KEY, token_hash TEXT NOT NULL UNIQUE, name TEXT, name_key TEXT UNIQUE, created BIGINT NOT NULL);
+CREATE TABLE IF NOT EXISTS games (
+  id TEXT PRIMARY KEY, player TEXT NOT NULL REFERENCES players(id), type INTEGER NOT NULL,
+  assisted INTEGER NOT NULL, score INTEGER NOT NULL, largest INTEGER NOT NULL, moves INTEGER NOT NULL,
+  ended BIGINT NOT NULL, flags TEXT NOT NULL, digest TEXT NOT NULL, ticket TEXT NOT NULL, record TEXT NOT NULL,
+  received BIGINT NOT NULL);
+CREATE TABLE IF NOT EXISTS best (
+  board INTEGER NOT NULL, period INTEGER NOT NULL, start BIGINT NOT NULL, player TEXT NOT NULL,
+  score INTEGER NOT NULL, moves INTEGER NOT NULL, ended BIGINT NOT NULL, largest INTEGER NOT NULL,
+  game TEXT NOT NULL, flags TEXT NOT NULL, PRIMARY KEY (board, period, start, player));
+CREATE INDEX IF NOT EXISTS best_order ON best (board, period, start, score DESC, moves, ended, game);
+)";
+
+constexpr const char* kEntryColumns =
+    "SELECT b.player, p.name, b.score, b.moves, b.ended, b.game, b.largest, b.flags FROM best b "
+    "JOIN players p ON p.id = b.player WHERE b.board = $1 AND b.period = $2 AND b.start = $3 ";
+
+struct Statement {
+    const char* name;
+    std::string sql;
+};
+
+std::vector<Statement> Statements() {
+    const std::string entries = kEntryColumns;
+    return {
+        {"setting_get", "SELECT value FROM settings WHERE key = $1"},
+        {"setting_put", "INSERT INTO settings (key, value) VALUES ($1, $2) ON CONFLICT (key) DO NOTHING"},
+        {"player_new", "INSERT INTO players (id, token_hash, created) VALUES ($1, $2, $3)"},
+        {"player_by_token", "SELECT id, name FROM players WHERE token_hash = $1"},
+        {"player_by_id", "SELECT id, name FROM players WHERE id = $1"},
+        {"player_name", "UPDATE players SET name = $2, name_key = $3 WHERE id = $1 AND NOT EXISTS "
+                        "(SELECT 1 FROM players o WHERE o.name_key = $3 AND o.id <> $1)"},
+        {"game_new", "INSERT INTO games (id, player, type, assisted, score, largest, moves, ended, flags, digest, "
+                     "ticket, record, received) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13) "
+                     "ON CONFLICT (id) DO NOTHING"},
+        {"game_owner", "SELECT player, digest FROM games WHERE id = $1"},
+        {"game_get", "SELECT id, player, type, assisted, score, largest, moves, ended, flags, digest, ticket, "
+                     "record, received FROM games WHERE id = $1"},
+        {"best_put",
+         "INSERT INTO best (board, period, start, player, score, moves, ended, largest, game, flags) "
+         "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) ON CONFLICT (board, period, start, player) DO UPDATE "
+         "SET score = excluded.score, moves = excluded.moves, ended = excluded.ended, largest = excluded.largest, "
+         "game = excluded.game, flags = excluded.flags WHERE excluded.score > best.score OR "
+         "(excluded.score = best.score AND (excluded.moves < best.moves OR "
+         "(excluded.moves = best.moves AND excluded.ended < best.ended)))"},
+        {"entry_of", entries + "AND b.player = $4"},
+        // Counted in two index ranges: the higher scores, then the equal score's better tail.
+        {"ahead",
+         "SELECT (SELECT COUNT(*) FROM best WHERE board = $1 AND period = $2 AND start = $3 AND score > CAST($4 AS "
+         "BIGINT)) "
+         "+ (SELECT COUNT(*) FROM best WHERE board = $1 AND period = $2 AND start = $3 AND score = CAST($4 AS BIGINT) "
+         "AND (moves, ended, game) < ($5, $6, $7))"},
+        {"after_same", entries + "AND b.score = CAST($4 AS BIGINT) AND (b.moves, b.ended, b.game) > ($5, $6, $7) "
+                                 "ORDER BY b.moves, b.ended, b.game LIMIT $8"},
+        {"after_lower",
+         entries + "AND b.score < CAST($4 AS BIGINT) ORDER BY b.score DESC, b.moves, b.ended, b.game LIMIT $5"},
+        {"before_same", entries + "AND b.score = CAST($4 AS BIGINT) AND (b.moves, b.ended, b.game) < ($5, $6, $7) "
+                                  "ORDER BY b.moves DESC, b.ended DESC, b.game DESC LIMIT $8"},
+        {"before_higher",
+         entries +
+             "AND b.score > CAST($4 AS BIGINT) ORDER BY b.score, b.moves DESC, b.ended DESC, b.game DESC LIMIT $5"},
+    };
+}
+
+std::int64_t Number(const std::optional<std::string>& text) {
+    return text ? std::stoll(*text) : 0;
+}
+
+std::int64_t BoardCode(const Store::Board& b) {
+    return b.type * 2 + (b.assisted ? 1 : 0);
+}
+
+std::vector<Db::Value> Key(const Store::Board& b) {
+    return {BoardCode(b), std::int64_t{b.period}, b.start};
+}
+
+// RAII hold on one pooled connection.
+class Lease {
+public:
+    Lease(std::mutex& m, std::condition_variable& cv, std::vector<Db*>& pool) : mutex_(m), cv_(cv), pool_(pool) {
+        std::unique_lock lock(mutex_);
+        cv_.wait(lock, [&] { return !pool_.empty(); });
+        db_ = pool_.back();
+        pool_.pop_back();
+    }
+    ~Lease() {
+        {
+            std::lock_guard lock(mutex_);
+            pool_.push_back(db_);
+        }
+        cv_.notify_one();
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    Db& operator*() const { return *db_; }
+
+private:
+    std::mutex& mutex_;
+    std::condition_variable& cv_;
+    std::vector<Db*>& pool_;
+    Db* db_ = nullptr;
+};
+
+// A transaction that rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Db& db) : db_(db) { db_.Begin(); }
+    ~Transaction() {
+        if (!done_) db_.Rollback();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void Commit() {
+        db_.Commit();
+        done_ = true;
+    }
+
+private:
+    Db& db_;
+    bool done_ = false;
+};
+
+} // namespace
+
+Store::Store(std::vector<std::unique_ptr<Db>> connections) : all_(std::move(connections)) {
+    for (auto& c : all_)
+        free_.push_back(c.get());
+}
+
+std::unique_ptr<Store> Store::Open(const std::string& url, int connections) {
+    std::vector<std::unique_ptr<Db>> dbs;
+    const bool postgres = url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0;
+    if (!postgres && url.rfind("sqlite:", 0) != 0)
+        throw DbError("the database URL must start with sqlite: or postgresql://");
+    std::string path;
+    if (!postgres) {
+        path = url.substr(7);
+        if (path.empty()) throw DbError("the sqlite: URL names no file");
+        std::error_code ec;
+        const auto parent = std::filesystem::path(path).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    }
+    for (int k = 0; k < std::max(1, connections); ++k) {
+        if (postgres)
+            dbs.push_back(std::make_unique<PgDb>(url));
+        else
+            dbs.push_back(std::make_unique<SqliteDb>(path));
+        if (k == 0) dbs[0]->Execute(kSchema);
+        for (const Statement& s : Statements())
+            dbs.back()->Prepare(s.name, s.sql);
+    }
+    return std::make_unique<Store>(std::move(dbs));
+}
+
+template <class Fn> auto Store::With(Fn&& fn) -> decltype(fn(std::declval<Db&>())) {
+    Lease lease(mutex_, freed_, free_);
+    Db& db = *lease;
+    if (!db.Healthy()) throw DbError("the database is not reachable");
+    try {
+        return fn(db);
+    } catch (const DbError&) {
+        // A connection the database dropped since its last use: open it again and try once more. A statement
+        // the database refused on a sound connection is not tried again.
+        db.Rollback();
+        if (!db.Broken()) throw;
+        if (!db.Healthy()) throw DbError("the database is not reachable");
+        return fn(db);
+    }
+}
+
+std::string Store::SettingOrPut(const std::string& key, const std::string& value) {
+    return With([&](Db& db) {
+        db.Run("setting_put", {key, value});
+        const auto rows = db.Run("setting_get", {key});
+        if (rows.empty() || !rows[0][0]) throw DbError("the setting " + key + " was not kept");
+        return *rows[0][0];
+    });
+}
+
+void Store::CreatePlayer(const std::string& id, const std::string& tokenHash, std::int64_t now) {
+    With([&](Db& db) {
+        db.Run("player_new", {id, tokenHash, now});
+        return 0;
+    });
+}
+
+namespace {
+std::optional<Store::Player> PlayerRow(const std::vector<Db::Row>& rows) {
+    if (rows.empty() || !rows[0][0]) return std::nullopt;
+    return Store::Player{*rows[0][0], rows[0][1]};
+}
+} // namespace
+
+std::optional<Store::Player> Store::PlayerByTokenHash(const std::string& tokenHash) {
+    return With([&](Db& db) { return PlayerRow(db.Run("player_by_token", {tokenHash})); });
+}
+
+std::optional<Store::Player> Store::PlayerById(const std::string& id) {
+    return With([&](Db& db) { return PlayerRow(db.Run("player_by_id", {id})); });
+}
+
+bool Store::SetName(const std::string& id, const std::string& name, const std::string& key) {
+    return With([&](Db& db) {
+        try {
+            db.Run("player_name", {id, name, key});
+        } catch (const DbError&) {
+            // Two players taking the same name at once: the unique key refuses the second.
+            if (!db.Healthy()) throw;
+            return false;
+        }
+        return db.Changed() > 0;
+    });
+}
+
+Store::Stored Store::SubmitGame(const Game& g, const std::vector<Board>& boards) {
+    return With([&](Db& db) {
+        Transaction tx(db);
+        db.Run("game_new", {g.id, g.player, std::int64_t{g.type}, std::int64_t{g.assisted ? 1 : 0},
+                            std::int64_t{g.score}, std::int64_t{g.largest}, std::int64_t{g.moves}, g.ended, g.flags,
+                            g.digest, g.ticket, g.record, g.received});
+        if (db.Changed() == 0) {
+            const auto rows = db.Run("game_owner", {g.id});
+            tx.Commit();
+            if (!rows.empty() && rows[0][0] == g.player && rows[0][1] == g.digest) return Stored::Repeat;
+            return Stored::TicketTaken;
+        }
+        for (const Board& b : boards)
+            db.Run("best_put", {BoardCode(b), std::int64_t{b.period}, b.start, g.player, std::int64_t{g.score},
+                                std::int64_t{g.moves}, g.ended, std::int64_t{g.largest}, g.id, g.flags});
+        tx.Commit();
+        return Stored::New;
+    });
+}
+
+std::optional<Store::Game> Store::GameById(const std::string& id) {
+    return With([&](Db& db) -> std::optional<Game> {
+        const auto rows = db.Run("game_get", {id});
+        if (rows.empty()) return std::nullopt;
+        const auto& r = rows[0];
+        Game g;
+        g.id = r[0].value_or("");
+        g.player = r[1].value_or("");
+        g.type = static_cast<std::int32_t>(Number(r[2]));
+        g.assisted = Number(r[3]) != 0;
+        g.score = static_cast<std::int32_t>(Number(r[4]));
+        g.largest = static_cast<std::int32_t>(Number(r[5]));
+        g.moves = static_cast<std::int32_t>(Number(r[6]));
+        g.ended = Number(r[7]);
+        g.flags = r[8].value_or("");
+        g.digest = r[9].value_or("");
+        g.ticket = r[10].value_or("");
+        g.record = r[11].value_or("");
+        g.received = Number(r[12]);
+        return g;
+    });
+}
+
+std::int64_t Store::CountAhead(Db& db, const Board& board, const Place& p) {
+    auto params = Key(board);
+    params.insert(params.end(), {p.score, p.moves, p.ended, p.game});
+    const auto rows = db.Run("ahead", params);
+    return rows.empty() ? 0 : Number(rows[0][0]);
+}
+
+std::vector<Store::Entry> Store::Rows(Db& db, const std::string& statement, const std::vector<Db::Value>& params) {
+    std::vector<Entry> out;
+    for (const auto& r : db.Run(statement, params)) {
+        Entry e;
+        e.player = r[0].value_or("");
+        e.name = r[1];
+        e.place = {Number(r[2]), Number(r[3]), Number(r[4]), r[5].value_or("")};
+        e.largest = static_cast<std::int32_t>(Number(r[6]));
+        e.flags = r[7].value_or("");
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+std::vector<Store::Entry> Store::After(Db& db, const Board& board, const Place& from, int limit) {
+    auto params = Key(board);
+    params.insert(params.end(), {from.score, from.moves, from.ended, from.game, std::int64_t{limit}});
+    auto entries = Rows(db, "after_same", params);
+    if (static_cast<int>(entries.size()) < limit) {
+        auto lower = Key(board);
+        lower.insert(lower.end(), {from.score, std::int64_t{limit - static_cast<int>(entries.size())}});
+        for (auto& e : Rows(db, "after_lower", lower))
+            entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+std::vector<Store::Entry> Store::Top(const Board& board, const std::optional<Place>& after, int limit) {
+    return With([&](Db& db) {
+        // Without a cursor the page starts above every score a board can hold.
+        auto entries =
+            After(db, board,
+                  after.value_or(Place{std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1, 0, 0, ""}), limit);
+        if (!entries.empty()) {
+            const std::int64_t first = CountAhead(db, board, entries[0].place) + 1;
+            for (size_t k = 0; k < entries.size(); ++k)
+                entries[k].rank = first + static_cast<std::int64_t>(k);
+        }
+        return entries;
+    });
+}
+
+std::vector<Store::Entry> Store::Around(const Board& board, const std::string& player, int n) {
+    return With([&](Db& db) {
+        auto key = Key(board);
+        key.push_back(player);
+        auto mine = Rows(db, "entry_of", key);
+        if (mine.empty()) return mine;
+        const Place p = mine[0].place;
+        auto params = Key(board);
+        params.insert(params.end(), {p.score, p.moves, p.ended, p.game, std::int64_t{n}});
+        auto above = Rows(db, "before_same", params);
+        if (static_cast<int>(above.size()) < n) {
+            auto higher = Key(board);
+            higher.insert(higher.end(), {p.score, std::int64_t{n - static_cast<int>(above.size())}});
+            for (auto& e : Rows(db, "before_higher", higher))
+                above.push_back(std::move(e));
+        }
+        std::vector<Entry> out(std::make_move_iterator(above.rbegin()), std::make_move_iterator(above.rend()));
+        out.push_back(std::move(mine[0]));
+        for (auto& e : After(db, board, p, n))
+            out.push_back(std::move(e));
+        const std::int64_t top = CountAhead(db, board, p) + 1 - static_cast<std::int64_t>(above.size());
+        for (size_t k = 0; k < out.size(); ++k)
+            out[k].rank = top + static_cast<std::int64_t>(k);
+        return out;
+    });
+}
+
+std::int64_t Store::RankOf(const Board& board, const std::string& player) {
+    return With([&](Db& db) -> std::int64_t {
+        auto key = Key(board);
+        key.push_back(player);
+        const auto mine = Rows(db, "entry_of", key);
+        return mine.empty() ? 0 : CountAhead(db, board, mine[0].place) + 1;
+    });
+}
