@@ -35,6 +35,8 @@ public:
     virtual void Commit() = 0;
     // Ends the open transaction without its writes; never throws.
     virtual void Rollback() noexcept = 0;
+    // Whether the database takes one writer at a time (the store then queues its writers itself).
+    [[nodiscard]] virtual bool OneWriter() const = 0;
     // Whether the connection was lost (the database went away under it).
     [[nodiscard]] virtual bool Broken() const = 0;
     // Whether the connection still works; when not, tries once to open it again and re-prepare.

@@ -24,6 +24,7 @@ public:
     void Begin() override;
     void Commit() override;
     void Rollback() noexcept override;
+    [[nodiscard]] bool OneWriter() const override { return false; }
     [[nodiscard]] bool Broken() const override;
     bool Healthy() override;
 

@@ -52,14 +52,19 @@ std::vector<Db::Row> SqliteDb::Run(const std::string& name, const std::vector<Va
     sqlite3_stmt* stmt = it->second;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
+    if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(stmt))
+        throw DbError(name + " takes " + std::to_string(sqlite3_bind_parameter_count(stmt)) + " values, not " +
+                      std::to_string(params.size()));
     for (size_t k = 0; k < params.size(); ++k) {
         const int at = static_cast<int>(k) + 1;
-        if (const auto* n = std::get_if<std::int64_t>(&params[k]))
-            sqlite3_bind_int64(stmt, at, *n);
-        else {
+        int rc = SQLITE_OK;
+        if (const auto* n = std::get_if<std::int64_t>(&params[k])) {
+            rc = sqlite3_bind_int64(stmt, at, *n);
+        } else {
             const auto& s = std::get<std::string>(params[k]);
-            sqlite3_bind_text(stmt, at, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+            rc = sqlite3_bind_text(stmt, at, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
         }
+        if (rc != SQLITE_OK) Fail(name);
     }
     std::vector<Row> rows;
     for (;;) {

@@ -25,6 +25,7 @@ public:
     void Begin() override;
     void Commit() override;
     void Rollback() noexcept override;
+    [[nodiscard]] bool OneWriter() const override { return true; }
     [[nodiscard]] bool Broken() const override { return false; }
     bool Healthy() override { return db_ != nullptr; }
 

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <tuple>
 
 #include "PgDb.h"
 #include "SqliteDb.h"
@@ -23,7 +25,17 @@ CREATE TABLE IF NOT EXISTS best (
   score INTEGER NOT NULL, moves INTEGER NOT NULL, ended BIGINT NOT NULL, largest INTEGER NOT NULL,
   game TEXT NOT NULL, flags TEXT NOT NULL, PRIMARY KEY (board, period, start, player));
 CREATE INDEX IF NOT EXISTS best_order ON best (board, period, start, score DESC, moves, ended, game);
+CREATE TABLE IF NOT EXISTS best_counts (
+  board INTEGER NOT NULL, period INTEGER NOT NULL, start BIGINT NOT NULL, bucket INTEGER NOT NULL, n BIGINT NOT NULL,
+  PRIMARY KEY (board, period, start, bucket));
+INSERT INTO best_counts (board, period, start, bucket, n)
+  SELECT board, period, start, score / 128, COUNT(*) FROM best WHERE NOT EXISTS (SELECT 1 FROM best_counts)
+  GROUP BY board, period, start, score / 128;
 )";
+
+// Entries are counted by buckets of this many points, so a rank is the sum of the bucket counts above its own
+// plus a count inside one bucket: a few hundred rows read, however many players a board holds.
+constexpr std::int64_t kBucket = 128;
 
 constexpr const char* kEntryColumns =
     "SELECT b.player, p.name, b.score, b.moves, b.ended, b.game, b.largest, b.flags FROM best b "
@@ -50,20 +62,23 @@ std::vector<Statement> Statements() {
         {"game_owner", "SELECT player, digest FROM games WHERE id = $1"},
         {"game_get", "SELECT id, player, type, assisted, score, largest, moves, ended, flags, digest, ticket, "
                      "record, received FROM games WHERE id = $1"},
-        {"best_put",
-         "INSERT INTO best (board, period, start, player, score, moves, ended, largest, game, flags) "
-         "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) ON CONFLICT (board, period, start, player) DO UPDATE "
-         "SET score = excluded.score, moves = excluded.moves, ended = excluded.ended, largest = excluded.largest, "
-         "game = excluded.game, flags = excluded.flags WHERE excluded.score > best.score OR "
-         "(excluded.score = best.score AND (excluded.moves < best.moves OR "
-         "(excluded.moves = best.moves AND excluded.ended < best.ended)))"},
+        // Taken first in a submission: the player's row lock keeps two of their games from racing on a best.
+        {"player_lock", "UPDATE players SET created = created WHERE id = $1"},
+        {"best_get", "SELECT score, moves, ended FROM best WHERE board = $1 AND period = $2 AND start = $3 "
+                     "AND player = $4"},
+        {"best_new", "INSERT INTO best (board, period, start, player, score, moves, ended, largest, game, flags) "
+                     "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)"},
+        {"best_set", "UPDATE best SET score = $5, moves = $6, ended = $7, largest = $8, game = $9, flags = $10 "
+                     "WHERE board = $1 AND period = $2 AND start = $3 AND player = $4"},
+        {"count_add", "INSERT INTO best_counts (board, period, start, bucket, n) VALUES ($1, $2, $3, $4, $5) "
+                      "ON CONFLICT (board, period, start, bucket) DO UPDATE SET n = best_counts.n + excluded.n"},
         {"entry_of", entries + "AND b.player = $4"},
-        // Counted in two index ranges: the higher scores, then the equal score's better tail.
-        {"ahead",
-         "SELECT (SELECT COUNT(*) FROM best WHERE board = $1 AND period = $2 AND start = $3 AND score > CAST($4 AS "
-         "BIGINT)) "
-         "+ (SELECT COUNT(*) FROM best WHERE board = $1 AND period = $2 AND start = $3 AND score = CAST($4 AS BIGINT) "
-         "AND (moves, ended, game) < ($5, $6, $7))"},
+        // The buckets above, the higher scores in the entry's own bucket, then the equal score's better tail.
+        {"ahead", "SELECT COALESCE((SELECT SUM(n) FROM best_counts WHERE board = $1 AND period = $2 AND start = $3 "
+                  "AND bucket > $8), 0) + (SELECT COUNT(*) FROM best WHERE board = $1 AND period = $2 AND start = $3 "
+                  "AND score > CAST($4 AS BIGINT) AND score < CAST($9 AS BIGINT)) + (SELECT COUNT(*) FROM best "
+                  "WHERE board = $1 AND period = $2 AND start = $3 AND score = CAST($4 AS BIGINT) "
+                  "AND (moves, ended, game) < ($5, $6, $7))"},
         {"after_same", entries + "AND b.score = CAST($4 AS BIGINT) AND (b.moves, b.ended, b.game) > ($5, $6, $7) "
                                  "ORDER BY b.moves, b.ended, b.game LIMIT $8"},
         {"after_lower",
@@ -228,6 +243,8 @@ bool Store::SetName(const std::string& id, const std::string& name, const std::s
 
 Store::Stored Store::SubmitGame(const Game& g, const std::vector<Board>& boards) {
     return With([&](Db& db) {
+        std::unique_lock<std::mutex> writer;
+        if (db.OneWriter()) writer = std::unique_lock(writeMutex_);
         Transaction tx(db);
         db.Run("game_new", {g.id, g.player, std::int64_t{g.type}, std::int64_t{g.assisted ? 1 : 0},
                             std::int64_t{g.score}, std::int64_t{g.largest}, std::int64_t{g.moves}, g.ended, g.flags,
@@ -238,9 +255,36 @@ Store::Stored Store::SubmitGame(const Game& g, const std::vector<Board>& boards)
             if (!rows.empty() && rows[0][0] == g.player && rows[0][1] == g.digest) return Stored::Repeat;
             return Stored::TicketTaken;
         }
-        for (const Board& b : boards)
-            db.Run("best_put", {BoardCode(b), std::int64_t{b.period}, b.start, g.player, std::int64_t{g.score},
-                                std::int64_t{g.moves}, g.ended, std::int64_t{g.largest}, g.id, g.flags});
+        db.Run("player_lock", {g.player});
+        // Bucket counts to change, by key, applied in key order at the end: every transaction takes the
+        // count rows in one order (no deadlock) and holds them for the least time.
+        std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>, std::int64_t> counts;
+        for (const Board& b : boards) {
+            auto key = Key(b);
+            key.push_back(g.player);
+            const auto old = db.Run("best_get", key);
+            std::vector<Db::Value> row = key;
+            row.insert(row.end(),
+                       {std::int64_t{g.score}, std::int64_t{g.moves}, g.ended, std::int64_t{g.largest}, g.id, g.flags});
+            const auto at = [&](std::int64_t score) {
+                return std::tuple(BoardCode(b), std::int64_t{b.period}, b.start, score / kBucket);
+            };
+            if (old.empty()) {
+                db.Run("best_new", row);
+                ++counts[at(g.score)];
+                continue;
+            }
+            const std::int64_t score = Number(old[0][0]), moves = Number(old[0][1]), ended = Number(old[0][2]);
+            const bool better =
+                g.score > score || (g.score == score && (g.moves < moves || (g.moves == moves && g.ended < ended)));
+            if (!better) continue;
+            db.Run("best_set", row);
+            --counts[at(score)];
+            ++counts[at(g.score)];
+        }
+        for (const auto& [key, delta] : counts)
+            if (delta != 0)
+                db.Run("count_add", {std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key), delta});
         tx.Commit();
         return Stored::New;
     });
@@ -271,7 +315,10 @@ std::optional<Store::Game> Store::GameById(const std::string& id) {
 
 std::int64_t Store::CountAhead(Db& db, const Board& board, const Place& p) {
     auto params = Key(board);
-    params.insert(params.end(), {p.score, p.moves, p.ended, p.game});
+    // A place above every score (the top of a board) has nothing ahead.
+    if (p.score > std::numeric_limits<std::int32_t>::max()) return 0;
+    const std::int64_t bucket = p.score / kBucket;
+    params.insert(params.end(), {p.score, p.moves, p.ended, p.game, bucket, (bucket + 1) * kBucket});
     const auto rows = db.Run("ahead", params);
     return rows.empty() ? 0 : Number(rows[0][0]);
 }

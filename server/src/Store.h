@@ -92,6 +92,7 @@ private:
     std::vector<Entry> After(Db& db, const Board& board, const Place& from, int limit);
     std::vector<Entry> Rows(Db& db, const std::string& statement, const std::vector<Db::Value>& params);
 
+    std::mutex writeMutex_; // SQLite's writers take turns here rather than in its busy loop
     std::mutex mutex_;
     std::condition_variable freed_;
     std::vector<std::unique_ptr<Db>> all_;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <pwd.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -29,6 +30,8 @@ std::string BinDir() {
 pid_t Spawn(const std::vector<std::string>& args, const std::string& log) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
+    // Goes with the test or benchmark that started it, however that ends.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (geteuid() == 0) {
         const passwd* pg = getpwnam("postgres");
         if (!pg || setgid(pg->pw_gid) != 0 || setuid(pg->pw_uid) != 0) _exit(126);

@@ -1,6 +1,7 @@
 #include "RankedPlayer.h"
 
 #include <array>
+#include <cmath>
 
 #include "rules/BoardType.h"
 #include "rules/GameRecord.h"
@@ -21,24 +22,44 @@ nlohmann::json RankedPlayer::Play(const nlohmann::json& ticket, std::int32_t max
         board.cells[static_cast<size_t>(t.square)] = t.value;
     }
     board.biggest = board.Largest();
-    // Down and left first keeps the big tiles in a corner: long games without any search.
-    std::array<int, 4> order = {BoardModel::Down, BoardModel::Left, BoardModel::Right, BoardModel::Up};
-    if (style % 2 == 1) std::swap(order[0], order[1]);
+    // One look ahead, weighing a board by its empty squares and by how its tiles snake down from one corner:
+    // games of a thousand moves and more without any real search.
+    const auto weigh = [&](const BoardModel& m) {
+        double w = 0;
+        const int side = m.side;
+        for (int row = 0; row < side; ++row)
+            for (int column = 0; column < side; ++column) {
+                const int along = row % 2 == 0 ? column : side - 1 - column;
+                const double place = std::pow(0.5, row * side + along);
+                w += m.At(column, row) * place;
+            }
+        return w + 8.0 * static_cast<double>(m.EmptyCount()) * (1 + static_cast<double>(style % 3));
+    };
     std::uint64_t clock = style * 7919 + 1;
     while (r.moves < maxMoves && !board.IsLost()) {
-        for (const int move : order) {
+        int best = -1;
+        double bestWeight = -1;
+        BoardModel chosen;
+        BoardModel::MoveResult chosenResult;
+        for (const int move : {BoardModel::Left, BoardModel::Down, BoardModel::Right, BoardModel::Up}) {
             BoardModel next = board;
             const auto result = next.Apply(move);
             if (!result.changed) continue;
-            const auto tile = NewTiles::DrawNewTile(source, next, result.scoreAtNewTile, type);
-            if (tile) next.cells[static_cast<size_t>(tile->square)] = tile->value;
-            board = std::move(next);
-            r.log += GameRecord::EncodeStep({move, tile ? tile->square : 0, tile ? tile->value : 2});
-            clock = clock * 6364136223846793005ull + 1442695040888963407ull;
-            r.times.push_back(180 + static_cast<std::uint32_t>((clock >> 33) % 400));
-            ++r.moves;
-            break;
+            const double w = weigh(next) - (move == BoardModel::Up ? 1e9 : 0);
+            if (w > bestWeight || best < 0) {
+                best = move;
+                bestWeight = w;
+                chosen = std::move(next);
+                chosenResult = result;
+            }
         }
+        const auto tile = NewTiles::DrawNewTile(source, chosen, chosenResult.scoreAtNewTile, type);
+        if (tile) chosen.cells[static_cast<size_t>(tile->square)] = tile->value;
+        board = std::move(chosen);
+        r.log += GameRecord::EncodeStep({best, tile ? tile->square : 0, tile ? tile->value : 2});
+        clock = clock * 6364136223846793005ull + 1442695040888963407ull;
+        r.times.push_back(180 + static_cast<std::uint32_t>((clock >> 33) % 400));
+        ++r.moves;
     }
     r.score = board.score;
     r.largestTile = board.Largest();

@@ -82,11 +82,12 @@ TEST_P(LeaderboardTest, RankedGameGoesFromTicketToBoardAndAnyoneCanCheckIt) {
 TEST_P(LeaderboardTest, RanksAreExactPagesAreWholeAndAroundMeIsTheSameOrder) {
     Service service(GetParam(), kNoLimits);
     auto c = service.Client();
-    // Short games tie often on score and moves, so the later keys of the order get used.
+    // Short games tie often on score and moves, so the later keys of the order get used; longer ones spread
+    // over many score buckets.
     std::vector<ServiceClient::Player> players;
     for (int k = 0; k < 12; ++k) {
         players.push_back(c.NewPlayer());
-        const auto g = PlayOne(c, players.back(), 1 + k % 4, 0, static_cast<std::uint64_t>(k));
+        const auto g = PlayOne(c, players.back(), k % 2 == 0 ? 1 + k % 4 : 20 * k, 0, static_cast<std::uint64_t>(k));
         ASSERT_EQ(c.Submit(players.back(), g.ticket, g.record).status, 201);
     }
     // One player's better game replaces their entry; a worse one does not.
