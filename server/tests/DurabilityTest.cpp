@@ -26,8 +26,9 @@ std::vector<Outbox> Prepare(ServiceClient& c, int players, int games) {
     std::vector<Outbox> out;
     for (int p = 0; p < players; ++p) {
         Outbox o{c.NewPlayer(), {}};
-        for (const auto& t : c.Tickets(o.player, 0, games))
-            o.games.emplace_back(t, RankedPlayer::Play(t, 150, static_cast<std::uint64_t>(p)));
+        for (int left = games; left > 0; left -= 16)
+            for (const auto& t : c.Tickets(o.player, 0, std::min(left, 16)))
+                o.games.emplace_back(t, RankedPlayer::Play(t, 150, static_cast<std::uint64_t>(p)));
         out.push_back(std::move(o));
     }
     return out;
@@ -53,9 +54,12 @@ TEST_P(DurabilityTest, KillNineLosesNoAcknowledgedGame) {
             for (const auto& [ticket, record] : box.games) {
                 const auto a = c.Submit(box.player, ticket, record);
                 if (a.status != 201) break; // the server is gone
-                std::lock_guard lock(mutex);
-                acknowledged.push_back(a.body["game"]);
+                {
+                    std::lock_guard lock(mutex);
+                    acknowledged.push_back(a.body["game"]);
+                }
                 ++acks;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
         });
     while (acks < 20)
@@ -86,7 +90,7 @@ TEST(DurabilityPostgres, RestartOfTheDatabaseUnderLoadLosesNothing) {
     std::vector<Outbox> boxes;
     {
         auto c = service.Client();
-        boxes = Prepare(c, 4, 12);
+        boxes = Prepare(c, 4, 30);
     }
     std::atomic<int> acks{0}, unavailable{0};
     std::vector<std::thread> senders;
@@ -109,6 +113,8 @@ TEST(DurabilityPostgres, RestartOfTheDatabaseUnderLoadLosesNothing) {
                     ++unavailable;
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 }
+                // Spread over a second or so, so the restart comes in the middle of the sending.
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         });
     while (acks < 10)
@@ -118,7 +124,7 @@ TEST(DurabilityPostgres, RestartOfTheDatabaseUnderLoadLosesNothing) {
     service.Postgres()->Start();
     for (auto& t : senders)
         t.join();
-    EXPECT_EQ(acks, 48);
+    EXPECT_EQ(acks, 120);
     EXPECT_GT(unavailable, 0) << "the restart came too late to be under load";
     auto c = service.Client();
     const auto board = c.Get("/v1/leaderboards/0?limit=10").body["entries"];
