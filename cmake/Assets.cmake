@@ -96,14 +96,30 @@ add_custom_command(
   VERBATIM)
 add_custom_target(tesk_assets DEPENDS ${_tesk_icon_pngs} ${_tesk_mos} "${_tesk_stamp}")
 
-# The embedding source: one asm block of .incbin directives plus the lookup tables.
+# The embedding source: one asm block of .incbin directives plus the lookup tables. The wasm
+# assembler keeps data only in data sections of its own, each symbol with its size: there every blob
+# gets a section, its end label sitting in the same section right after it.
+macro(_tesk_blob_asm sym file)
+  if(EMSCRIPTEN)
+    string(APPEND _asm "    .section .rodata.${sym},\"\",@\n    .globl ${sym}\n    .hidden ${sym}\n    .p2align 4\n${sym}:\n    .incbin \"${file}\"\n    .size ${sym}, ${sym}_end - ${sym}\n    .globl ${sym}_end\n    .hidden ${sym}_end\n${sym}_end:\n    .byte 0\n    .size ${sym}_end, 1\n")
+  else()
+    string(APPEND _asm "    .balign 16\n    .globl ${sym}\n    .hidden ${sym}\n${sym}:\n    .incbin \"${file}\"\n    .globl ${sym}_end\n    .hidden ${sym}_end\n${sym}_end:\n    .byte 0\n")
+  endif()
+endmacro()
+if(EMSCRIPTEN)
+  set(_tesk_asm_open "")
+  set(_tesk_asm_close "    .text")
+else()
+  set(_tesk_asm_open "    .pushsection .rodata.tesk_assets, \"a\", @progbits")
+  set(_tesk_asm_close "    .popsection")
+endif()
 set(_asm "")
 set(_decl "")
 set(_fonts_table "")
 set(_icons_table "")
 set(_i 0)
 foreach(_f IN LISTS _tesk_font_files)
-  string(APPEND _asm "    .balign 16\n    .globl tesk_font_${_i}\n    .hidden tesk_font_${_i}\ntesk_font_${_i}:\n    .incbin \"${_f}\"\n    .globl tesk_font_${_i}_end\n    .hidden tesk_font_${_i}_end\ntesk_font_${_i}_end:\n    .byte 0\n")
+  _tesk_blob_asm(tesk_font_${_i} "${_f}")
   string(APPEND _decl "extern \"C\" TESK_BLOB tesk_font_${_i}[];\nextern \"C\" TESK_BLOB tesk_font_${_i}_end[];\n")
   get_filename_component(_n "${_f}" NAME)
   string(APPEND _fonts_table "    {\"${_n}\", tesk_font_${_i}, tesk_font_${_i}_end},\n")
@@ -113,7 +129,7 @@ set(_i 0)
 list(LENGTH _tesk_icon_pngs _tesk_icon_count)
 foreach(_png IN LISTS _tesk_icon_pngs)
   list(GET _tesk_icon_names ${_i} _n)
-  string(APPEND _asm "    .balign 16\n    .globl tesk_icon_${_i}\n    .hidden tesk_icon_${_i}\ntesk_icon_${_i}:\n    .incbin \"${_png}\"\n    .globl tesk_icon_${_i}_end\n    .hidden tesk_icon_${_i}_end\ntesk_icon_${_i}_end:\n    .byte 0\n")
+  _tesk_blob_asm(tesk_icon_${_i} "${_png}")
   string(APPEND _decl "extern \"C\" TESK_BLOB tesk_icon_${_i}[];\nextern \"C\" TESK_BLOB tesk_icon_${_i}_end[];\n")
   string(APPEND _icons_table "    {\"${_n}\", tesk_icon_${_i}, tesk_icon_${_i}_end},\n")
   math(EXPR _i "${_i} + 1")
@@ -138,8 +154,8 @@ file(CONFIGURE OUTPUT "${_tesk_asset_cpp}" @ONLY CONTENT [=[
 #define TESK_BLOB __attribute__((visibility("hidden"))) const unsigned char
 
 asm(R"(
-    .pushsection .rodata.tesk_assets, "a", @progbits
-@_asm@    .popsection
+@_tesk_asm_open@
+@_asm@@_tesk_asm_close@
 )");
 
 @_decl@

@@ -24,13 +24,16 @@ public:
 
 } // namespace
 
-HintManager::HintManager() : worker_([this](const std::stop_token& stop) { Work(stop); }) {}
+HintManager::HintManager() : worker_([this] { Work(); }) {}
 
 HintManager::~HintManager() {
     cancel_ = true;
-    worker_.request_stop();
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
     wake_.notify_all();
-    // The jthread joins here, before the search it uses goes.
+    // Joined here, before the search it uses goes.
     worker_.join();
 }
 
@@ -121,12 +124,13 @@ void HintManager::WaitForWorker() {
     idle_.wait(lock, [this] { return !request_ && !working_; });
 }
 
-void HintManager::Work(const std::stop_token& stop) {
+void HintManager::Work() {
     for (;;) {
         Request r;
         {
             std::unique_lock lock(mutex_);
-            if (!wake_.wait(lock, stop, [this] { return request_.has_value(); })) return;
+            wake_.wait(lock, [this] { return request_.has_value() || stopping_; });
+            if (stopping_) return;
             r = std::move(*request_);
             request_.reset();
             working_ = true;

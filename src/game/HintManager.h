@@ -61,7 +61,7 @@ private:
 
     void Ask();
     void Hide();
-    void Work(const std::stop_token& stop);
+    void Work();
 
     int shownMove_ = -1;
     std::uint64_t shownVersion_ = 0;
@@ -71,13 +71,14 @@ private:
 
     // Shared with the worker, under mutex_.
     std::mutex mutex_;
-    std::condition_variable_any wake_;
+    std::condition_variable wake_;
     std::condition_variable idle_;
     std::optional<Request> request_;
     std::optional<Answer> answer_;
     bool working_ = false;
+    bool stopping_ = false;
     std::atomic<bool> cancel_{false};
 
-    HintSearch search_; // used by the worker only
-    std::jthread worker_;
+    HintSearch search_;  // used by the worker only
+    std::thread worker_; // last: starts once everything it uses is built
 };

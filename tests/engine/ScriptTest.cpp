@@ -26,18 +26,36 @@ TEST(Script, MalformedLinesNameTheFileAndLine) {
         const char* source;
         const char* error;
     } cases[] = {
-        {"wait\n", "s.txt:1: wait needs"},     {"wait -1\n", "s.txt:1: wait needs"},
-        {"wait nan\n", "s.txt:1: wait needs"}, {"\nclick\n", "s.txt:2: click needs"},
-        {"tap 1\n", "s.txt:1: tap needs"},     {"swipe sideways\n", "s.txt:1: swipe needs"},
-        {"key f13\n", "s.txt:1: key needs"},   {"key shift+enter\n", "s.txt:1: key needs"},
-        {"pad x\n", "s.txt:1: pad needs"},     {"pad\n", "s.txt:1: pad needs"},
-        {"quit now\n", "s.txt:1: quit takes"}, {"jump\n", "s.txt:1: unknown command 'jump'"},
-        {"frames\n", "s.txt:1: frames needs"},
+        {"wait\n", "s.txt:1: wait needs"},       {"wait -1\n", "s.txt:1: wait needs"},
+        {"wait nan\n", "s.txt:1: wait needs"},   {"\nclick\n", "s.txt:2: click needs"},
+        {"tap 1\n", "s.txt:1: tap needs"},       {"swipe sideways\n", "s.txt:1: swipe needs"},
+        {"key f13\n", "s.txt:1: key needs"},     {"key shift+enter\n", "s.txt:1: key needs"},
+        {"pad x\n", "s.txt:1: pad needs"},       {"pad\n", "s.txt:1: pad needs"},
+        {"quit now\n", "s.txt:1: quit takes"},   {"jump\n", "s.txt:1: unknown command 'jump'"},
+        {"frames\n", "s.txt:1: frames needs"},   {"wait 1e\n", "s.txt:1: wait needs"},
+        {"wait 1.5s\n", "s.txt:1: wait needs"},  {"wait +1\n", "s.txt:1: wait needs"},
+        {"wait 1e999\n", "s.txt:1: wait needs"}, {"wait .\n", "s.txt:1: wait needs"},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(eng::Script::Parse(c.source, "s.txt", error)) << c.source;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.source << " gave: " << error;
+    }
+}
+
+TEST(Script, NumbersReadTheSameWhateverTheLocale) {
+    const struct {
+        const char* text;
+        float value;
+    } cases[] = {{"2", 2.f}, {"0.25", 0.25f}, {".5", 0.5f}, {"3.", 3.f}, {"1e1", 10.f}, {"2.5E-1", 0.25f}, {"0", 0.f}};
+    for (const auto& c : cases) {
+        std::string error;
+        const auto s =
+            eng::Script::Parse(std::string("wait ") + c.text + "\ntap -1.5 " + c.text + "\n", "s.txt", error);
+        ASSERT_TRUE(s) << c.text << ": " << error;
+        EXPECT_FLOAT_EQ(s->commands()[0].number, c.value) << c.text;
+        EXPECT_FLOAT_EQ(s->commands()[1].x, -1.5f);
+        EXPECT_FLOAT_EQ(s->commands()[1].y, c.value) << c.text;
     }
 }
 

@@ -1,8 +1,8 @@
 #include "engine/audio/Synth.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "engine/audio/AudioClip.h"
@@ -61,7 +61,11 @@ struct Digest {
             h *= 1099511628211ull;
         }
     }
-    void Add(float v) { Add(std::bit_cast<std::uint32_t>(v)); }
+    void Add(float v) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        Add(bits);
+    }
     void Add(int v) { Add(static_cast<std::uint32_t>(v)); }
 };
 

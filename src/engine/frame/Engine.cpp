@@ -10,7 +10,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/MessageChannel.h"
 #include "engine/core/Random.h"
+#include "engine/frame/EngineFrameDriver.h"
 #include "engine/frame/EngineLoop.h"
+#include "engine/platform/FrameHost.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
 #include "engine/render/DesktopWindow.h"
@@ -117,6 +119,12 @@ bool Engine::Init() {
 
 int Engine::Run() {
     LoadFirstScene();
+    // In the browser the page's animation frames run the frames (this call does not come back).
+    // The driver is the loop's own: the host keeps it past this call's frame on the stack.
+    if (FrameHost::Paces()) {
+        loop_->hostDriver = std::make_unique<EngineFrameDriver>(*this);
+        FrameHost::Run(*loop_->hostDriver);
+    }
     while (Frame()) {
     }
     return impl_->exitCode;
@@ -187,7 +195,12 @@ bool Engine::Frame() {
     // 9. Sleep to the frame boundary, or in the event wait while nothing is due, and measure the
     //    frame for the next one (the test clock takes fixed steps and never sleeps).
     const float target = 1.f / static_cast<float>(std::max(1, config_.targetFps));
-    deltaTime_ = config_.headless ? target : im.clock.Pace(target, quitRequested_ ? 0.0 : IdleSeconds(), im.pads.any());
+    if (config_.headless)
+        deltaTime_ = target;
+    else if (FrameHost::Paces()) // the host waits between frames: only measured here
+        deltaTime_ = im.clock.Measure(target, quitRequested_ ? 0.0 : IdleSeconds());
+    else
+        deltaTime_ = im.clock.Pace(target, quitRequested_ ? 0.0 : IdleSeconds(), im.pads.any());
     im.idleLimit = -1;
     return !quitRequested_;
 }

@@ -17,6 +17,7 @@
 #include "engine/frame/Actions.h"
 #include "engine/frame/FrameClock.h"
 #include "engine/frame/Gamepads.h"
+#include "engine/platform/FrameHost.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -80,7 +81,8 @@ struct Engine::Loop final : WorldObserver {
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<Audio> audio;
     FrameClock clock;
-    double idleLimit = -1; // LimitIdle for this frame; negative when none
+    double idleLimit = -1;                   // LimitIdle for this frame; negative when none
+    std::unique_ptr<FrameDriver> hostDriver; // what a host that paces the frames drives
 
     // Output pixels per window point (2 on a HiDPI display), for mouse positions.
     Vec2 pointsToPixels{1.f, 1.f};

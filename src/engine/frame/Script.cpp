@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -33,10 +34,33 @@ std::vector<std::string> SplitWords(const std::string& line) {
     return words;
 }
 
+// A plain decimal ("2", "-0.25", "1.5e2"), read the same whatever the C locale says and by every
+// standard library we build with (not all of them read floating point with from_chars).
 bool ParseFloat(const std::string& s, float& out) {
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && p == end && std::isfinite(out);
+    std::size_t i = 0;
+    const bool negative = i < s.size() && s[i] == '-' && ++i > 0;
+    double value = 0;
+    int digits = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits)
+        value = value * 10 + (s[i] - '0');
+    if (i < s.size() && s[i] == '.') {
+        double scale = 0.1;
+        for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits, scale /= 10)
+            value += (s[i] - '0') * scale;
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        const bool down = i < s.size() && (s[i] == '-' || s[i] == '+') && s[i++] == '-';
+        int exponent = 0, expDigits = 0;
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++expDigits)
+            exponent = std::min(exponent * 10 + (s[i] - '0'), 400);
+        if (expDigits == 0) return false;
+        value *= std::pow(10.0, down ? -exponent : exponent);
+    }
+    if (i != s.size()) return false;
+    out = static_cast<float>(negative ? -value : value);
+    return std::isfinite(out);
 }
 
 std::optional<Key> KeyByName(const std::string& name) {

@@ -3,12 +3,15 @@
 #include <cctype>
 #include <charconv>
 
+#if !defined(__EMSCRIPTEN__)
 #include <httplib.h>
+#endif
 
 namespace eng {
 
 namespace {
 
+#if !defined(__EMSCRIPTEN__)
 // Short enough that a dead service costs the worker little, long enough for a replayed game.
 constexpr time_t kConnectSeconds = 3;
 constexpr time_t kReadSeconds = 10;
@@ -38,11 +41,15 @@ httplib::Headers Auth(const std::string& token) {
     return h;
 }
 
+#endif
+
 } // namespace
 
+#if !defined(__EMSCRIPTEN__)
 struct HttpClient::Impl {
     std::unique_ptr<httplib::Client> client;
 };
+#endif
 
 bool HttpClient::IsServiceUrl(const std::string& url) {
     std::string rest;
@@ -66,6 +73,27 @@ bool HttpClient::IsServiceUrl(const std::string& url) {
     return ec == std::errc{} && end == port.data() + port.size() && p > 0 && p < 65536;
 }
 
+#if defined(__EMSCRIPTEN__)
+// A page has no sockets of its own: in the browser build every call fails with the reason, and the
+// game stays offline as it does without a server.
+struct HttpClient::Impl {};
+
+HttpClient::HttpClient(const std::string& /*baseUrl*/) : impl_(std::make_unique<Impl>()) {}
+
+HttpClient::~HttpClient() = default;
+
+bool HttpClient::Usable() const {
+    return false;
+}
+
+HttpResponse HttpClient::Post(const std::string& /*path*/, const std::string& /*json*/, const std::string& /*token*/) {
+    return {0, {}, "no online service in the browser build", -1};
+}
+
+HttpResponse HttpClient::Get(const std::string& /*path*/, const std::string& /*token*/) {
+    return {0, {}, "no online service in the browser build", -1};
+}
+#else
 HttpClient::HttpClient(const std::string& baseUrl) : impl_(std::make_unique<Impl>()) {
     if (!IsServiceUrl(baseUrl)) return;
     std::string base = baseUrl;
@@ -96,5 +124,7 @@ HttpResponse HttpClient::Get(const std::string& path, const std::string& token) 
     if (!impl_->client) return {0, {}, "not a service URL", -1};
     return From(impl_->client->Get(path, Auth(token)));
 }
+
+#endif
 
 } // namespace eng

@@ -55,6 +55,7 @@ bool IsWebURL(std::string_view url) {
     return true;
 }
 
+#if defined(__linux__)
 // True when an executable named program is in one of PATH's folders.
 bool OnPath(const char* program) {
     const char* path = std::getenv("PATH");
@@ -72,6 +73,7 @@ bool OnPath(const char* program) {
         rest.remove_prefix(colon + 1);
     }
 }
+#endif
 
 // A plausible ISO 639 code: two or three letters ("POSIX" and friends are not languages).
 bool IsLanguageCode(const char* language) {

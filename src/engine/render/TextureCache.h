@@ -53,11 +53,12 @@ using TextKeyView = BasicTextKey<std::string_view>;
 struct TextKeyHash {
     using is_transparent = void;
     template <class String> std::size_t operator()(const BasicTextKey<String>& k) const {
-        std::size_t h = std::hash<std::string_view>{}(k.text);
+        // Mixed in 64 bits whatever size_t is (32 bits in the browser build).
+        std::uint64_t h = std::hash<std::string_view>{}(k.text);
         for (const int v :
              {static_cast<int>(k.font), k.pixelSize, k.wrapPixels, k.fitPixels, static_cast<int>(k.hAlign)})
-            h = (h ^ static_cast<std::size_t>(static_cast<unsigned>(v))) * std::size_t{0x100000001B3};
-        return h;
+            h = (h ^ static_cast<std::uint64_t>(static_cast<unsigned>(v))) * std::uint64_t{0x100000001B3};
+        return static_cast<std::size_t>(h ^ (h >> 32));
     }
 };
 struct TextKeyEqual {

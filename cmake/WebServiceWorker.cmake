@@ -1,0 +1,12 @@
+# Writes DIST/sw.js from IN: @VERSION@ is the hash of every file in FILES, @FILES@ their list.
+set(_all "")
+set(_list "")
+foreach(_f IN LISTS FILES)
+  file(SHA256 "${DIST}/${_f}" _h)
+  string(APPEND _all "${_f}:${_h}\n")
+  string(APPEND _list "  \"./${_f}\",\n")
+endforeach()
+string(SHA256 _version "${_all}")
+string(SUBSTRING "${_version}" 0 16 VERSION)
+set(FILES "${_list}")
+configure_file("${IN}" "${DIST}/sw.js" @ONLY)

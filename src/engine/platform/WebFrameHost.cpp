@@ -1,0 +1,156 @@
+// The browser's frame host: the page's animation frames run the game's frames, the loop rests
+// while nothing changes (no animation frame is asked for) and wakes on input or the next timed
+// routine, and the page's window.tesk reaches the script harness and the scene dump through the
+// functions exported at the end.
+#if defined(__EMSCRIPTEN__)
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/platform/FrameHost.h"
+#include "engine/platform/ShareSheet.h"
+#include "engine/platform/WebShareSheet.h"
+
+namespace {
+
+// Calls into the page (web/page.js); each is a no-op when the page has no such hook.
+EM_JS(void, TeskPageFirstFrame, (), {
+    if (Module.teskHost) Module.teskHost.firstFrame();
+});
+EM_JS(void, TeskPageScriptDone, (int id, int ok, const char* message), {
+    if (Module.teskHost) Module.teskHost.scriptDone(id, ok, UTF8ToString(message));
+});
+EM_JS(void, TeskPageQuit, (), {
+    if (Module.teskHost) Module.teskHost.quit();
+});
+
+struct Host {
+    eng::FrameDriver* driver = nullptr;
+    int scriptId = 0;
+    int nextScriptId = 1;
+    bool announced = false;
+    bool resting = false;
+    long wakeTimer = 0;
+    int rafInterval = 0;
+    std::string text; // the last dump or refusal handed to the page, kept until the next one
+};
+
+Host host;
+
+void Wake() {
+    if (!host.resting) return;
+    host.resting = false;
+    if (host.wakeTimer != 0) emscripten_clear_timeout(host.wakeTimer);
+    host.wakeTimer = 0;
+    emscripten_resume_main_loop();
+}
+
+void WakeFromTimer(void* /*unused*/) {
+    host.wakeTimer = 0;
+    Wake();
+}
+
+// Called by SDL for every event it queues (input, resize, focus): a resting loop wakes for it.
+int WakeOnEvent(void* /*unused*/, SDL_Event* /*event*/) {
+    Wake();
+    return 0;
+}
+
+void Tick(void* /*unused*/) {
+    eng::FrameDriver& driver = *host.driver;
+    const bool going = driver.RunFrame();
+    std::string error;
+    const auto st = driver.TakeScriptState(error);
+    if (st == eng::FrameDriver::ScriptState::Finished || st == eng::FrameDriver::ScriptState::Failed) {
+        const int id = std::exchange(host.scriptId, 0);
+        TeskPageScriptDone(id, st == eng::FrameDriver::ScriptState::Finished ? 1 : 0, error.c_str());
+    }
+    if (!going) {
+        emscripten_cancel_main_loop();
+        TeskPageQuit();
+        return;
+    }
+    if (!host.announced && driver.Drawn()) {
+        host.announced = true;
+        TeskPageFirstFrame();
+    }
+    // Every animation frame at 60 Hz or more, every second one for a 30 fps game.
+    const int fps = std::max(1, driver.TargetFps());
+    const int interval = std::clamp(static_cast<int>(std::lround(60.0 / fps)), 1, 4);
+    if (interval != host.rafInterval) {
+        host.rafInterval = interval;
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, interval);
+    }
+    // Nothing due before the nearest timed routine: rest until then or until an event.
+    const double idle = driver.IdleSeconds();
+    if (idle > 1.0 / fps) {
+        host.resting = true;
+        emscripten_pause_main_loop();
+        host.wakeTimer = emscripten_set_timeout(WakeFromTimer, idle * 1000.0, nullptr);
+    }
+}
+
+} // namespace
+
+namespace eng::FrameHost {
+
+bool Paces() {
+    return true;
+}
+
+void Run(FrameDriver& driver) {
+    host.driver = &driver;
+    ShareSheet::Install(std::make_unique<WebShareSheet>());
+    SDL_AddEventWatch(WakeOnEvent, nullptr);
+    // The browser's own frames: simulate_infinite_loop keeps the caller's stack, and the engine on
+    // it, alive.
+    emscripten_set_main_loop_arg(Tick, nullptr, 0, 1);
+}
+
+} // namespace eng::FrameHost
+
+// For the page's window.tesk.
+extern "C" {
+
+// Starts harness script lines; returns the script's id (its end reaches the page's scriptDone), or
+// 0 with the reason in tesk_message() when they do not parse or a script still runs.
+EMSCRIPTEN_KEEPALIVE int tesk_run(const char* text) {
+    if (!host.driver) return 0;
+    host.text.clear();
+    if (host.scriptId != 0 || !host.driver->StartScript(text ? text : "", host.text)) {
+        if (host.text.empty()) host.text = "a script is still running";
+        return 0;
+    }
+    host.scriptId = host.nextScriptId++;
+    Wake();
+    return host.scriptId;
+}
+
+// The reason the last tesk_run refused.
+EMSCRIPTEN_KEEPALIVE const char* tesk_message() {
+    return host.text.c_str();
+}
+
+// The scene as the harness's dump writes it, its rects in CSS pixels of the page.
+EMSCRIPTEN_KEEPALIVE const char* tesk_dump() {
+    if (!host.driver) return "";
+    host.text = host.driver->Dump(emscripten_get_device_pixel_ratio());
+    return host.text.c_str();
+}
+
+// The browser's back gesture: the back key.
+EMSCRIPTEN_KEEPALIVE void tesk_back() {
+    if (!host.driver) return;
+    host.driver->Back();
+    Wake();
+}
+}
+
+#endif

@@ -1,0 +1,108 @@
+// The page around the game: starts tesk.js, shows a plain message when it cannot run, shows the
+// store's notices, turns the browser's back gesture into the back key, registers the service
+// worker, and offers window.tesk to scripts and tests:
+//   tesk.ready       a promise, resolved when the first frame is drawn
+//   tesk.dump()      the scene as text (the harness's dump, rects in CSS pixels of the page)
+//   tesk.run(lines)  runs harness script lines (an array or one text), resolves when they are done
+'use strict';
+
+(function () {
+  const message = document.getElementById('message');
+  const notice = document.getElementById('notice');
+  let noticeTimer = 0;
+
+  function showMessage(text) {
+    message.textContent = text;
+    message.style.display = 'flex';
+  }
+
+  // A short notice over the game, which goes on; a lasting one stays until the page goes.
+  function showNotice(text, lasting) {
+    notice.textContent = text;
+    notice.style.display = 'block';
+    clearTimeout(noticeTimer);
+    if (!lasting) noticeTimer = setTimeout(() => { notice.style.display = 'none'; }, 6000);
+  }
+
+  let readyResolve;
+  let readyReject;
+  const ready = new Promise((resolve, reject) => { readyResolve = resolve; readyReject = reject; });
+  const pending = new Map();
+  let started = false;
+
+  function fail(text) {
+    showMessage(text);
+    readyReject(new Error(text));
+  }
+
+  window.tesk = {
+    ready,
+    dump() {
+      if (!started) throw new Error('Tesk has not started yet');
+      return Module.ccall('tesk_dump', 'string', [], []);
+    },
+    run(lines) {
+      if (!started) return Promise.reject(new Error('Tesk has not started yet'));
+      const text = Array.isArray(lines) ? lines.join('\n') : String(lines);
+      const id = Module.ccall('tesk_run', 'number', ['string'], [text]);
+      if (id === 0) return Promise.reject(new Error(Module.ccall('tesk_message', 'string', [], [])));
+      return new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
+    },
+    notice: showNotice,
+  };
+
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    fail('Tesk needs a browser with WebAssembly. Please open it in an up-to-date browser.');
+    return;
+  }
+  if (!self.crossOriginIsolated || typeof SharedArrayBuffer !== 'function') {
+    fail('Tesk could not start: this page must be served with its isolation headers ' +
+         '(Cross-Origin-Opener-Policy and Cross-Origin-Embedder-Policy).');
+    return;
+  }
+
+  window.Module = {
+    canvas: document.getElementById('canvas'),
+    // Log lines go to the console as information; the game reports its own faults on screen.
+    print: (text) => console.log(text),
+    printErr: (text) => console.log(text),
+    onAbort: (what) => fail('Tesk stopped unexpectedly (' + what + '). Reload the page to play again.'),
+    teskNotice: showNotice,
+    teskHost: {
+      firstFrame() {
+        started = true;
+        readyResolve();
+      },
+      scriptDone(id, ok, text) {
+        const p = pending.get(id);
+        if (!p) return;
+        pending.delete(id);
+        if (ok) p.resolve(); else p.reject(new Error(text));
+      },
+      quit() {
+        showMessage('Thanks for playing. Reload the page to play again.');
+      },
+      // share(path, subject, text) is added by tesk-pre.js, which reaches the files.
+    },
+  };
+
+  // The browser's back gesture is the game's back key: one history entry is kept in front.
+  history.pushState({ tesk: true }, '');
+  window.addEventListener('popstate', () => {
+    history.pushState({ tesk: true }, '');
+    if (started) Module.ccall('tesk_back', null, [], []);
+  });
+
+  // No pinch zoom, double-tap zoom or scrolling over the game.
+  for (const type of ['gesturestart', 'dblclick']) document.addEventListener(type, (e) => e.preventDefault());
+  document.addEventListener('touchmove', (e) => { if (e.touches.length > 1) e.preventDefault(); }, { passive: false });
+
+  const script = document.createElement('script');
+  script.src = 'tesk.js';
+  script.onerror = () => fail('Tesk could not be loaded. Check the connection and reload the page.');
+  document.body.appendChild(script);
+
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    navigator.serviceWorker.register('sw.js').catch((e) => console.log('service worker: ' + e));
+  }
+})();
