@@ -83,6 +83,8 @@ protected:
 TEST_F(Focus, MovesInReadingOrderAndByRowsFromTheMainAction) {
     EXPECT_EQ(Focused(), "D") << "the screen's main action, before any key";
     using K = eng::Key;
+    Key(K::Right);
+    EXPECT_EQ(Focused(), "D") << "the first key only shows the ring where the focus is";
     EXPECT_EQ(Walk({K::Tab, K::Tab, K::Tab, K::Tab, K::Tab}), "EABCD") << "Tab wraps round";
     EXPECT_EQ(Walk({K::BackTab, K::Left, K::Right}), "CBC");
     // Up and Down land on the nearest control of the other row (centres: C 800, E 700, D 250),
@@ -96,6 +98,10 @@ TEST_F(Focus, EveryKeyOfAMoveMovesItAlike) {
     using P = eng::PadButton;
     const auto walkFromD = [this](const std::function<void(int)>& press) {
         EXPECT_TRUE(t.Click("D"));
+        // The pointer hid the ring: the first key shows it at D and moves nothing.
+        press(0);
+        t.Frames(1);
+        EXPECT_EQ(Focused(), "D");
         std::string out;
         for (int step = 0; step < 5; ++step) {
             press(step);
@@ -114,6 +120,7 @@ TEST_F(Focus, EveryKeyOfAMoveMovesItAlike) {
 }
 
 TEST_F(Focus, APopupInFrontTakesTheSetAndClosingItGivesTheFocusBack) {
+    Key(eng::Key::Tab);
     Key(eng::Key::Tab);
     ASSERT_EQ(Focused(), "E");
     s.popup->SetActive(true);
@@ -162,8 +169,11 @@ TEST_F(Focus, TheRingFollowsTheCornersAndTheScaleOfTheControl) {
     }
 }
 
-TEST_F(Focus, TheRingShowsAfterAKeyAroundTheFocusAndThePointerHidesIt) {
+TEST_F(Focus, TheFirstKeyShowsTheRingAroundTheFocusTheNextMovesItAndThePointerHidesIt) {
     EXPECT_EQ(eng::Find("FocusRing"), nullptr);
+    Key(eng::Key::Tab);
+    ASSERT_NE(eng::Find("FocusRing"), nullptr);
+    EXPECT_EQ(Focused(), "D") << "the first key moved the focus before the ring was seen";
     Key(eng::Key::Tab);
     eng::GameObject* ring = eng::Find("FocusRing");
     ASSERT_NE(ring, nullptr);

@@ -199,6 +199,10 @@ TEST_P(WithoutPointer, GameOverTakesTheMoveBackThenGoesHomeAndTheQuitQuestionGiv
 
     Press(eng::Key::Left, 1.2);
     ASSERT_TRUE(Shown("LostContainer"));
+    // The move hid the ring: the first key shows it where the focus is, the next one moves it.
+    Press(in.prev, 0.05);
+    EXPECT_TRUE(eng::Focus::RingShown());
+    EXPECT_EQ(Focused(), "LostTakeBack");
     Press(in.prev, 0.05);
     EXPECT_EQ(Focused(), "LostHome");
     Press(in.press);

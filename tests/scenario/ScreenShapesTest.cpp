@@ -407,6 +407,32 @@ TEST(BackKey, OnTheWelcomeItPlaysAsJustPlayWould) {
     EXPECT_TRUE(game.Shown("StartContainer"));
 }
 
+// The first Tab, arrow or pad press shows the ring around the control the focus is on; only the
+// next one moves it.
+TEST(FirstFocusKey, ShowsTheRingAroundTheFocusAndTheNextKeyMovesIt) {
+    const eng::Key keys[] = {eng::Key::Tab, eng::Key::Right, eng::Key::Down,
+                             eng::KeyOfPadButton(eng::PadButton::RightShoulder)};
+    for (const eng::Key k : keys) {
+        SCOPED_TRACE(static_cast<int>(k));
+        screens::Game game(screens::Later());
+        game.PastTheLogo();
+        const auto focused = [] { return eng::Focus::Current() ? eng::Focus::Current()->name() : "-"; };
+        ASSERT_EQ(focused(), "PlayButton");
+        game.Key(k);
+        EXPECT_TRUE(eng::Focus::RingShown());
+        EXPECT_EQ(focused(), "PlayButton");
+        const eng::GameObject* ring = eng::Find("FocusRing");
+        ASSERT_NE(ring, nullptr);
+        const Rect around = game.t->engine.WindowRectOf(*ring);
+        const Rect button = game.t->engine.WindowRectOf(*eng::Find("PlayButton"));
+        EXPECT_TRUE(around.x <= button.x && around.y <= button.y && around.x + around.w >= button.x + button.w &&
+                    around.y + around.h >= button.y + button.h)
+            << "the ring is not around PlayButton";
+        game.Key(k);
+        EXPECT_NE(focused(), "PlayButton");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, Shapes,
                          ::testing::Values(Size{540, 960}, Size{1080, 1920}, Size{1080, 2400}, Size{1440, 3200},
                                            Size{480, 1000}, Size{768, 1024}, Size{800, 800}, Size{1280, 720},

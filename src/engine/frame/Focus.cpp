@@ -119,11 +119,16 @@ void Engine::Loop::HandleFocusKeys() {
     if (step == 0 && rowStep == 0 && !press) return;
 
     SettleFocus();
+    const auto& list = focus.controls;
     if (!focus.ringShown) {
         focus.ringShown = true;
         Engine::MarkDirty();
+        // The first key shows where the focus is; only the next one moves it, so the player sees
+        // the ring before it goes anywhere.
+        const bool placed = std::any_of(list.begin(), list.end(),
+                                        [this](const FocusState::Control& c) { return c.object == focus.focused; });
+        if (placed) step = rowStep = 0;
     }
-    const auto& list = focus.controls;
     if ((step != 0 || rowStep != 0) && !list.empty()) {
         const auto at = std::find_if(list.begin(), list.end(),
                                      [this](const FocusState::Control& c) { return c.object == focus.focused; });
