@@ -10,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/RecordCommands.h"
 #include "engine/core/Engine.h"
+#include "engine/core/QuitSignals.h"
 #include "engine/frame/Script.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/Platform.h"
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tesk: --replay, --export-stats and --export-game go one at a time\n");
         return 2;
     }
+    // Nothing to save before the game starts: these end at once when asked to (even when started as
+    // a background job, which inherits SIGINT ignored).
+    eng::QuitSignals::EndAtOnce();
     if (!cl->replayPath.empty()) return ReplayGameFile(cl->replayPath);
     if (!cl->exportStatsPath.empty()) return ExportStats(cl->config.dataDir, cl->exportStatsPath);
     if (!cl->exportGamePath.empty()) return ExportGame(cl->config.dataDir, cl->exportGameId, cl->exportGamePath);

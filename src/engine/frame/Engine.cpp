@@ -9,6 +9,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/MessageChannel.h"
+#include "engine/core/QuitSignals.h"
 #include "engine/core/Random.h"
 #include "engine/frame/EngineFrameDriver.h"
 #include "engine/frame/EngineLoop.h"
@@ -53,6 +54,9 @@ Engine::~Engine() {
 }
 
 bool Engine::Init() {
+    // Our own handlers, so SIGHUP and an inherited "ignore" are covered too: the frame quits on them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    QuitSignals::Catch();
     if (config_.headless) {
         // No display and no sound device: the offscreen renderer needs no video subsystem.
         if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {

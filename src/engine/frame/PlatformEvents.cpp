@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/core/QuitSignals.h"
 #include "engine/frame/EngineLoop.h"
 
 namespace eng {
@@ -35,6 +36,8 @@ std::optional<Key> KeyOfSdl(SDL_Keycode k, bool shift) {
 } // namespace
 
 void Engine::Loop::PollPlatformEvents() {
+    // A signal asking the process to end is the close button: the game is saved, then it quits.
+    if (QuitSignals::Received() != 0) engine.RequestQuit(0);
     if (engine.config().headless) {
         // No window to gain focus: a headless run counts as focused from its first frame.
         if (!focusAnnounced) {
