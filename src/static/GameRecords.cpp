@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
 #include "rules/BoardType.h"
+#include "static/JsonText.h"
 
 namespace {
 
@@ -25,22 +26,41 @@ std::string DamagedKey(const std::string& key) {
 }
 
 // Unreadable text goes aside rather than being overwritten, so the games can still be recovered
-// by hand; the first damaged copy is kept, a later one would otherwise replace it unseen.
+// by hand. Every distinct damaged text is kept (key_damaged, key_damaged_2, ...): a second damage
+// holds the games recorded since the first.
 void KeepDamaged(const std::string& key, const std::string& text, const std::string& why) {
-    const std::string aside = DamagedKey(key);
-    if (eng::Prefs::HasKey(aside)) {
-        eng::Log::Warn("games: " + key + " " + why + "; an earlier copy is kept under " + aside);
-        return;
-    }
-    eng::Prefs::SetString(aside, text);
-    eng::Log::Warn("games: " + key + " " + why + "; the text is kept under " + aside);
+    const std::string kept = eng::Prefs::KeepText(DamagedKey(key), text);
+    eng::Log::Warn("games: " + key + " " + why +
+                   (kept.empty() ? "; there is no room left to keep the text" : "; the text is kept under " + kept));
+}
+
+// Game numbers run from 1 up to the largest integer a double holds exactly, so the numbers read
+// the same in every JSON reader (the browser's included); a stored number outside is damage.
+constexpr std::int64_t kLargestId = (std::int64_t{1} << 53) - 1;
+
+// The number for a new game: one past the largest, or the lowest free one once the largest is taken.
+std::int64_t NextId(const std::vector<GameRecord>& games) {
+    std::int64_t largest = 0;
+    for (const GameRecord& g : games)
+        largest = std::max(largest, g.id);
+    if (largest < kLargestId) return largest + 1;
+    std::set<std::int64_t> taken;
+    for (const GameRecord& g : games)
+        taken.insert(g.id);
+    std::int64_t id = 1;
+    while (taken.count(id) != 0)
+        ++id;
+    return id;
 }
 
 // The record's top object when it has the shape this version writes; null otherwise.
 Json ReadShape(const std::string& key, const char* member, Json::value_t kind) {
     if (!eng::Prefs::HasKey(key)) return nullptr;
     const std::string text = eng::Prefs::GetString(key);
-    Json o = Json::parse(text, nullptr, false);
+    bool cut = false;
+    Json o = JsonText::Parse(text, &cut);
+    // The parts nested too deep are cut off (their games read as damaged): the text goes aside whole.
+    if (cut) KeepDamaged(key, text, "nests deeper than " + std::to_string(JsonText::kMaxDepth) + " levels");
     const bool usable = !o.is_discarded() && o.is_object() && o.contains("v") && o["v"].is_number_integer() &&
                         o["v"].get<std::int64_t>() == GameRecords::shapeVersion && o.contains(member) &&
                         o[member].type() == kind;
@@ -60,10 +80,14 @@ Loaded LoadAll() {
     const Json o = ReadShape(GameRecords::key, "games", Json::value_t::array);
     if (o.is_null()) return l;
     bool damaged = false;
+    std::set<std::int64_t> ids;
     for (const Json& entry : o["games"]) {
         std::string error;
-        auto game = GameRecord::FromJson(entry.dump(-1, ' ', false, Json::error_handler_t::replace), error);
-        if (!game || game->ended == "playing" || game->id <= 0) {
+        auto game = JsonText::HoldsCut(entry)
+                        ? std::nullopt
+                        : GameRecord::FromJson(entry.dump(-1, ' ', false, Json::error_handler_t::replace), error);
+        if (!game || game->ended == "playing" || game->id <= 0 || game->id > kLargestId ||
+            !ids.insert(game->id).second) {
             damaged = true;
             continue;
         }
@@ -127,7 +151,7 @@ GameRecord GameRecords::Put(GameRecord game) {
             game.id = same->id;
             *same = game;
         } else {
-            game.id = games.empty() ? 1 : games.back().id + 1;
+            game.id = NextId(games);
             games.push_back(game);
         }
         TrimMoves(games);
@@ -160,7 +184,9 @@ std::optional<GameRecord> GameRecords::Open(std::int32_t type) {
         const auto it = o["open"].find(std::to_string(type));
         if (it == o["open"].end()) return std::nullopt;
         std::string error;
-        auto game = GameRecord::FromJson(it->dump(-1, ' ', false, Json::error_handler_t::replace), error);
+        auto game = JsonText::HoldsCut(*it)
+                        ? std::nullopt
+                        : GameRecord::FromJson(it->dump(-1, ' ', false, Json::error_handler_t::replace), error);
         if (!game || game->type != type || !game->hasMoves) {
             KeepDamaged(openKey, eng::Prefs::GetString(openKey), "holds an unreadable game in play");
             return std::nullopt;

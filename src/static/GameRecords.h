@@ -8,8 +8,9 @@
 //                      last save of the board, so a game goes on across runs and a taken-back loss
 //                      is known for what it is
 // Each is one text rewritten whole in one durable transaction, so a game is recorded entirely or
-// not at all. Text that cannot be read is set aside under the key + "_damaged" (the first damaged
-// copy is the one kept) and the records start again from what could be read.
+// not at all. Text that cannot be read is set aside under the key + "_damaged" (each distinct
+// damaged text under a slot of its own: key_damaged_2, ...) and the records start again from what
+// could be read.
 
 #include <cstdint>
 #include <optional>

@@ -18,6 +18,7 @@
 #include "engine/platform/Prefs.h"
 #include "rules/BoardType.h"
 #include "static/BoardRecord.h"
+#include "static/JsonText.h"
 #include "static/StaticData.h"
 
 namespace {
@@ -93,7 +94,7 @@ int ValidGridType(std::int32_t g) {
 }
 
 Json ParseDefault(std::string_view text) {
-    return Json::parse(text, nullptr, false);
+    return JsonText::Parse(text);
 }
 
 void Store(const std::string& key, const Json& record) {
@@ -126,7 +127,11 @@ Json ReadRecord(const std::string& key, std::string_view defaultText, const std:
                 bool (*usable)(const Json&)) {
     if (!eng::Prefs::HasKey(key)) return ParseDefault(defaultText);
     const std::string text = eng::Prefs::GetString(key);
-    Json record = Json::parse(text, nullptr, false);
+    bool cut = false;
+    Json record = JsonText::Parse(text, &cut);
+    // Parts nested too deep are cut off and read as damaged members; the text goes aside whole.
+    if (cut && !record.is_discarded() && usable(record))
+        KeepDamagedRecord(key, damagedKey, "nests too deep, the parts past the limit are left out");
     if (record.is_discarded() || !usable(record)) {
         KeepDamagedRecord(key, damagedKey, "is unreadable, the defaults are used");
         return ParseDefault(defaultText);

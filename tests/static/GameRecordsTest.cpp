@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/platform/Prefs.h"
 #include "static/GameRecords.h"
@@ -89,4 +91,118 @@ TEST_F(GameRecordsTest, ExportsOneCsvRowAGameUnderOneHeader) {
     std::getline(csv, line);
     EXPECT_EQ(line, "2,4x4,8,0,1,0.0,bad date,no,abandoned,yes");
     EXPECT_FALSE(std::getline(csv, line));
+}
+
+namespace {
+
+std::string Nested(size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+std::string GamesText(const std::vector<std::string>& entries) {
+    std::string text = R"({"v":1,"games":[)";
+    for (size_t k = 0; k < entries.size(); ++k)
+        text += (k > 0 ? "," : "") + entries[k];
+    return text + "]}";
+}
+
+std::string WithId(GameRecord g, std::int64_t id) {
+    g.id = id;
+    return g.ToJson();
+}
+
+} // namespace
+
+// Stored game numbers the records cannot trust: each such entry is damage (kept aside with the
+// text), every other game reads, and new games take numbers that never overflow or collide.
+TEST_F(GameRecordsTest, GameNumbersNeverOverflowAndAnOutOfRangeOneIsDamage) {
+    constexpr std::int64_t largest = (std::int64_t{1} << 53) - 1;
+    struct Case {
+        const char* name;
+        std::vector<std::int64_t> stored;
+        std::vector<std::int64_t> read; // the numbers read back, then two new games'
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"the largest 64-bit number", {1, std::numeric_limits<std::int64_t>::max()}, {1, 2, 3}, true},
+        {"negative", {-5, 1}, {1, 2, 3}, true},
+        {"the same number twice", {1, 4, 4}, {1, 4, 5, 6}, true},
+        {"the largest number kept", {1, largest}, {1, 2, 3, largest}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Prefs::Open("");
+        std::vector<std::string> entries;
+        for (size_t k = 0; k < c.stored.size(); ++k)
+            entries.push_back(WithId(Game(static_cast<std::int64_t>(100 + k), 0, 10), c.stored[k]));
+        const std::string text = GamesText(entries);
+        eng::Prefs::SetString(GameRecords::key, text);
+        GameRecords::Put(Game(1, 0, 20));
+        GameRecords::Put(Game(2, 0, 30));
+        std::vector<std::int64_t> ids;
+        for (const GameRecord& g : GameRecords::All())
+            ids.push_back(g.id);
+        EXPECT_EQ(ids, c.read);
+        EXPECT_EQ(eng::Prefs::GetString(std::string(GameRecords::key) + "_damaged"), c.damaged ? text : "");
+    }
+}
+
+// Every distinct damaged text is kept, so a game recorded after one damage survives the next.
+TEST_F(GameRecordsTest, EachDamageOfTheRecordsIsKeptApart) {
+    const std::string key = GameRecords::key;
+    std::vector<std::string> damaged;
+    for (int k = 1; k <= 3; ++k) {
+        GameRecords::Put(Game(k, 0, 10 * k));
+        const std::string text = eng::Prefs::GetString(key);
+        damaged.push_back(text.substr(0, text.size() - 2)); // cut short
+        eng::Prefs::SetString(key, damaged.back());
+        ASSERT_TRUE(GameRecords::All().empty());
+        (void)GameRecords::All(); // read again: the same damage is not kept twice
+    }
+    EXPECT_EQ(eng::Prefs::GetString(key + "_damaged"), damaged[0]);
+    EXPECT_EQ(eng::Prefs::GetString(key + "_damaged_2"), damaged[1]);
+    EXPECT_EQ(eng::Prefs::GetString(key + "_damaged_3"), damaged[2]);
+    EXPECT_FALSE(eng::Prefs::HasKey(key + "_damaged_4"));
+}
+
+// Text nested far deeper than any record is read without overflowing the stack: the value nested
+// too deep is damage, kept aside with its text, and everything else reads and is written again.
+TEST_F(GameRecordsTest, DeeplyNestedTextIsDamageAndTheRestReads) {
+    const std::string good = WithId(Game(7, 0, 40), 1);
+    const std::string other = WithId(Game(6, 0, 30), 2);
+    const std::string deep = Nested(100000);
+    struct Case {
+        const char* name;
+        const char* key;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a game that is all nesting", GameRecords::key, GamesText({good, deep})},
+        {"a game's first tiles nested deep", GameRecords::key,
+         GamesText(
+             {good, R"({"type":0,"score":1,"largest":2,"moves":0,"ended":"lost","first":)" + deep + R"(,"log":""})"})},
+        {"a member no record has", GameRecords::key,
+         GamesText({good, other.substr(0, other.size() - 1) + R"(,"extra":)" + deep + "}"})},
+        {"the game in play of another board", GameRecords::openKey,
+         R"({"v":1,"open":{"0":)" + good + R"(,"1":)" + deep + "}}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Prefs::Open("");
+        eng::Prefs::SetString(c.key, c.text);
+        if (c.key == std::string(GameRecords::openKey)) {
+            ASSERT_TRUE(GameRecords::Open(0).has_value());
+            EXPECT_FALSE(GameRecords::Open(1).has_value());
+            GameRecords::SetOpen(2, Game(9, 2, 5));
+            EXPECT_TRUE(GameRecords::Open(0).has_value());
+        } else {
+            const std::vector<GameRecord> games = GameRecords::All();
+            ASSERT_FALSE(games.empty());
+            EXPECT_EQ(games.front().uid, 7);
+            GameRecords::Put(Game(8, 0, 50));
+            EXPECT_EQ(GameRecords::All().back().uid, 8);
+        }
+        EXPECT_EQ(eng::Prefs::GetString(std::string(c.key) + "_damaged"), c.text);
+        EXPECT_LT(eng::Prefs::GetString(c.key).size(), 2000u) << "the deep text was written again";
+    }
 }

@@ -335,6 +335,10 @@ struct SalvageCase {
 
 class SaveManagerSalvage : public SaveManagerTest, public ::testing::WithParamInterface<SalvageCase> {};
 
+// A member nested 100 000 deep: cut off as it is read (writing it out again would overflow the stack).
+const std::string kDeepHistory = std::string(R"({"v":0,"b":{"0":77,"1":)") + std::string(100000, '[') +
+                                 std::string(100000, ']') + R"(},"l":{"0":")" + kBoard4 + R"("}})";
+
 TEST_P(SaveManagerSalvage, KeepsEveryUsableMemberAndTheWholeTextAside) {
     const SalvageCase& c = GetParam();
     eng::Prefs::SetString("json_save", R"({"s":0})");
@@ -372,7 +376,8 @@ INSTANTIATE_TEST_SUITE_P(
         SalvageCase{R"({"v":0,"g":1,"b":{"0":5,"1":null},"l":{"0":"2-0-0-4-0-0-0-0-0-0-0-0-0-0-0-2-12","1":null}})",
                     {5, 0, 0, 0},
                     {kBoard4, "", "", ""},
-                    false}));
+                    false},
+        SalvageCase{kDeepHistory.c_str(), {77, 0, 0, 0}, {kBoard4, "", "", ""}, true}));
 
 // Board texts are read strictly for the board type they are saved under. A bad one leaves its
 // type without a game to continue, and its text is kept before anything replaces it.
