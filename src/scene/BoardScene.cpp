@@ -54,8 +54,11 @@ constexpr float kHintBarWidth = 5.f;
 constexpr float kHintBarLength = 440.f;
 constexpr float kHintHeadGap = 2.f;
 constexpr eng::Vec2 kHintHeadSize{18.f, 96.f};
-// The value sits a little inside its tile, so that the widest numbers of a size keep a margin.
+// A number takes its board's size for its length, drawn a little inside its tile, and may use the
+// tile's width up to a fixed inner margin (about a unit on 8x8, 4 on 4x4); only a number wider than
+// that is drawn smaller, just enough to fit.
 constexpr float kNumberScale = 0.88f;
+constexpr float kNumberRoom = 6.f; // added to the number's box, in its own units
 
 // Corner radius of a square of the current board type: about a twelfth of its side.
 float SquareRadius(const GridManager& grid) {
@@ -69,7 +72,8 @@ template <class View> eng::GameObject* MakeTile(const std::string& name, eng::Ga
     tile->Add<View>();
     auto* number = style::Fill(eng::CreateObject("Number", tile));
     number->rect().SetLocalScale({kNumberScale, kNumberScale, 1.f});
-    number->Add<eng::Text>("2", eng::Font::InterExtraBold, 60.f, style::Hex(0x614B4B));
+    number->rect().SetSizeDelta({kNumberRoom, kNumberRoom});
+    number->Add<eng::Text>("2", eng::Font::InterExtraBold, 60.f, style::Hex(0x614B4B)).SetShrinkToFit(true);
     return tile;
 }
 

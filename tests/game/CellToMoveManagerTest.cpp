@@ -22,7 +22,7 @@ TEST(TilePaint, ColourTextColourAndFontFollowTheValue) {
     const auto& huge = GridManager::gridFontSize[3];
     const std::tuple<const std::array<std::int32_t, 8>*, int, int> fonts[] = {
         {&classic, 64, 60},  {&classic, 128, 52},  {&classic, 1024, 44},  {&classic, 16384, 36},
-        {&huge, 131072, 16}, {&huge, 1 << 30, 11}, {&huge, 99999999, 12}, {&huge, 2, 32},
+        {&huge, 131072, 28}, {&huge, 1 << 30, 28}, {&huge, 99999999, 28}, {&huge, 2, 32},
     };
     for (auto [row, v, size] : fonts)
         EXPECT_EQ((*row)[static_cast<size_t>(CellToMoveManager::FontColumnFor(v))], size) << v;
