@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "rules/GameReplay.h"
 #include "static/GameRecords.h"
 #include "static/StaticData.h"
 
@@ -27,12 +29,22 @@ GameRecord LocalLeaderboard::Submit(const GameRecord& game) {
 }
 
 std::vector<GameRecord> LocalLeaderboard::Best(std::int32_t type, size_t count) {
-    return GameRecords::Best(GameRecords::All(), type, count);
+    // A game whose moves do not replay to what it claims is no row: an edit of the store cannot put
+    // a score at the top that its moves never made. (A game kept without its moves has nothing to
+    // check; the records keep the moves of the best games, so only an earlier version's leaves one.)
+    std::vector<GameRecord> rows;
+    for (GameRecord& g : GameRecords::Best(GameRecords::All(), type, SIZE_MAX)) {
+        if (rows.size() >= count) break;
+        if (!g.hasMoves || GameReplay::Verify(g).ok) rows.push_back(std::move(g));
+    }
+    return rows;
 }
 
 BoardStats LocalLeaderboard::Stats(std::int32_t type) {
     const auto known = BoardType::FromIndex(type);
-    const std::int32_t best = known ? StaticData::state.bestScore[static_cast<size_t>(known->Index())] : 0;
+    std::int32_t best = known ? StaticData::state.bestScore[static_cast<size_t>(known->Index())] : 0;
+    // BEST is never below the leaderboard's first row: both are the best game of the board.
+    if (const std::vector<GameRecord> top = Best(type, 1); !top.empty()) best = std::max(best, top.front().score);
     return StatsOf(GameRecords::All(), type, best);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The leaderboard of this device: the games recorded in the store (GameRecords). The best score
-// of a board type is the one the board shows as BEST, so the two never disagree.
+// The leaderboard of this device: the games recorded in the store (GameRecords) whose moves replay
+// to what they claim. The best score of a board type is the one the board shows as BEST, raised to
+// the first row's when that is higher, so the two never disagree.
 
 #include "game/LeaderboardService.h"
 

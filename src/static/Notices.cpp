@@ -1,6 +1,8 @@
 #include "static/Notices.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "engine/core/Engine.h"
@@ -26,17 +28,28 @@ Notice Notices::Take() {
     return n;
 }
 
+namespace {
+
+// A path as the player can find it again, whatever folder the game was started from.
+std::string Whole(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
+
+} // namespace
+
 // The texts of every notice, each a plain literal.
 
 Notice Notices::FolderInUse(const std::string& folder) {
     return {"Tesk is already open",
             "Another Tesk is playing on this data folder. Close it and start again: two at once would lose games.",
-            folder, "Quit", true};
+            Whole(folder), "Quit", true};
 }
 
 Notice Notices::StoreNotKept(const std::string& file) {
-    return {"Progress not saved", "Tesk cannot use its save file. You can play, but nothing of this run is kept.", file,
-            "Play", false};
+    return {"Progress not saved", "Tesk cannot use its save file. You can play, but nothing of this run is kept.",
+            Whole(file), "Play", false};
 }
 
 Notice Notices::OpenInAnotherTab() {

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/platform/Prefs.h"
 #include "engine/widgets/Image.h"
@@ -371,4 +373,45 @@ TEST_F(Leaderboard, AnExportedGameReplaysToItsScoreAndATamperedOneIsRefused) {
     r = RunTesk({"--data-dir", data, "--export-game", "first", dir.File("none.json")});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.output.find("--export-game wants a game number"), std::string::npos) << r.output;
+}
+
+// A game whose record an edit of the store made impossible is no row of the leaderboard: the first
+// row is the best game that replays, and BEST agrees with it.
+TEST_F(Leaderboard, AGameThatDoesNotReplayToItsClaimsIsNoRow) {
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::ordered_json&)> edit; // turns a copy of the real game into the bad one
+    };
+    const Case cases[] = {
+        {"claims a score it never made", [](auto& g) { g["score"] = 9999999; }},
+        {"moves that break the rules",
+         [](auto& g) {
+             // The move's new tile on another square or of another value.
+             std::string log = g["log"];
+             log[1] = log[1] == 'A' ? 'B' : 'A';
+             g["log"] = log;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(kLosingBoard);
+        Click("PlayButton");
+        Swipe(0);
+        ASSERT_EQ(GameRecords::All().size(), 1u);
+        auto o = nlohmann::ordered_json::parse(eng::Prefs::GetString(GameRecords::key));
+        auto bad = o["games"][0];
+        bad["id"] = 2;
+        bad["uid"] = bad["uid"].get<std::int64_t>() + 1;
+        c.edit(bad);
+        o["games"].push_back(bad);
+        eng::Prefs::SetString(GameRecords::key, o.dump());
+        ASSERT_EQ(GameRecords::All().size(), 2u) << "the edited game must still read as a record";
+
+        Click("LostHome");
+        Click("StartLeaderboard");
+        EXPECT_EQ(RowScores(), std::vector<int>{500});
+        EXPECT_EQ(TextOf("StatsBestScore"), TextOf("LeaderboardRow0Score"));
+        te.reset();
+        test::ResetProcessState();
+    }
 }
