@@ -35,6 +35,10 @@ foreach(_entry IN LISTS _tesk_fonts)
   endif()
   list(APPEND _tesk_font_files "${${_var}}")
 endforeach()
+if(EMSCRIPTEN)
+  # The page carries the fonts over the network: there they keep only what the game can draw.
+  include(${CMAKE_CURRENT_LIST_DIR}/WebFonts.cmake)
+endif()
 
 find_program(TESK_RSVG_CONVERT rsvg-convert)
 if(NOT TESK_RSVG_CONVERT)

@@ -25,7 +25,7 @@ while [ $# -gt 0 ]; do
 done
 
 packages=(emscripten binaryen chromium cmake ninja-build tcl8.6 nlohmann-json3-dev librsvg2-bin python3 dpkg-dev
-  fonts-inter fonts-liberation2 fonts-dejavu-core)
+  python3-fonttools fonts-inter fonts-liberation2 fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -48,11 +48,13 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 prefix="$(TESK_JOBS="$jobs" "$root/scripts/web-libs.sh" | tail -1)"
 build="$root/build/web"
-if [ ! -f "$build/CMakeCache.txt" ] || ! grep -q "CMAKE_FIND_ROOT_PATH:.*=$prefix\$" "$build/CMakeCache.txt"; then
+# A build made against another prefix starts over.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -q "CMAKE_FIND_ROOT_PATH:.*=$prefix\$" "$build/CMakeCache.txt"; then
   rm -rf "$build"
-  emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESK_WERROR=ON \
-    -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 fi
+# The game is built for size as well: the page's transfer is what a phone waits for first.
+emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DTESK_WERROR=ON \
+  -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$build" -j"$jobs"
 echo "The page is in $build/dist/"
 

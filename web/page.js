@@ -70,6 +70,7 @@
     teskNotice: showNotice,
     teskHost: {
       firstFrame() {
+        window.tesk.firstFrameAt = performance.now();
         started = true;
         readyResolve();
       },

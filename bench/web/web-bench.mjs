@@ -1,0 +1,188 @@
+// The web build's benchmark, beside the floor page (bench/web/Floor.cpp: the same toolchain and
+// libraries, one line of text), in one run of headless Chromium:
+//   transfer   gzip bytes of every file of the app as the server sends them, against the floor's
+//   first      navigation to the first drawn frame (median of RUNS cold loads), against the floor's
+//   play       navigation to PLAY usable on a returning start (a tap skips the intro), against the
+//              floor's first frame
+//   move       the longest animation frame gap during a move in the phone viewport, CPU slowed 4x
+//   idle       animation frames asked for and main-thread task time over 20 s of an idle board,
+//              against the floor standing as long
+//
+//   node web-bench.mjs BASE_URL    (BASE_URL serves build/web: dist/ and floor/)
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+const require = createRequire(path.join(process.env.TESK_NODE_TOOLS || process.cwd(), 'node_modules', 'x.js'));
+const puppeteer = require('puppeteer-core');
+
+const base = process.argv[2];
+const RUNS = Number(process.env.TESK_BENCH_RUNS || 5);
+const IDLE_MS = Number(process.env.TESK_BENCH_IDLE_MS || 20000);
+const app = base + 'dist/';
+const floor = base + 'floor/';
+const PHONE = { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+async function transfer(root, files) {
+  let total = 0;
+  for (const f of files) {
+    const r = await fetch(root + f, { headers: { 'Accept-Encoding': 'gzip' } });
+    const body = Buffer.from(await r.arrayBuffer());
+    // fetch undoes the gzip: the size sent is the header's.
+    total += Number(r.headers.get('content-length')) || body.length;
+  }
+  return total;
+}
+
+function parseDump(text) {
+  return text.split('\n').filter((l) => l.trim()).map((line) => {
+    const m = / rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+)$/.exec(line);
+    return { depth: line.search(/\S/) / 2, name: line.trim().split(' ')[0],
+             hidden: / scale=0\.00| alpha=0\.00/.test(line), rect: m ? m.slice(1).map(Number) : null };
+  });
+}
+function shown(text, name) {
+  const hiddenAt = [];
+  for (const n of parseDump(text)) {
+    hiddenAt.length = n.depth;
+    const hidden = n.hidden || hiddenAt.some((h) => h);
+    hiddenAt[n.depth] = hidden;
+    if (n.name === name && !hidden && n.rect && n.rect[2] > 0) return n;
+  }
+  return null;
+}
+async function waitShown(page, name) {
+  for (let i = 0; i < 400; i++) {
+    const n = shown(await page.evaluate(() => window.tesk.dump()), name);
+    if (n) return n;
+    await sleep(25);
+  }
+  throw new Error(name + ' never showed');
+}
+async function tap(page, name) {
+  const n = await waitShown(page, name);
+  await page.touchscreen.tap(n.rect[0] + n.rect[2] / 2, n.rect[1] + n.rect[3] / 2);
+}
+
+async function firstFrame(browser, url, isApp) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(PHONE);
+  await page.goto(url);
+  const t = isApp
+    ? await page.evaluate(async () => { await window.tesk.ready; return window.tesk.firstFrameAt; })
+    : await page.waitForFunction(() => window.floorFirstFrame, { timeout: 20000 }).then((h) => h.jsonValue());
+  await context.close();
+  return t;
+}
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tesk-bench-'));
+const browser = await puppeteer.launch({
+  executablePath: process.env.TESK_CHROMIUM || '/usr/bin/chromium', headless: true, userDataDir: profile,
+  args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--enable-unsafe-swiftshader'],
+});
+const out = {};
+try {
+  const appFiles = ['', 'page.js', 'manifest.webmanifest', 'tesk.js', 'tesk.wasm', 'tesk.worker.js', 'sw.js',
+                    'icons/icon-192.png', 'icons/icon-512.png'];
+  out.transferApp = await transfer(app, appFiles);
+  out.transferFloor = await transfer(floor, ['', 'floor.js', 'floor.wasm', 'floor.worker.js']);
+
+  const appFirst = [];
+  const floorFirst = [];
+  for (let i = 0; i < RUNS; i++) {
+    floorFirst.push(await firstFrame(browser, floor, false));
+    appFirst.push(await firstFrame(browser, app, true));
+  }
+  out.firstApp = median(appFirst);
+  out.firstFloor = median(floorFirst);
+
+  // A returning player: consent and welcome done once, then reloads to PLAY usable.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(PHONE);
+  await page.goto(app);
+  await page.evaluate(() => window.tesk.ready);
+  await tap(page, 'ConsentAccept');
+  await sleep(800);
+  await tap(page, 'WelcomeClose');
+  await sleep(1500);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const play = [];
+  for (let i = 0; i < RUNS; i++) {
+    await page.reload();
+    await page.evaluate(() => window.tesk.ready);
+    await page.touchscreen.tap(206, 300); // a tap skips the intro
+    const n = await waitShown(page, 'PlayButton');
+    // Usable: pressing it now opens the board.
+    play.push(await page.evaluate(() => performance.now()));
+    await page.touchscreen.tap(n.rect[0] + n.rect[2] / 2, n.rect[1] + n.rect[3] / 2);
+    for (let k = 0; k < 200 && shown(await page.evaluate(() => window.tesk.dump()), 'PlayButton'); k++) await sleep(25);
+  }
+  out.playApp = median(play);
+
+  // A move with the CPU slowed 4x: the longest gap between animation frames while it plays.
+  await sleep(1500);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  const grid = await waitShown(page, 'Grid');
+  const gaps = [];
+  for (const dir of [[-1, 0], [0, -1], [1, 0], [0, 1]]) {
+    await page.evaluate(() => {
+      window.benchGaps = [];
+      let last = performance.now();
+      const step = (t) => { window.benchGaps.push(t - last); last = t; if (window.benchGaps.length < 60) requestAnimationFrame(step); };
+      requestAnimationFrame(step);
+    });
+    const cx = grid.rect[0] + grid.rect[2] / 2;
+    const cy = grid.rect[1] + grid.rect[3] / 2;
+    await page.touchscreen.touchStart(cx, cy);
+    for (let i = 1; i <= 6; i++) await page.touchscreen.touchMove(cx + dir[0] * 20 * i, cy + dir[1] * 20 * i);
+    await page.touchscreen.touchEnd();
+    await sleep(1500);
+    gaps.push(...(await page.evaluate(() => window.benchGaps)).slice(1));
+  }
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  out.moveWorstFrameMs = Math.max(...gaps);
+  out.moveFramesOver33 = gaps.filter((g) => g > 33.4).length;
+  out.moveFrames = gaps.length;
+
+  // Idle: the board at rest for IDLE_MS, against the floor page standing as long.
+  const idle = async (p) => {
+    const s = await p.createCDPSession();
+    await s.send('Performance.enable');
+    await p.evaluate(() => {
+      window.benchRaf = 0;
+      const raf = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (f) => { window.benchRaf++; return raf(f); };
+    });
+    const m0 = Object.fromEntries((await s.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+    await sleep(IDLE_MS);
+    const m1 = Object.fromEntries((await s.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+    return { taskMs: (m1.TaskDuration - m0.TaskDuration) * 1000, rafs: await p.evaluate(() => window.benchRaf) };
+  };
+  await sleep(2000);
+  out.idleApp = await idle(page);
+  await context.close();
+  const fctx = await browser.createBrowserContext();
+  const fpage = await fctx.newPage();
+  await fpage.setViewport(PHONE);
+  await fpage.goto(floor);
+  await fpage.waitForFunction(() => window.floorFirstFrame, { timeout: 20000 });
+  out.idleFloor = await idle(fpage);
+  await fctx.close();
+} finally {
+  await browser.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+
+const r = (a, b) => (a / b).toFixed(2);
+console.log(`transfer (gzip)        app ${(out.transferApp / 1e6).toFixed(2)} MB  floor ${(out.transferFloor / 1e6).toFixed(2)} MB  ratio ${r(out.transferApp, out.transferFloor)}  (goal <= 2.0 MB, <= 1.5)`);
+console.log(`first frame (median)   app ${out.firstApp.toFixed(0)} ms  floor ${out.firstFloor.toFixed(0)} ms  ratio ${r(out.firstApp, out.firstFloor)}  (goal <= 1.5)`);
+console.log(`PLAY usable, returning app ${out.playApp.toFixed(0)} ms  floor first frame ${out.firstFloor.toFixed(0)} ms  ratio ${r(out.playApp, out.firstFloor)}  (goal <= 2)`);
+console.log(`move, CPU 4x slower    worst frame ${out.moveWorstFrameMs.toFixed(1)} ms, ${out.moveFramesOver33} of ${out.moveFrames} frames over 33 ms  (goal: none)`);
+console.log(`idle ${IDLE_MS / 1000} s              app ${out.idleApp.rafs} animation frames, ${out.idleApp.taskMs.toFixed(0)} ms main-thread tasks  floor ${out.idleFloor.rafs} frames, ${out.idleFloor.taskMs.toFixed(0)} ms`);
+console.log(JSON.stringify(out));
