@@ -14,8 +14,9 @@ class DesktopJavaBridge;
 
 class PublisherPluginStandIn final : public eng::JavaObject {
 public:
-    // Seconds of game time between creation and the consent request.
-    static constexpr float consentDelay = 1.f;
+    // Seconds of game time between creation and the consent request: before the first start's
+    // welcome card (0.5 s), so the player answers the consent first.
+    static constexpr float consentDelay = 0.3f;
 
     PublisherPluginStandIn();
     ~PublisherPluginStandIn() override = default;

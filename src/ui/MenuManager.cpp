@@ -8,6 +8,7 @@
 #include "engine/widgets/Image.h"
 #include "game/GameManager.h"
 #include "global/AdManager.h"
+#include "global/QuorManager.h"
 #include "global/SoundManager.h"
 #include "rules/BoardType.h"
 #include "static/SaveManager.h"
@@ -176,7 +177,14 @@ eng::Routine MenuManager::OpenWelcomePopUp() {
         is_animating = false;
         co_return;
     }
-    ShowPopUp(WelcomeBG, WelcomeBody, kWelcomeShade, delay_popup);
+    // The publisher asks for consent before the welcome: the welcome waits for the answer, then
+    // takes over the dialog's backdrop (the same shade) without fading it again.
+    bool afterConsent = false;
+    while (QuorManager::instance && QuorManager::instance->ConsentDialogShown()) {
+        afterConsent = true;
+        co_await eng::EndOfFrame();
+    }
+    ShowPopUp(WelcomeBG, WelcomeBody, kWelcomeShade, afterConsent ? 0.f : delay_popup);
 }
 
 void MenuManager::CloseWelcomePopUp(bool showTuto) {

@@ -37,7 +37,7 @@ public:
     std::vector<std::string> methods;
 };
 
-TEST_F(PluginStandIn, SendsShowGDPRConsentToTheBridgeObjectAfterOneSecondOfGameTime) {
+TEST_F(PluginStandIn, SendsShowGDPRConsentToTheBridgeObjectSoonAfterStart) {
     test::TestEngine game;
     Receiver* receiver = nullptr;
     game.Load([&receiver] { receiver = &eng::CreateObject(QuorManager::objectName)->Add<Receiver>(); });

@@ -76,6 +76,10 @@ TEST_F(Bridge, ConsentDialogShowsTheFiveTextsOfEachLanguageWithItsFont) {
     auto game = StartGame();
     QuorManager* q = QuorManager::instance;
     ASSERT_NE(q, nullptr);
+    // The plugin's own request comes first and is set aside, so it cannot land inside the loop.
+    game->RunFor(static_cast<double>(PublisherPluginStandIn::consentDelay) + 0.1);
+    if (q->ConsentDialogShown()) eng::Destroy(q->GDPRcanvas);
+    game->Frames(1);
 
     // The template's own fonts, for the codes that keep them.
     q->ShowGDPRConsent("");
@@ -105,11 +109,11 @@ TEST_F(Bridge, ConsentDialogShowsTheFiveTextsOfEachLanguageWithItsFont) {
     }
 }
 
-TEST_F(Bridge, PluginAsksForConsentAboutASecondAfterStartAndTheDialogTakesTheButtons) {
+TEST_F(Bridge, PluginAsksForConsentBeforeTheWelcomeAndTheDialogTakesTheButtons) {
     auto game = StartGame();
-    game->RunFor(0.9);
+    game->RunFor(static_cast<double>(PublisherPluginStandIn::consentDelay) - 0.1);
     EXPECT_EQ(eng::Find("ConsentDialog"), nullptr);
-    game->RunFor(0.3);
+    game->RunFor(0.2);
     ASSERT_NE(eng::Find("ConsentDialog"), nullptr);
     EXPECT_TRUE(QuorManager::instance->ConsentDialogShown());
 

@@ -21,6 +21,7 @@
 #include "engine/platform/ShareSheet.h"
 #include "engine/render/Capture.h"
 #include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "game/BoardFixture.h"
 #include "game/GameManager.h"
@@ -51,7 +52,7 @@ struct ConsentRun {
 ConsentRun RunConsent(const TempDir& dir, const std::string& data, const std::string& lang, bool accept) {
     const std::string tag = lang + (accept ? "-a" : "-n");
     std::string script =
-        "wait 0.5\ndump " + dir.File(tag + "1.txt") + "\nwait 1.0\ndump " + dir.File(tag + "2.txt") + "\n";
+        "wait 0.1\ndump " + dir.File(tag + "1.txt") + "\nwait 1.0\ndump " + dir.File(tag + "2.txt") + "\n";
     if (accept) script += "click ConsentAccept\nwait 0.2\n";
     script += "dump " + dir.File(tag + "3.txt") + "\nquit\n";
     const auto r = RunTesk({"--headless", "--data-dir", data, "--script", dir.Write(tag + ".txt", script)},
@@ -244,6 +245,32 @@ TEST_F(Publisher, SharingFromTheGameOverScreenWritesThePictureWithoutTheScreenAn
     EXPECT_EQ(differing, 0);
     SDL_FreeSurface(rgb);
     SDL_FreeSurface(picture);
+}
+
+// A first start ever: the consent comes before the welcome card, which waits for the answer and
+// then comes up on the dialog's own backdrop, so the screen never darkens twice or flickers.
+TEST_F(Publisher, AFirstStartAsksForConsentFirstThenWelcomesOnTheSameBackdrop) {
+    te = std::make_unique<test::TestEngine>();
+    te->engine.audio().Open(true, true);
+    RegisterScenes(te->engine);
+    te->engine.LoadSceneNow("Board");
+    te->Frames(2);
+    te->RunFor(0.45);
+    ASSERT_TRUE(Shown("ConsentDialog")) << "the consent is not asked before the welcome";
+    EXPECT_FALSE(Shown("WelcomeBG"));
+    te->RunFor(2.0);
+    EXPECT_FALSE(Shown("WelcomeBG")) << "the welcome came up under the consent dialog";
+    const eng::Color dim = eng::Find("ConsentDialog")->Require<eng::Image>().color();
+
+    ASSERT_TRUE(te->Click("ConsentAccept"));
+    te->Frames(1);
+    EXPECT_FALSE(Shown("ConsentDialog"));
+    ASSERT_TRUE(Shown("WelcomeBG"));
+    const eng::Color backdrop = eng::Find("WelcomeBG")->Require<eng::Image>().color();
+    EXPECT_NEAR(backdrop.a, dim.a, 0.01f) << "the backdrop fades again";
+    EXPECT_NEAR(backdrop.r, dim.r, 0.01f);
+    te->RunFor(1.0);
+    EXPECT_TRUE(Shown("WelcomeHowToPlay"));
 }
 
 // The consent dialog is answered first: the back key does not open the quit pop-up under it,

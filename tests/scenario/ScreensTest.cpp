@@ -47,7 +47,8 @@ struct Runner {
 TEST(Screens, FirstStartWelcomesAndALaterStartPlaysTheLogoWithTheBackKeyIgnored) {
     TempDir dir;
     const Runner run{dir};
-    auto r = run("wait 1.2\nclick ConsentAccept\ndump " + dir.File("first") + "\nclick WelcomeClose\nwait 0.6\nquit\n");
+    auto r = run("wait 1.2\nclick ConsentAccept\nwait 0.6\ndump " + dir.File("first") +
+                 "\nclick WelcomeClose\nwait 0.6\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(Lists(run.Dump("first"), "WelcomeBody"));
     EXPECT_TRUE(Lists(run.Dump("first"), "StartContainer"));
@@ -67,10 +68,11 @@ TEST(Screens, FirstStartWelcomesAndALaterStartPlaysTheLogoWithTheBackKeyIgnored)
 TEST(Screens, AGameLeftByQuittingOnTheBoardIsOfferedToContinue) {
     TempDir dir;
     const Runner run{dir};
-    auto r = run("wait 1.2\nclick ConsentAccept\nclick WelcomeClose\nwait 0.6\nclick ArrowRight\nwait 0.5\nclick "
-                 "PlayButton\nwait 0.6\n"
-                 // Two tiles on an empty board: of four directions one always moves them.
-                 "swipe left\nwait 0.4\nswipe up\nwait 0.4\nswipe right\nwait 0.4\nswipe down\nwait 0.4\nquit\n");
+    auto r =
+        run("wait 1.2\nclick ConsentAccept\nwait 0.6\nclick WelcomeClose\nwait 0.6\nclick ArrowRight\nwait 0.5\nclick "
+            "PlayButton\nwait 0.6\n"
+            // Two tiles on an empty board: of four directions one always moves them.
+            "swipe left\nwait 0.4\nswipe up\nwait 0.4\nswipe right\nwait 0.4\nswipe down\nwait 0.4\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     r = run("wait 4.5\ndump " + dir.File("next") + "\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
