@@ -11,6 +11,7 @@
 # Defines: target tesk_assets (rasterises icons, writes the stamp) and TESK_ASSET_SOURCES.
 
 set(TESK_ICON_SIZE 256 CACHE STRING "Pixel size of the rasterised icons")
+set(TESK_BOARD_PICTURE_SIZE 1024 CACHE STRING "Pixel size of the rasterised board pictures of the carousel")
 
 # name;file;directory;package, in the order of eng::Font.
 set(_tesk_fonts
@@ -56,9 +57,15 @@ set(_tesk_icon_names "")
 foreach(_svg IN LISTS _tesk_svgs)
   get_filename_component(_stem "${_svg}" NAME_WE)
   set(_png "${_tesk_icon_dir}/${_stem}.png")
+  # The carousel's board pictures are drawn large (most of a 4K window's height): rasterised larger, so
+  # they are scaled down, never up, and stay sharp.
+  set(_size ${TESK_ICON_SIZE})
+  if(_stem MATCHES "^board_")
+    set(_size ${TESK_BOARD_PICTURE_SIZE})
+  endif()
   add_custom_command(
     OUTPUT "${_png}"
-    COMMAND "${TESK_RSVG_CONVERT}" -w ${TESK_ICON_SIZE} -h ${TESK_ICON_SIZE} "${_svg}" -o "${_png}"
+    COMMAND "${TESK_RSVG_CONVERT}" -w ${_size} -h ${_size} "${_svg}" -o "${_png}"
     DEPENDS "${_svg}"
     COMMENT "Rasterising icon ${_stem}"
     VERBATIM)

@@ -25,8 +25,10 @@ TEST(Assets, EveryIconIsEmbeddedAndDecodes) {
         const auto png = eng::IconPng(n);
         SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1);
         ASSERT_NE(s, nullptr) << n << ": " << IMG_GetError();
-        EXPECT_EQ(s->w, 256) << n;
-        EXPECT_EQ(s->h, 256) << n;
+        // The carousel's board pictures are drawn large and kept sharp; the icons are small.
+        const int side = n.substr(0, 6) == "board_" ? 1024 : 256;
+        EXPECT_EQ(s->w, side) << n;
+        EXPECT_EQ(s->h, side) << n;
         SDL_FreeSurface(s);
     }
 }
