@@ -53,7 +53,7 @@ void Pin(int from, int count) {
     cpu_set_t set;
     CPU_ZERO(&set);
     for (int k = from; k < from + count; ++k)
-        CPU_SET(k, &set);
+        CPU_SET(static_cast<size_t>(k), &set);
     sched_setaffinity(0, sizeof set, &set);
 }
 
@@ -63,10 +63,13 @@ const char* kSeedSql = R"(
 INSERT INTO players (id, token_hash, created)
   SELECT 'p' || lpad(to_hex(i), 24, '0'), 'seeded' || i, 0 FROM generate_series(1, $N) AS i;
 INSERT INTO games (id, player, type, assisted, score, largest, moves, ended, flags, digest, ticket, record, received)
-  SELECT 't' || lpad(to_hex(i), 32, '0'), 'p' || lpad(to_hex(i), 24, '0'), 0, 0, (i * 7919) % 60000, 1024,
-         500 + (i * 31) % 1500, 1700000000000000 + i, '', '', '{}', '{}', 0 FROM generate_series(1, $N) AS i;
+  SELECT 't' || lpad(to_hex(i), 32, '0'), 'p' || lpad(to_hex(i), 24, '0'), 0, 0, (i::bigint * 7919) % 60000, 1024,
+         500 + (i::bigint * 31) % 1500, 1700000000000000 + i, '', '', '{}', '{}', 0 FROM generate_series(1, $N) AS i;
 INSERT INTO best (board, period, start, player, score, moves, ended, largest, game, flags)
-  SELECT 0, 2, 0, id, score, moves, ended, largest, g.id, '' FROM games g WHERE g.record = '{}';
+  SELECT 0, 2, 0, player, score, moves, ended, largest, g.id, '' FROM games g WHERE g.record = '{}';
+INSERT INTO best_counts (board, period, start, bucket, n)
+  SELECT 0, 2, 0, score / 128, COUNT(*) FROM games WHERE record = '{}' GROUP BY score / 128
+  ON CONFLICT (board, period, start, bucket) DO UPDATE SET n = best_counts.n + excluded.n;
 )";
 
 std::string SqliteSeed(long n) {
@@ -78,7 +81,10 @@ std::string SqliteSeed(long n) {
            ") INSERT INTO games SELECT printf('t%032x', i), printf('p%024x', i), 0, 0, (i * 7919) % 60000, 1024, "
            "500 + (i * 31) % 1500, 1700000000000000 + i, '', '', '{}', '{}', 0 FROM c;"
            "INSERT INTO best SELECT 0, 2, 0, player, score, moves, ended, largest, id, '' FROM games WHERE record = "
-           "'{}';";
+           "'{}';"
+           "INSERT INTO best_counts SELECT 0, 2, 0, score / 128, COUNT(*) FROM games WHERE record = '{}' "
+           "GROUP BY score / 128 ON CONFLICT (board, period, start, bucket) DO UPDATE SET n = best_counts.n + "
+           "excluded.n;";
 }
 
 void Seed(const std::string& url, long n) {
@@ -167,16 +173,23 @@ void Run(const Options& o, const std::string& name, const std::string& binary) {
     std::mutex mutex;
     std::vector<double> submitMs, topMs, aroundMs;
     std::vector<std::thread> threads;
+    // Every connection opened before the clock starts: what is timed is the sending.
+    std::vector<ServiceClient> clients;
+    for (int t = 0; t < o.clients + 2; ++t) {
+        clients.emplace_back(server->Port(), 30);
+        clients.back().Get("/v1/health");
+    }
     const auto start = Clock::now();
     for (int t = 0; t < o.clients; ++t)
-        threads.emplace_back([&] {
-            ServiceClient client(server->Port(), 30);
+        threads.emplace_back([&, t] {
+            ServiceClient& client = clients[static_cast<size_t>(t)];
             std::vector<double> mine;
             for (size_t k; (k = next++) < games.size() && Clock::now() < deadline;) {
                 const auto t0 = Clock::now();
                 const auto a = client.Submit(games[k].player, games[k].ticket, games[k].record);
                 mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-                if (a.status != 201) ++refused;
+                if (a.status != 201 && refused++ < 3)
+                    std::fprintf(stderr, "  refused: %d %s\n", a.status, a.body.dump().c_str());
             }
             std::lock_guard lock(mutex);
             submitMs.insert(submitMs.end(), mine.begin(), mine.end());
@@ -184,7 +197,7 @@ void Run(const Options& o, const std::string& name, const std::string& binary) {
     std::vector<std::thread> askers;
     for (int t = 0; t < 2; ++t)
         askers.emplace_back([&, t] {
-            ServiceClient client(server->Port(), 30);
+            ServiceClient& client = clients[static_cast<size_t>(o.clients + t)];
             std::vector<double> tops, arounds;
             std::uint64_t x = 12345u + static_cast<unsigned>(t);
             while (!done) {

@@ -312,9 +312,10 @@ void Api::SubmitGame(const httplib::Request& req, httplib::Response& res) {
         Reply(res, status, {{"game", g.id}, {"rank", rank}, {"assisted", g.assisted}, {"flags", Flags(g.flags)}});
     };
     // A repeat of a stored game is answered without playing it again.
-    if (const auto stored = store_.GameById(ticket->id)) {
-        if (stored->player == player->id && stored->digest == digest) return answer(200, *stored);
-        return Fail(res, 409, "the ticket was used for another game");
+    if (const auto owner = store_.GameOwner(ticket->id)) {
+        if (owner->first != player->id || owner->second != digest)
+            return Fail(res, 409, "the ticket was used for another game");
+        if (const auto stored = store_.GameById(ticket->id)) return answer(200, *stored);
     }
     const Referee::Verdict verdict = Referee::Judge(recordText, *ticket);
     if (!verdict.ok) return Fail(res, verdict.status, verdict.error);

@@ -181,6 +181,10 @@ std::unique_ptr<Store> Store::Open(const std::string& url, int connections) {
     return std::make_unique<Store>(std::move(dbs));
 }
 
+std::unique_lock<std::mutex> Store::Writer(const Db& db) {
+    return db.OneWriter() ? std::unique_lock(writeMutex_) : std::unique_lock<std::mutex>();
+}
+
 template <class Fn> auto Store::With(Fn&& fn) -> decltype(fn(std::declval<Db&>())) {
     Lease lease(mutex_, freed_, free_);
     Db& db = *lease;
@@ -199,6 +203,7 @@ template <class Fn> auto Store::With(Fn&& fn) -> decltype(fn(std::declval<Db&>()
 
 std::string Store::SettingOrPut(const std::string& key, const std::string& value) {
     return With([&](Db& db) {
+        const auto writer = Writer(db);
         db.Run("setting_put", {key, value});
         const auto rows = db.Run("setting_get", {key});
         if (rows.empty() || !rows[0][0]) throw DbError("the setting " + key + " was not kept");
@@ -208,6 +213,7 @@ std::string Store::SettingOrPut(const std::string& key, const std::string& value
 
 void Store::CreatePlayer(const std::string& id, const std::string& tokenHash, std::int64_t now) {
     With([&](Db& db) {
+        const auto writer = Writer(db);
         db.Run("player_new", {id, tokenHash, now});
         return 0;
     });
@@ -230,6 +236,7 @@ std::optional<Store::Player> Store::PlayerById(const std::string& id) {
 
 bool Store::SetName(const std::string& id, const std::string& name, const std::string& key) {
     return With([&](Db& db) {
+        const auto writer = Writer(db);
         try {
             db.Run("player_name", {id, name, key});
         } catch (const DbError&) {
@@ -243,8 +250,7 @@ bool Store::SetName(const std::string& id, const std::string& name, const std::s
 
 Store::Stored Store::SubmitGame(const Game& g, const std::vector<Board>& boards) {
     return With([&](Db& db) {
-        std::unique_lock<std::mutex> writer;
-        if (db.OneWriter()) writer = std::unique_lock(writeMutex_);
+        const auto writer = Writer(db);
         Transaction tx(db);
         db.Run("game_new", {g.id, g.player, std::int64_t{g.type}, std::int64_t{g.assisted ? 1 : 0},
                             std::int64_t{g.score}, std::int64_t{g.largest}, std::int64_t{g.moves}, g.ended, g.flags,
@@ -287,6 +293,14 @@ Store::Stored Store::SubmitGame(const Game& g, const std::vector<Board>& boards)
                 db.Run("count_add", {std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key), delta});
         tx.Commit();
         return Stored::New;
+    });
+}
+
+std::optional<std::pair<std::string, std::string>> Store::GameOwner(const std::string& id) {
+    return With([&](Db& db) -> std::optional<std::pair<std::string, std::string>> {
+        const auto rows = db.Run("game_owner", {id});
+        if (rows.empty()) return std::nullopt;
+        return std::pair(rows[0][0].value_or(""), rows[0][1].value_or(""));
     });
 }
 

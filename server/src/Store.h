@@ -75,6 +75,8 @@ public:
     // Repeat when it is the same player's same record, else TicketTaken.
     Stored SubmitGame(const Game& game, const std::vector<Board>& boards);
     std::optional<Game> GameById(const std::string& id);
+    // Who sent the game stored under that id and its record's digest; nullopt when none is.
+    std::optional<std::pair<std::string, std::string>> GameOwner(const std::string& id);
     // Entries after `after` (from the top without), best first, with exact ranks.
     std::vector<Entry> Top(const Board& board, const std::optional<Place>& after, int limit);
     // The player's entry with up to n entries on each side; empty when the player has none on that board.
@@ -88,6 +90,8 @@ private:
     // Runs fn on a free connection; a connection that broke (the database restarted) is opened again and fn
     // tried once more on it.
     template <class Fn> auto With(Fn&& fn) -> decltype(fn(std::declval<Db&>()));
+    // Held while writing to a database that takes one writer at a time; empty for the others.
+    std::unique_lock<std::mutex> Writer(const Db& db);
     std::int64_t CountAhead(Db& db, const Board& board, const Place& place);
     std::vector<Entry> After(Db& db, const Board& board, const Place& from, int limit);
     std::vector<Entry> Rows(Db& db, const std::string& statement, const std::vector<Db::Value>& params);

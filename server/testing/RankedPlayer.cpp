@@ -22,31 +22,52 @@ nlohmann::json RankedPlayer::Play(const nlohmann::json& ticket, std::int32_t max
         board.cells[static_cast<size_t>(t.square)] = t.value;
     }
     board.biggest = board.Largest();
-    // One look ahead, weighing a board by its empty squares and by how its tiles snake down from one corner:
-    // games of a thousand moves and more without any real search.
+    // Two moves of look ahead over the chance of the new tile, weighing a board by its empty squares and by
+    // how its tiles snake down from one corner: games of a thousand moves and more without much search.
     const auto weigh = [&](const BoardModel& m) {
         double w = 0;
         const int side = m.side;
         for (int row = 0; row < side; ++row)
             for (int column = 0; column < side; ++column) {
                 const int along = row % 2 == 0 ? column : side - 1 - column;
-                const double place = std::pow(0.5, row * side + along);
-                w += m.At(column, row) * place;
+                w += m.At(column, row) * std::pow(0.25, row * side + along);
             }
-        return w + 8.0 * static_cast<double>(m.EmptyCount()) * (1 + static_cast<double>(style % 3));
+        return w / std::max(1, m.Largest()) * 100.0 + 6.0 * static_cast<double>(m.EmptyCount());
+    };
+    const auto bestAfter = [&](const BoardModel& m) {
+        double best = -1e18;
+        for (int move = 0; move < 4; ++move) {
+            BoardModel next = m;
+            if (next.Apply(move).changed) best = std::max(best, weigh(next));
+        }
+        return best < -1e17 ? -1e6 : best;
+    };
+    const auto expect = [&](const BoardModel& afterMove) {
+        double sum = 0;
+        int count = 0;
+        for (size_t k = 0; k < afterMove.cells.size(); ++k) {
+            if (afterMove.cells[k] != 0) continue;
+            BoardModel with = afterMove;
+            with.cells[k] = 2;
+            sum += 0.9 * bestAfter(with);
+            with.cells[k] = 4;
+            sum += 0.1 * bestAfter(with);
+            ++count;
+        }
+        return count == 0 ? -1e6 : sum / count;
     };
     std::uint64_t clock = style * 7919 + 1;
     while (r.moves < maxMoves && !board.IsLost()) {
         int best = -1;
-        double bestWeight = -1;
+        double bestWeight = -1e18;
         BoardModel chosen;
         BoardModel::MoveResult chosenResult;
-        for (const int move : {BoardModel::Left, BoardModel::Down, BoardModel::Right, BoardModel::Up}) {
+        for (int move = 0; move < 4; ++move) {
             BoardModel next = board;
             const auto result = next.Apply(move);
             if (!result.changed) continue;
-            const double w = weigh(next) - (move == BoardModel::Up ? 1e9 : 0);
-            if (w > bestWeight || best < 0) {
+            const double w = expect(next);
+            if (w > bestWeight) {
                 best = move;
                 bestWeight = w;
                 chosen = std::move(next);

@@ -215,7 +215,7 @@ TEST_P(BadRequestTest, SlowClientsAreCutOffWithoutHoldingTheServer) {
     if (n > 0) {
         EXPECT_EQ(std::string(answer).substr(0, 10), "HTTP/1.1 4") << answer;
     }
-    EXPECT_EQ(c.Get("/v1/leaderboards/0").status, 200);
+    EXPECT_EQ(service.Client().Get("/v1/leaderboards/0").status, 200);
 }
 
 TEST_P(BadRequestTest, TooManyRequestsAreToldWhenToComeBack) {
