@@ -64,7 +64,7 @@ Referee::Verdict Referee::Judge(const std::string& recordText, const Ticket& tic
         v.error = "the record's board is not the ticket's";
         return v;
     }
-    if (record->ended == "playing") {
+    if (record->ended == GameRecord::End::Playing) {
         v.error = "the game has not ended";
         return v;
     }

@@ -84,7 +84,7 @@ nlohmann::json RankedPlayer::Play(const nlohmann::json& ticket, std::int32_t max
     }
     r.score = board.score;
     r.largestTile = board.Largest();
-    r.ended = board.IsLost() ? "lost" : "abandoned";
+    r.ended = board.IsLost() ? GameRecord::End::Lost : GameRecord::End::Abandoned;
     double seconds = 0;
     for (const auto t : r.times)
         seconds += t / 1000.0;

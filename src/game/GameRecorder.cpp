@@ -20,10 +20,11 @@ bool SameBoard(const BoardModel& a, const BoardModel& b) {
 void GameRecorder::Begin(std::int32_t type, const std::vector<GameRecord::Tile>& first) {
     if (active_) {
         Abandon();
-    } else if (auto open = GameRecords::Open(type); open && open->ended == "playing" && open->moves > 0) {
+    } else if (auto open = GameRecords::Open(type);
+               open && open->ended == GameRecord::End::Playing && open->moves > 0) {
         // The board over which this one begins was left in play on an earlier screen or run.
         game_ = std::move(*open);
-        Finish("abandoned");
+        Finish(GameRecord::End::Abandoned);
     }
     BoardModel board = BoardModel(BoardType::FromIndexOr4x4(type).Side());
     for (const GameRecord::Tile& t : first)
@@ -35,19 +36,19 @@ void GameRecorder::Begin(std::int32_t type, const std::vector<GameRecord::Tile>&
 void GameRecorder::Resume(std::int32_t type, const BoardModel& board) {
     if (auto open = GameRecords::Open(type)) {
         const GameReplay::Result replay = GameReplay::Play(*open);
-        if (replay.ok && open->ended == "playing" && SameBoard(replay.grid, board)) {
+        if (replay.ok && open->ended == GameRecord::End::Playing && SameBoard(replay.grid, board)) {
             game_ = std::move(*open);
             active_ = true;
             sinceMove_ = 0;
             return;
         }
-        if (replay.ok && open->ended == "lost" && replay.moves > 0 && SameBoard(replay.before, board)) {
+        if (replay.ok && open->ended == GameRecord::End::Lost && replay.moves > 0 && SameBoard(replay.before, board)) {
             // The losing move taken back: the record says so at once, and the game plays on under
             // the same record, which its next end amends.
             game_ = std::move(*open);
             game_.takeBack = true;
             Submit();
-            game_.ended = "playing";
+            game_.ended = GameRecord::End::Playing;
             game_.moves = replay.moves - 1;
             game_.log.resize(game_.log.size() - 2);
             if (game_.times.size() > static_cast<size_t>(game_.moves))
@@ -78,7 +79,7 @@ void GameRecorder::Start(std::int32_t type, const BoardModel& board) {
 }
 
 void GameRecorder::Moved(int move, const PlacedTile& tile, const BoardModel& after) {
-    if (!active_ || game_.ended != "playing") return;
+    if (!active_ || game_.ended != GameRecord::End::Playing) return;
     if (game_.moves >= GameRecord::maxMoves) {
         eng::Log::Warn("games: the game in play has more moves than a record holds; it is no longer recorded");
         active_ = false;
@@ -97,29 +98,29 @@ void GameRecorder::Moved(int move, const PlacedTile& tile, const BoardModel& aft
 }
 
 void GameRecorder::HintShown() {
-    if (active_ && game_.ended == "playing") game_.hint = true;
+    if (active_ && game_.ended == GameRecord::End::Playing) game_.hint = true;
 }
 
 void GameRecorder::Autoplayed() {
-    if (active_ && game_.ended == "playing") game_.autoplay = true;
+    if (active_ && game_.ended == GameRecord::End::Playing) game_.autoplay = true;
 }
 
 void GameRecorder::Tick(double seconds) {
-    if (!active_ || game_.ended != "playing") return;
+    if (!active_ || game_.ended != GameRecord::End::Playing) return;
     game_.seconds += seconds;
     sinceMove_ += seconds;
 }
 
 void GameRecorder::Lost() {
-    if (active_ && game_.ended == "playing") Finish("lost");
+    if (active_ && game_.ended == GameRecord::End::Playing) Finish(GameRecord::End::Lost);
 }
 
 void GameRecorder::Abandon() {
-    if (active_ && game_.ended == "playing" && game_.moves > 0) Finish("abandoned");
+    if (active_ && game_.ended == GameRecord::End::Playing && game_.moves > 0) Finish(GameRecord::End::Abandoned);
     active_ = false;
 }
 
-void GameRecorder::Finish(const char* how) {
+void GameRecorder::Finish(GameRecord::End how) {
     game_.ended = how;
     game_.date = GameRecord::NowUtc();
     Submit();
@@ -136,7 +137,7 @@ void GameRecorder::LeaveTicket() {
 void GameRecorder::Submit() {
     game_.id = LeaderboardService::Current().Submit(game_).id;
     // A game played on a ticket goes to the online leaderboard too, once, when it ends.
-    if (!game_.ticket.empty() && game_.ended != "playing" && OnlineService::instance)
+    if (!game_.ticket.empty() && game_.ended != GameRecord::End::Playing && OnlineService::instance)
         OnlineService::instance->Send(game_.ticket, OnlineService::Json::parse(game_.ToJson(), nullptr, false));
 }
 

@@ -45,7 +45,7 @@ public:
 
 private:
     void Start(std::int32_t type, const BoardModel& board);
-    void Finish(const char* how);
+    void Finish(GameRecord::End how);
     void Submit();
 
     GameRecord game_;

@@ -130,7 +130,7 @@ void OnlineService::Store() const {
 void OnlineService::Reconcile() {
     bool changed = false;
     for (const GameRecord& g : GameRecords::All()) {
-        if (g.ticket.empty() || !g.hasMoves || g.ended == "playing") continue;
+        if (g.ticket.empty() || !g.hasMoves || g.ended == GameRecord::End::Playing) continue;
         if (std::find(acked_.begin(), acked_.end(), g.ticket) != acked_.end()) continue;
         const bool queued = std::any_of(outbox_.begin(), outbox_.end(),
                                         [&](const Json& item) { return TicketId(item["ticket"]) == g.ticket; });

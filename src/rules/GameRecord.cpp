@@ -113,7 +113,7 @@ std::string GameRecord::ToJson() const {
     o["seconds"] = std::round(seconds * 1000.0) / 1000.0;
     o["date"] = date;
     o["takeBack"] = takeBack;
-    o["ended"] = ended;
+    o["ended"] = EndText(ended);
     o["startScore"] = startScore;
     if (hasMoves) {
         Json tiles = Json::array();
@@ -195,11 +195,13 @@ std::optional<GameRecord> GameRecord::FromJson(const std::string& text, std::str
     if (const auto it = o.find("date"); it != o.end() && it->is_string()) r.date = it->get<std::string>();
     if (const auto it = o.find("takeBack"); it != o.end() && it->is_boolean()) r.takeBack = it->get<bool>();
     const auto ended = o.find("ended");
-    if (ended == o.end() || !ended->is_string() || (*ended != "lost" && *ended != "abandoned" && *ended != "playing")) {
+    const std::optional<End> end =
+        ended != o.end() && ended->is_string() ? EndOf(ended->get_ref<const std::string&>()) : std::nullopt;
+    if (!end) {
         error = "the game record's \"ended\" is not \"lost\", \"abandoned\" or \"playing\"";
         return std::nullopt;
     }
-    r.ended = ended->get<std::string>();
+    r.ended = *end;
     if (const auto it = o.find("ticket"); it != o.end()) {
         if (!it->is_string() || it->get_ref<const std::string&>().size() > 256) {
             error = "the game record's \"ticket\" is not a ticket id";
@@ -275,4 +277,20 @@ std::string GameRecord::NowUtc() {
 std::int64_t GameRecord::NowMicros() {
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+const char* GameRecord::EndText(End end) {
+    switch (end) {
+    case End::Lost: return "lost";
+    case End::Abandoned: return "abandoned";
+    case End::Playing: break;
+    }
+    return "playing";
+}
+
+std::optional<GameRecord::End> GameRecord::EndOf(std::string_view text) {
+    if (text == "playing") return End::Playing;
+    if (text == "lost") return End::Lost;
+    if (text == "abandoned") return End::Abandoned;
+    return std::nullopt;
 }

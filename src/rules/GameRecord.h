@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rules/TileRule.h"
@@ -34,7 +35,9 @@ struct GameRecord {
     double seconds = 0; // time played on the board
     std::string date;   // when it ended, UTC, as 2026-05-04T18:30:00Z
     bool takeBack = false;
-    std::string ended = "playing"; // "lost" or "abandoned" once it ended
+    // How the game stands: in play, or how it ended. Stored as "playing", "lost" or "abandoned".
+    enum class End { Playing, Lost, Abandoned };
+    End ended = End::Playing;
     // Points already on the board when the record began (0 for a game recorded from its start).
     std::int32_t startScore = 0;
     // The compact game: present only for the games whose moves are kept.
@@ -57,6 +60,11 @@ struct GameRecord {
     static constexpr std::uint32_t maxMoveMillis = 3600000;
     // The longest record text read: the log and a time for each of maxMoves, and room for the rest.
     static constexpr std::size_t maxTextSize = std::size_t{maxMoves} * 12 + 65536;
+
+    // The stored word for how a game stands ("playing", "lost", "abandoned").
+    [[nodiscard]] static const char* EndText(End end);
+    // The end a stored word names; nullopt for any other text.
+    [[nodiscard]] static std::optional<End> EndOf(std::string_view text);
 
     // The record as a JSON object text (the store's and the export file's shape).
     [[nodiscard]] std::string ToJson() const;

@@ -129,7 +129,7 @@ void CheckClaims(const GameRecord& game, GameReplay::Result& r) {
     } else if (r.grid.Largest() != game.largestTile) {
         r.error = "the moves come to a largest tile of " + std::to_string(r.grid.Largest()) + ", not the " +
                   std::to_string(game.largestTile) + " claimed";
-    } else if (game.ended == "lost" && !r.grid.IsLost()) {
+    } else if (game.ended == GameRecord::End::Lost && !r.grid.IsLost()) {
         r.error = "the record claims a lost game, but its last board still has a move";
     } else {
         r.ok = true;

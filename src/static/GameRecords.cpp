@@ -86,7 +86,7 @@ Loaded LoadAll() {
         auto game = JsonText::HoldsCut(entry)
                         ? std::nullopt
                         : GameRecord::FromJson(entry.dump(-1, ' ', false, Json::error_handler_t::replace), error);
-        if (!game || game->ended == "playing" || game->id <= 0 || game->id > kLargestId ||
+        if (!game || game->ended == GameRecord::End::Playing || game->id <= 0 || game->id > kLargestId ||
             !ids.insert(game->id).second) {
             damaged = true;
             continue;
@@ -224,7 +224,8 @@ std::string GameRecords::Csv(const std::vector<GameRecord>& games) {
             date.begin(), date.end(), [](char c) { return c == ',' || c == '\n' || c == '"'; }, ' ');
         csv += std::to_string(g.id) + ',' + BoardName(g.type) + ',' + std::to_string(g.score) + ',' +
                std::to_string(g.largestTile) + ',' + std::to_string(g.moves) + ',' + seconds + ',' + date + ',' +
-               (g.takeBack ? "yes" : "no") + ',' + g.ended + ',' + (g.hasMoves ? "yes" : "no") + '\n';
+               (g.takeBack ? "yes" : "no") + ',' + GameRecord::EndText(g.ended) + ',' + (g.hasMoves ? "yes" : "no") +
+               '\n';
     }
     return csv;
 }

@@ -53,7 +53,7 @@ TEST(GameReplay, RefusesAGameThatWasNotPlayed) {
         {"claims more points", [](GameRecord& g) { g.score += 4; }, "score"},
         {"claims a bigger tile", [](GameRecord& g) { g.largestTile *= 2; }, "largest tile"},
         {"claims a move more", [](GameRecord& g) { ++g.moves; }, "claims"},
-        {"claims a loss", [](GameRecord& g) { g.ended = "lost"; }, "still has a move"},
+        {"claims a loss", [](GameRecord& g) { g.ended = GameRecord::End::Lost; }, "still has a move"},
         {"a new tile on a taken square",
          [](GameRecord& g) {
              g.log.replace(0, 2, GameRecord::EncodeStep({0, g.first[0].square, 2}));

@@ -38,7 +38,7 @@ inline GameRecord PlayedGame(std::uint64_t seed, int typeIndex, int maxMoves) {
     }
     g.score = board.score;
     g.largestTile = board.Largest();
-    g.ended = board.IsLost() ? "lost" : "abandoned";
+    g.ended = board.IsLost() ? GameRecord::End::Lost : GameRecord::End::Abandoned;
     return g;
 }
 

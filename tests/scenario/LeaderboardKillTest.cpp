@@ -57,6 +57,6 @@ TEST(LeaderboardKill, ALostGameIsOnRecordEvenWhenTheGameIsKilledRightAfter) {
     const auto games = GameRecords::All();
     eng::Prefs::Close();
     ASSERT_EQ(games.size(), 1u);
-    EXPECT_EQ(games[0].ended, "lost");
+    EXPECT_EQ(games[0].ended, GameRecord::End::Lost);
     EXPECT_EQ(games[0].score, 1000);
 }

@@ -127,7 +127,7 @@ TEST_F(Leaderboard, ALossIsRecordedAtOnceAndHeadsTheLeaderboardOfItsBoard) {
     const GameRecord& g = games[0];
     EXPECT_EQ(g.id, 1);
     EXPECT_EQ(g.type, 0);
-    EXPECT_EQ(g.ended, "lost");
+    EXPECT_EQ(g.ended, GameRecord::End::Lost);
     EXPECT_EQ(g.score, 500);
     EXPECT_EQ(g.largestTile, 64);
     EXPECT_EQ(g.moves, 1);
@@ -206,7 +206,7 @@ TEST_F(Leaderboard, TakingBackALossAmendsItsRecordInsteadOfAddingOne) {
     ASSERT_EQ(games.size(), 1u);
     EXPECT_EQ(games[0].id, 1);
     EXPECT_TRUE(games[0].takeBack);
-    EXPECT_EQ(games[0].ended, "lost");
+    EXPECT_EQ(games[0].ended, GameRecord::End::Lost);
     EXPECT_EQ(games[0].moves, 1);
     ExpectReplays(games[0]);
 }
@@ -225,7 +225,7 @@ TEST_F(Leaderboard, AGameLeftForANewBoardIsRecordedAsAbandonedOnceItHadAMove) {
     Click("BoardNewGame");
     std::vector<GameRecord> games = GameRecords::All();
     ASSERT_EQ(games.size(), 1u);
-    EXPECT_EQ(games[0].ended, "abandoned");
+    EXPECT_EQ(games[0].ended, GameRecord::End::Abandoned);
     EXPECT_EQ(games[0].moves, 3);
     EXPECT_EQ(games[0].startScore, 0);
     EXPECT_GE(games[0].seconds, onBoard);
@@ -238,7 +238,7 @@ TEST_F(Leaderboard, AGameLeftForANewBoardIsRecordedAsAbandonedOnceItHadAMove) {
     te->RunFor(1.0);
     games = GameRecords::All();
     ASSERT_EQ(games.size(), 2u);
-    EXPECT_EQ(games[1].ended, "abandoned");
+    EXPECT_EQ(games[1].ended, GameRecord::End::Abandoned);
     EXPECT_EQ(games[1].moves, 1);
     ExpectReplays(games[1]);
 }
@@ -257,14 +257,14 @@ TEST_F(Leaderboard, ShowsTheTenBestGamesOfEachBoardTypeInItsOwnTab) {
             g.moves = 10 + k;
             g.seconds = 60;
             g.date = "2026-05-" + std::string(k < 9 ? "0" : "") + std::to_string(k + 1) + "T10:00:00Z";
-            g.ended = k % 3 == 0 ? "abandoned" : "lost";
+            g.ended = k % 3 == 0 ? GameRecord::End::Abandoned : GameRecord::End::Lost;
             GameRecords::Put(g);
         }
         GameRecord huge;
         huge.uid = 999;
         huge.type = 3;
         huge.score = 4321;
-        huge.ended = "lost";
+        huge.ended = GameRecord::End::Lost;
         GameRecords::Put(huge);
     });
     Click("StartLeaderboard");

@@ -24,7 +24,7 @@ protected:
         g.uid = uid;
         g.type = type;
         g.score = score;
-        g.ended = "lost";
+        g.ended = GameRecord::End::Lost;
         g.hasMoves = true;
         g.first = {{0, 2}, {5, 4}};
         g.log = GameRecord::EncodeStep({1, 3, 2});
@@ -79,7 +79,7 @@ TEST_F(GameRecordsTest, ExportsOneCsvRowAGameUnderOneHeader) {
     g.takeBack = true;
     GameRecords::Put(g);
     GameRecord h = Game(2, 0, 8);
-    h.ended = "abandoned";
+    h.ended = GameRecord::End::Abandoned;
     h.date = "bad,date"; // a hand-edited store must not shift the columns
     GameRecords::Put(h);
     std::stringstream csv(GameRecords::Csv(GameRecords::All()));
