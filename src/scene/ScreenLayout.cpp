@@ -169,7 +169,10 @@ void ScreenLayout::PlaceWide() {
     Put(hint_, {columnX, kHintY});
     if (hint_.object) {
         hint_.object->rect().SetSizeDelta({ColumnWidth(), kHintHeight});
-        if (auto* t = hint_.object->Get<eng::Text>()) t->SetWrap(true);
+        if (auto* t = hint_.object->Get<eng::Text>()) {
+            t->SetWrap(true);
+            t->SetBalanced(true);
+        }
     }
 
     // The carousel's picture at the centre height; its arrows and the launch logo with it.

@@ -149,11 +149,27 @@ SDL_Texture* TextureCache::Icon(const Image& img, int tw, int th) {
 }
 
 const TextEntry* TextureCache::TextOf(const Text& t, int px, int wrapPx, int fitPx) {
-    const TextKeyView key{t.text(), t.font(), px, wrapPx, fitPx, wrapPx > 0 ? t.hAlign() : HAlign::Center};
+    const bool balance = wrapPx > 0 && t.balanced();
+    const TextKeyView key{t.text(), t.font(), px, wrapPx, fitPx, wrapPx > 0 ? t.hAlign() : HAlign::Center, balance};
     auto it = texts_.find(key);
     if (it == texts_.end()) {
         TextEntry e;
         SurfacePtr s = text_.Render(t, px, wrapPx);
+        // Even lines: the narrowest wrap that still takes no more lines (the same height), found by
+        // halving; only when the text is first drawn at this size.
+        if (balance && s) {
+            int lo = wrapPx / 2, hi = wrapPx;
+            while (hi - lo > 1) {
+                const int mid = (lo + hi) / 2;
+                SurfacePtr m = text_.Render(t, px, mid);
+                if (m && m->h == s->h) {
+                    hi = mid;
+                    s = std::move(m);
+                } else {
+                    lo = mid;
+                }
+            }
+        }
         // Too wide for its box: drawn again at the size in proportion, then a pixel smaller at a time
         // (hinting keeps glyph widths from scaling exactly).
         for (int size = px; s && fitPx > 0 && s->w > fitPx && size > 1;) {
@@ -170,7 +186,9 @@ const TextEntry* TextureCache::TextOf(const Text& t, int px, int wrapPx, int fit
             return nullptr;
         }
         it =
-            texts_.emplace(TextKey{std::string(key.text), key.font, px, wrapPx, fitPx, key.hAlign}, std::move(e)).first;
+            texts_
+                .emplace(TextKey{std::string(key.text), key.font, px, wrapPx, fitPx, key.hAlign, balance}, std::move(e))
+                .first;
     }
     it->second.lastUsed = frame_;
     return &it->second;

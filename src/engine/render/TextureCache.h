@@ -42,9 +42,10 @@ template <class String> struct BasicTextKey {
     int wrapPixels = 0;
     int fitPixels = 0;              // width a shrinking line must fit, 0 for none
     HAlign hAlign = HAlign::Center; // only wrapped lines are aligned in their texture
+    bool balanced = false;          // wrapped lines made even
     template <class Other> bool operator==(const BasicTextKey<Other>& o) const {
         return std::string_view(text) == std::string_view(o.text) && font == o.font && pixelSize == o.pixelSize &&
-               wrapPixels == o.wrapPixels && fitPixels == o.fitPixels && hAlign == o.hAlign;
+               wrapPixels == o.wrapPixels && fitPixels == o.fitPixels && hAlign == o.hAlign && balanced == o.balanced;
     }
 };
 using TextKey = BasicTextKey<std::string>;
@@ -55,8 +56,8 @@ struct TextKeyHash {
     template <class String> std::size_t operator()(const BasicTextKey<String>& k) const {
         // Mixed in 64 bits whatever size_t is (32 bits in the browser build).
         std::uint64_t h = std::hash<std::string_view>{}(k.text);
-        for (const int v :
-             {static_cast<int>(k.font), k.pixelSize, k.wrapPixels, k.fitPixels, static_cast<int>(k.hAlign)})
+        for (const int v : {static_cast<int>(k.font), k.pixelSize, k.wrapPixels, k.fitPixels,
+                            static_cast<int>(k.hAlign), static_cast<int>(k.balanced)})
             h = (h ^ static_cast<std::uint64_t>(static_cast<unsigned>(v))) * std::uint64_t{0x100000001B3};
         return static_cast<std::size_t>(h ^ (h >> 32));
     }

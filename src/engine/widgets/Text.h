@@ -32,6 +32,10 @@ public:
     // Wrap lines at the rectangle's width (long bodies).
     [[nodiscard]] bool wrap() const { return wrap_; }
     void SetWrap(bool w);
+    // Wrapped lines are made as even as the words allow, in as few lines as the width needs, so a
+    // short last word never hangs alone on a line of its own.
+    [[nodiscard]] bool balanced() const { return balanced_; }
+    void SetBalanced(bool b);
     // A single line wider than the rectangle is drawn at the smaller size that fits it (numbers
     // that keep growing); the font size stays what was set.
     [[nodiscard]] bool shrinkToFit() const { return shrinkToFit_; }
@@ -46,6 +50,7 @@ private:
     HAlign hAlign_ = HAlign::Center;
     VAlign vAlign_ = VAlign::Middle;
     bool wrap_ = false;
+    bool balanced_ = false;
     bool shrinkToFit_ = false;
     std::uint32_t version_ = 1;
 };

@@ -56,6 +56,13 @@ void Text::SetWrap(bool w) {
     Engine::MarkDirty();
 }
 
+void Text::SetBalanced(bool b) {
+    if (b == balanced_) return;
+    balanced_ = b;
+    ++version_;
+    Engine::MarkDirty();
+}
+
 void Text::SetShrinkToFit(bool on) {
     if (on == shrinkToFit_) return;
     shrinkToFit_ = on;
