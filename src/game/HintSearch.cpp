@@ -270,28 +270,22 @@ struct GridOps {
         const std::int32_t side;
         Board& b;
         std::int64_t early = 0, total = 0;
-        std::uint64_t arrived = 0;
         [[nodiscard]] size_t At(int i, int j) const { return static_cast<size_t>(j * side + i); }
         [[nodiscard]] bool Occupied(int i, int j) const { return b.e[At(i, j)] != 0; }
         [[nodiscard]] std::int32_t Number(int i, int j) const { return b.e[At(i, j)]; }
         // Numbers here are exponents: the largest tile takes no merge.
         [[nodiscard]] static bool Merges(std::int32_t e) { return e < TileRule::largestExponent; }
-        void Merge(int i, int j, int space, int move, std::int32_t value) {
-            const BoardModel::Square t = BoardModel::Ahead(i, j, space + 1, move);
+        void Merge(BoardModel::Square f, BoardModel::Square t, std::int32_t value, bool movedOnto) {
             const std::uint8_t up = static_cast<std::uint8_t>(value + 1);
-            b.e[At(i, j)] = 0;
+            b.e[At(f.i, f.j)] = 0;
             b.e[At(t.i, t.j)] = up;
             const std::int64_t points = std::int64_t{1} << up;
-            const std::uint64_t bit = std::uint64_t{1} << At(t.i, t.j);
-            if (arrived & bit) early += points;
+            if (movedOnto) early += points;
             total += points;
-            arrived |= bit;
         }
-        void Shift(int i, int j, int space, int move) {
-            const BoardModel::Square t = BoardModel::Ahead(i, j, space, move);
-            b.e[At(t.i, t.j)] = b.e[At(i, j)];
-            b.e[At(i, j)] = 0;
-            arrived |= std::uint64_t{1} << At(t.i, t.j);
+        void Shift(BoardModel::Square f, BoardModel::Square t) {
+            b.e[At(t.i, t.j)] = b.e[At(f.i, f.j)];
+            b.e[At(f.i, f.j)] = 0;
         }
     };
 

@@ -5,12 +5,11 @@
 
 namespace {
 
-// The model's side of the scan: moves the values, records each tile's step and splits the points
-// into those counted before the new tile and after it (`arrived` marks squares a tile slid onto).
+// The model's side of the scan: moves the values, records each tile's step and adds its points to
+// those counted before the new tile or after it.
 struct ModelBoard {
     BoardModel& b;
     BoardModel::MoveResult& result;
-    std::uint64_t arrived = 0;
 
     [[nodiscard]] size_t Index(int i, int j) const { return static_cast<size_t>(j * b.side + i); }
     [[nodiscard]] bool Occupied(int i, int j) const { return b.cells[Index(i, j)] != 0; }
@@ -20,33 +19,28 @@ struct ModelBoard {
         result.steps[static_cast<size_t>(result.stepCount++)] = {
             static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to), merged, early, value, now};
     }
-    void Merge(int i, int j, int space, int move, std::int32_t value) {
-        const BoardModel::Square t = BoardModel::Ahead(i, j, space + 1, move);
+    [[nodiscard]] size_t Index(BoardModel::Square s) const { return Index(s.i, s.j); }
+    void Merge(BoardModel::Square f, BoardModel::Square t, std::int32_t value, bool early) {
         const std::int32_t twice = BoardModel::SaturatingAdd(value, value);
         result.merged = true;
         if (twice > b.biggest) {
             b.biggest = twice;
             if (twice >= 256) result.milestone = true;
         }
-        const size_t from = Index(i, j), to = Index(t.i, t.j);
+        const size_t from = Index(f), to = Index(t);
         b.cells[from] = 0;
         b.cells[to] = twice;
-        const std::uint64_t bit = std::uint64_t{1} << to;
-        const bool early = (arrived & bit) != 0;
         if (early)
             result.earlyPoints = BoardModel::SaturatingAdd(result.earlyPoints, twice);
         else
             result.latePoints = BoardModel::SaturatingAdd(result.latePoints, twice);
-        arrived |= bit;
         Record(from, to, true, early, value, twice);
     }
-    void Shift(int i, int j, int space, int move) {
-        const BoardModel::Square t = BoardModel::Ahead(i, j, space, move);
-        const size_t from = Index(i, j), to = Index(t.i, t.j);
+    void Shift(BoardModel::Square f, BoardModel::Square t) {
+        const size_t from = Index(f), to = Index(t);
         const std::int32_t value = b.cells[from];
         b.cells[to] = value;
         b.cells[from] = 0;
-        arrived |= std::uint64_t{1} << to;
         Record(from, to, false, false, value, value);
     }
 };
@@ -57,8 +51,8 @@ struct ProbeBoard {
     [[nodiscard]] bool Occupied(int i, int j) const { return b.At(i, j) != 0; }
     [[nodiscard]] std::int32_t Number(int i, int j) const { return b.At(i, j); }
     [[nodiscard]] static bool Merges(std::int32_t value) { return TileRule::Merges(value); }
-    void Merge(int, int, int, int, std::int32_t) {}
-    void Shift(int, int, int, int) {}
+    void Merge(BoardModel::Square, BoardModel::Square, std::int32_t, bool) {}
+    void Shift(BoardModel::Square, BoardModel::Square) {}
 };
 
 } // namespace

@@ -85,19 +85,23 @@ public:
     // a + b, held at the largest 32-bit value instead of overflowing (the score's range).
     [[nodiscard]] static std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b);
 
-    // The one scan of a move. Lines are independent; within a line a tile merges into the last tile
-    // passed when that one is equal, has not merged yet and Merges(value) allows it, else slides
-    // over the empty squares (and squares freed by merges) ahead of it. Board supplies
-    // Occupied(i, j), Number(i, j) and Merges(value), and carries out Merge(i, j, space, move,
-    // value) and Shift(i, j, space, move). Squares ahead of the scan are never written, so every
-    // decision reads the board as it was before the move.
-    template <class Board> static bool ScanLines(int move, std::int32_t length, Board& board);
-
-    // The square `count` steps from (i, j) toward the edge the tiles of `move` travel to.
+    // A square by column i and row j.
     struct Square {
         int i;
         int j;
     };
+
+    // The one scan of a move, and its bookkeeping. Lines are independent; within a line a tile
+    // merges into the last tile passed when that one is equal, has not merged yet and
+    // Merges(value) allows it, else slides over the empty squares (and squares freed by merges)
+    // ahead of it. A merge is `early` when the tile it merges into slid there in this same move:
+    // its points count before the new tile is chosen. Board supplies Occupied(i, j), Number(i, j)
+    // and Merges(value), and carries out Merge(from, to, value, early) and Shift(from, to). Squares
+    // ahead of the scan are never written, so every decision reads the board as it was before the
+    // move.
+    template <class Board> static bool ScanLines(int move, std::int32_t length, Board& board);
+
+    // The square `count` steps from (i, j) toward the edge the tiles of `move` travel to.
     [[nodiscard]] static Square Ahead(int i, int j, int count, int move) {
         switch (move) {
         case 0: return {i - count, j};
@@ -113,6 +117,8 @@ template <class Board> bool BoardModel::ScanLines(int move, std::int32_t length,
     const int start = step > 0 ? 0 : length - 1;
     const bool alongRows = move < 2;
     bool changed = false;
+    std::uint64_t arrived = 0; // squares a tile slid onto in this move
+    const auto bit = [length](Square s) { return std::uint64_t{1} << (s.j * length + s.i); };
     for (int line = 0; line < length; ++line) {
         int space = 0;
         std::int32_t open = 0; // value that may still take a merge in this line; 0 for none
@@ -125,13 +131,17 @@ template <class Board> bool BoardModel::ScanLines(int move, std::int32_t length,
             }
             const std::int32_t value = board.Number(i, j);
             if (open != 0 && value == open && board.Merges(value)) {
-                board.Merge(i, j, space, move, value);
+                const Square to = Ahead(i, j, space + 1, move);
+                board.Merge(Square{i, j}, to, value, (arrived & bit(to)) != 0);
+                arrived |= bit(to);
                 changed = true;
                 open = 0; // a merged tile takes no second merge in the same move
                 ++space;
             } else {
                 if (space > 0) {
-                    board.Shift(i, j, space, move);
+                    const Square to = Ahead(i, j, space, move);
+                    board.Shift(Square{i, j}, to);
+                    arrived |= bit(to);
                     changed = true;
                 }
                 open = value;
