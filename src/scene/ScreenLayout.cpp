@@ -101,16 +101,18 @@ void ScreenLayout::Put(const Piece& p, eng::Vec2 at) {
 
 GameManager::Scales ScreenLayout::Arrange(eng::Vec2 canvas, float heightScale) {
     const float room = canvas.x * (1.f - 2.f * sideMargin);
-    if (!IsWide(canvas)) {
-        const float s = std::min(heightScale, Fit(room, kPhoneWidth));
+    const float phone = std::min(heightScale, Fit(room, kPhoneWidth));
+    const float board = std::min(Fit(canvas.y * wideBoardHeight, BoardScene::traySize),
+                                 Fit(room, WideWidth() + style::metric::shadowBlur));
+    // Near the square either layout fits the window: the one that shows the larger board wins.
+    if (board <= phone) {
+        const float s = phone;
         const float spare = canvas.y / (2.f * s) - kPhoneHalfHeight;
         // Within a unit of the phone shape the layout stays exactly as built.
         PlacePortrait(spare > 1.f ? spare : 0.f);
         if (startPieces_) startPieces_->rect().SetLocalScale({1, 1, 1});
         return {s, s};
     }
-    const float board = std::min(Fit(canvas.y * wideBoardHeight, BoardScene::traySize),
-                                 Fit(room, WideWidth() + style::metric::shadowBlur));
     const float screens = std::min(board, Fit(canvas.y * kCardHeight, kTallestCard));
     PlaceWide();
     // The start screen has no card to fit beside it: it may show larger than the cards.

@@ -5,7 +5,8 @@
 // a taller window is fitted to its width with a margin and its extra height goes to the spacing
 // between header, board and controls, never to a bigger scale.
 //
-// A window at least as wide as tall gets the wide layout: the board's tray at 88% of the
+// A window wide enough that the wide layout shows the larger board gets it (every landscape
+// window, a square one, and one a little taller than wide): the board's tray at 88% of the
 // height with the title, the score panels and the board controls in a column beside it, and the
 // start screen's carousel beside its buttons. Pop-ups need nothing of their own: their cards sit
 // at the centre and their dims fill the whole canvas, which covers the window.
@@ -32,9 +33,6 @@ public:
     // Places every piece for a design canvas of this size and gives the scales to take;
     // heightScale is what the canvas height alone would give.
     GameManager::Scales Arrange(eng::Vec2 canvas, float heightScale);
-
-    // A canvas this shape takes the wide layout.
-    [[nodiscard]] static bool IsWide(eng::Vec2 canvas) { return canvas.y <= canvas.x + 0.5f; }
 
     // Part of the width kept clear at each side, and what the content may take of the height.
     static constexpr float sideMargin = 0.02f;

@@ -435,8 +435,8 @@ TEST(FirstFocusKey, ShowsTheRingAroundTheFocusAndTheNextKeyMovesIt) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Shapes,
                          ::testing::Values(Size{540, 960}, Size{1080, 1920}, Size{1080, 2400}, Size{1440, 3200},
-                                           Size{480, 1000}, Size{768, 1024}, Size{800, 800}, Size{1280, 720},
-                                           Size{1920, 1080}, Size{2560, 1080}),
+                                           Size{480, 1000}, Size{768, 1024}, Size{800, 800}, Size{800, 840},
+                                           Size{1280, 720}, Size{1920, 1080}, Size{2560, 1080}),
                          [](const ::testing::TestParamInfo<Size>& i) { return Name(i.param); });
 
 } // namespace
