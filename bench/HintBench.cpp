@@ -8,8 +8,13 @@
 //                                       With --moves each game stops after M moves (the large boards'
 //                                       games run for hours), and the summary counts the games lost
 //                                       before that.
+//   bench_hint --loaded N [--type T] [--answers K]
+//                                       a busy machine: the hint and N busy loops share one core;
+//                                       K answers (3000) on mid-game positions, and how many came
+//                                       later than the time limit and than the limit plus 5 ms.
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -156,11 +161,68 @@ int Games(int argc, char** argv) {
     return 0;
 }
 
+// Pins the calling thread to one core.
+bool PinTo(int cpu) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(static_cast<std::size_t>(cpu), &set);
+    return sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
+int Loaded(int argc, char** argv) {
+    int loops = 4, type = 0, answers = 3000;
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--loaded") loops = std::max(0, std::atoi(argv[i + 1]));
+        if (a == "--type") type = std::atoi(argv[i + 1]);
+        if (a == "--answers") answers = std::max(1, std::atoi(argv[i + 1]));
+    }
+    const int cpu = sched_getcpu();
+    std::atomic<bool> done{false};
+    std::vector<std::thread> busy;
+    for (int i = 0; i < loops; ++i)
+        busy.emplace_back([&] {
+            PinTo(cpu);
+            volatile std::uint64_t spin = 0;
+            while (!done.load(std::memory_order_relaxed))
+                spin = spin + 1;
+        });
+    if (!PinTo(cpu)) std::fprintf(stderr, "bench_hint: could not pin to one core\n");
+    const std::vector<BoardModel> positions = Positions(type, 64);
+    const auto& levels = BoardType::FromIndexOr4x4(type).RandLevel();
+    const HintSearch::Limits limits = HintSearch::LimitsForSide(positions[0].side);
+    HintSearch search;
+    std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(answers));
+    for (int k = 0; k < answers; ++k) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(search.Find(positions[static_cast<size_t>(k) % positions.size()], levels, limits));
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    done = true;
+    for (std::thread& t : busy)
+        t.join();
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    const auto over = [&](double limit) {
+        return std::count_if(ms.begin(), ms.end(), [&](double t) { return t > limit; });
+    };
+    std::printf(
+        "loaded type %d side %d busy_loops %d answers %d limit_ms %.0f median_ms %.2f p99_ms %.2f worst_ms %.2f "
+        "over_limit %ld over_limit_plus_5ms %ld first_ms %.2f\n",
+        type, positions[0].side, loops, answers, limits.timeLimitMs, sorted[sorted.size() / 2],
+        sorted[sorted.size() * 99 / 100], sorted.back(), static_cast<long>(over(limits.timeLimitMs)),
+        static_cast<long>(over(limits.timeLimitMs + 5)), ms.front());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--games") return Games(argc, argv);
+        if (std::string(argv[i]) == "--loaded") return Loaded(argc, argv);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

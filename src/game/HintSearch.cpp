@@ -4,6 +4,7 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -125,20 +126,32 @@ std::uint64_t Transpose(std::uint64_t x) {
     return b1 | (b2 >> 24) | (b3 << 24);
 }
 
+// Boards looked at between two looks at the clock: a few microseconds of work, so the time limit
+// is seen within that of its passing whenever the search runs.
+constexpr std::uint64_t kClockEvery = 128;
+
 struct SearchState {
     const std::array<std::int32_t, 4>& levels;
     const HintSearch::Limits& limits;
     const std::atomic<bool>* cancel;
     Clock::time_point began;
+    // The longest stretch between two looks at the clock, in ms, this search and lately: on a
+    // busy machine the search is put aside for that long at a time, so it stops that much before
+    // its limit, or the answer would come a whole stretch late.
+    double longestGapMs = 0;
     double nodes = 0;
     bool aborted = false;
+    Clock::time_point lastLook = began;
 
     void Count() {
         nodes += 1;
-        if ((static_cast<std::uint64_t>(nodes) & 1023u) != 0) return;
+        if ((static_cast<std::uint64_t>(nodes) & (kClockEvery - 1)) != 0) return;
         if (cancel && cancel->load(std::memory_order_relaxed)) aborted = true;
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
-        if (limits.timeLimitMs > 0 && ms > limits.timeLimitMs) aborted = true;
+        const Clock::time_point now = Clock::now();
+        longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - lastLook).count());
+        lastLook = now;
+        const double ms = std::chrono::duration<double, std::milli>(now - began).count();
+        if (limits.timeLimitMs > 0 && ms + 1.5 * longestGapMs > limits.timeLimitMs) aborted = true;
     }
 };
 
@@ -204,7 +217,8 @@ template <class Ops> struct Expectimax {
 struct PackedOps {
     using Board = std::uint64_t;
     const PackedTables& t = Tables();
-    std::vector<HintSearch::CacheEntry>& cache;
+    HintSearch::CacheEntry* cache;
+    std::size_t mask;
     std::int32_t stamp = 0;
 
     static std::uint16_t Row(std::uint64_t b, int r) { return static_cast<std::uint16_t>(b >> (16 * r)); }
@@ -249,13 +263,13 @@ struct PackedOps {
     }
     [[nodiscard]] size_t Slot(Board b) const { return static_cast<size_t>((b * 0x9E3779B97F4A7C15ull) >> 46); }
     bool Lookup(Board b, int depth, int count, double& v) const {
-        const HintSearch::CacheEntry& c = cache[Slot(b) & (cache.size() - 1)];
+        const HintSearch::CacheEntry& c = cache[Slot(b) & mask];
         if (c.board != b || c.key != depth * 65536 + stamp || c.count != count) return false;
         v = c.value;
         return true;
     }
     void Store(Board b, int depth, int count, double v) {
-        cache[Slot(b) & (cache.size() - 1)] = {b, depth * 65536 + stamp, count, v};
+        cache[Slot(b) & mask] = {b, depth * 65536 + stamp, count, v};
     }
 };
 
@@ -358,6 +372,10 @@ HintSearch::Answer Deepen(Ops& ops, const typename Ops::Board& b, std::int32_t s
 
 HintSearch::HintSearch() = default;
 
+void HintSearch::FreeCache::operator()(CacheEntry* p) const {
+    std::free(p);
+}
+
 HintSearch::Limits HintSearch::LimitsForSide(std::int32_t side) {
     // Measured on one desktop core: the 4x4 search looks at about 8 million boards a second, the
     // larger ones (moved square by square) at about 1.5 million on 8x8.
@@ -368,7 +386,14 @@ HintSearch::Limits HintSearch::LimitsForSide(std::int32_t side) {
 
 HintSearch::Answer HintSearch::Find(const BoardModel& board, const std::array<std::int32_t, 4>& rand_level,
                                     const Limits& limits, const std::atomic<bool>* cancel) {
-    SearchState s{rand_level, limits, cancel, Clock::now()};
+    SearchState s{rand_level, limits, cancel, Clock::now(), gapMs_};
+    // What this search learnt of the machine's load is what the next one starts from, fading as
+    // the machine gets quiet again.
+    struct Learn {
+        const SearchState& s;
+        double& gapMs;
+        ~Learn() { gapMs = std::max(s.longestGapMs * 0.9, 0.0); }
+    } learn{s, gapMs_};
     // The first move that changes the board answers if nothing better is found in time.
     int first = -1;
     for (int move = 0; move < 4 && first < 0; ++move)
@@ -410,9 +435,13 @@ HintSearch::Answer HintSearch::Find(const BoardModel& board, const std::array<st
         std::uint64_t b = 0;
         for (size_t k = 0; k < 16; ++k)
             b |= std::uint64_t(ExponentOf(board.cells[k])) << (4 * k);
-        if (cache_.empty()) cache_.resize(std::size_t{1} << 18); // on the first 4x4 search, not before
+        // On the first 4x4 search, not before; zero pages from the system, each made real when
+        // the search first touches it, so the time it takes falls under the search's own clock. An
+        // entry of zeros belongs to no search.
+        if (!cache_) cache_.reset(static_cast<CacheEntry*>(std::calloc(kCacheEntries, sizeof(CacheEntry))));
+        if (!cache_) return {first, 0, 0};
         searches_ = (searches_ + 1) & 32767;
-        PackedOps ops{Tables(), cache_, searches_};
+        PackedOps ops{Tables(), cache_.get(), kCacheEntries - 1, searches_};
         return Deepen(ops, b, board.score, s, first);
     }
     GridOps ops{board.side};

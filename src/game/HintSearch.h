@@ -6,7 +6,9 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "rules/BoardModel.h"
@@ -50,8 +52,14 @@ public:
     };
 
 private:
+    static constexpr std::size_t kCacheEntries = std::size_t{1} << 18;
+    struct FreeCache {
+        void operator()(CacheEntry* p) const;
+    };
     // The transposition cache of the 4x4 search; allocated by the first, reused by every later
     // search (an entry of an earlier search does not count).
-    std::vector<CacheEntry> cache_;
+    std::unique_ptr<CacheEntry[], FreeCache> cache_;
     std::int32_t searches_ = 0;
+    // How long the machine lately kept the search waiting between two looks at the clock, in ms.
+    double gapMs_ = 0;
 };
