@@ -10,9 +10,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
-#include "engine/widgets/Sprite.h"
 #include "engine/widgets/Text.h"
 
 namespace style {

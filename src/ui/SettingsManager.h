@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/widgets/Sprite.h"
+#include "engine/render/Sprite.h"
 
 namespace eng {
 class GameObject;

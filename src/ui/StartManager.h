@@ -10,7 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Curve.h"
 #include "engine/platform/Catalog.h"
-#include "engine/widgets/Sprite.h"
+#include "engine/render/Sprite.h"
 
 namespace eng {
 class GameObject;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Drawable.h"
 #include "engine/render/Renderer.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Image.h"
@@ -142,6 +143,37 @@ TEST_F(RendererTest, CanvasGroupsMultiplyOpacity) {
         EXPECT_TRUE(Near(At({300, 300}), {static_cast<std::uint8_t>(c.red), 0, 0, 255}))
             << c.groups.size() << " groups: red " << int(At({300, 300}).r);
     }
+}
+
+// A component of the game's own that draws through the renderer's interface: the renderer tests no
+// widget type, so anything that paints, fades or clips is drawn like the widgets are.
+struct Stripes : eng::Component, eng::Drawable {
+    float opacity = 1.f;
+    bool clips = false;
+    [[nodiscard]] float Opacity() const override { return opacity; }
+    [[nodiscard]] bool ClipsChildren() const override { return clips; }
+    void Paint(eng::Painter& painter, float alpha) const override {
+        painter.Shape(Sprite::Plain(), kGreen.WithAlpha(alpha));
+    }
+};
+
+TEST_F(RendererTest, AnyDrawableIsPaintedFadedAndClippedLikeTheWidgets) {
+    Stripes* own = nullptr;
+    Draw([&] {
+        GameObject* o = Place("Own", {300, 300}, {200, 200});
+        own = &o->Add<Stripes>();
+        own->opacity = 0.5f;
+        own->clips = true;
+        // A child twice its size: only what lies inside the parent shows.
+        Block("Child", {0, 0}, {400, 400}, Sprite::Plain(), kRed, o);
+    });
+    // The child covers the middle at half opacity over the parent's own half-faded green.
+    EXPECT_TRUE(Near(At({300, 300}), {128, 64, 0, 255})) << int(At({300, 300}).r) << "," << int(At({300, 300}).g);
+    EXPECT_EQ(At({300 + 150, 300}), kBlack) << "clipped to the parent's rectangle";
+    own->opacity = 1.f;
+    own->clips = false;
+    Redraw();
+    EXPECT_TRUE(Near(At({300 + 150, 300}), {255, 0, 0, 255})) << "no longer clipped";
 }
 
 TEST_F(RendererTest, RectMaskClipsChildrenAndNestedMasksIntersect) {

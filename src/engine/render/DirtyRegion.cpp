@@ -5,8 +5,8 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/widgets/Sprite.h"
-#include "engine/widgets/Text.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TextRun.h"
 
 namespace eng {
 namespace {
@@ -48,11 +48,11 @@ std::uint64_t ContentOf(const Sprite& sp) {
                std::hash<std::string_view>{}(sp.icon));
 }
 
-std::uint64_t ContentOf(const Text& t) {
-    return Mix(Mix(Mix(Mix(std::hash<std::string_view>{}(t.text()), static_cast<std::uint64_t>(t.font())),
-                       FloatBits(t.fontSize())),
-                   static_cast<std::uint64_t>(t.hAlign()) * 4 + static_cast<std::uint64_t>(t.vAlign())),
-               t.wrap() ? 1u : 0u);
+std::uint64_t ContentOf(const TextRun& t) {
+    return Mix(
+        Mix(Mix(Mix(std::hash<std::string_view>{}(t.text), static_cast<std::uint64_t>(t.font)), FloatBits(t.fontSize)),
+            static_cast<std::uint64_t>(t.hAlign) * 4 + static_cast<std::uint64_t>(t.vAlign)),
+        t.wrap ? 1u : 0u);
 }
 
 void DirtyRegion::Reserve(std::size_t items) {

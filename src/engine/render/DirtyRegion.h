@@ -15,7 +15,7 @@
 namespace eng {
 
 struct Sprite;
-class Text;
+struct TextRun;
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b);
 // Grows `acc` (empty when w <= 0) to hold `r`.
@@ -34,7 +34,7 @@ struct DrawItem {
 
 // What a sprite or a text draws, as one number for DrawItem::content.
 std::uint64_t ContentOf(const Sprite& sp);
-std::uint64_t ContentOf(const Text& t);
+std::uint64_t ContentOf(const TextRun& t);
 
 class DirtyRegion {
 public:

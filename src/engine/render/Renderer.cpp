@@ -17,53 +17,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/DirtyRegion.h"
+#include "engine/render/Drawable.h"
 #include "engine/render/RenderLog.h"
+#include "engine/render/RendererImpl.h"
 #include "engine/render/SdlHandles.h"
 #include "engine/render/ShapeRaster.h"
 #include "engine/render/TextRaster.h"
 #include "engine/render/TextureCache.h"
-#include "engine/widgets/CanvasGroup.h"
-#include "engine/widgets/Image.h"
-#include "engine/widgets/RectMask.h"
-#include "engine/widgets/Text.h"
 
 namespace eng {
 namespace {
-
-// Larger text would only mean a runaway size; the canvas is 1080 units wide.
-constexpr int kMaxTextPixels = 1024;
-constexpr int kMaxShapePixels = 2048;
-
-// Pixel-space affine: canvas units -> output pixels folded onto the object's local->canvas map.
-struct PixelMap {
-    Affine m;
-    [[nodiscard]] SDL_FPoint At(float x, float y) const {
-        const Vec2 p = m.Apply({x, y});
-        return {p.x, p.y};
-    }
-    // Pixels per local unit along x and y (the scales the object is drawn at).
-    [[nodiscard]] float kx() const { return std::hypot(m.a, m.b); }
-    [[nodiscard]] float ky() const { return std::hypot(m.c, m.d); }
-    // Plain (unrotated, unflipped) maps are drawn with pixel-snapped copies, the rest as geometry.
-    [[nodiscard]] bool axisAligned() const {
-        const float s = std::max(std::fabs(m.a), std::fabs(m.d));
-        return std::fabs(m.b) <= 1e-4f * s && std::fabs(m.c) <= 1e-4f * s && m.a > 0 && m.d < 0;
-    }
-};
-
-// A box in local units.
-struct Box {
-    float x0, y0, x1, y1;
-};
-
-// Snapped pixel rectangle of a local box under an axis-aligned map.
-SDL_Rect SnapRect(const PixelMap& pm, const Box& b) {
-    const SDL_FPoint lo = pm.At(b.x0, b.y1); // top left in pixels
-    const SDL_FPoint hi = pm.At(b.x1, b.y0);
-    const int x0 = static_cast<int>(std::lround(lo.x)), y0 = static_cast<int>(std::lround(lo.y));
-    const int x1 = static_cast<int>(std::lround(hi.x)), y1 = static_cast<int>(std::lround(hi.y));
-    return {x0, y0, x1 - x0, y1 - y0};
-}
 
 bool IsSoftwareGl(std::string_view glRenderer) {
     for (std::string_view word : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR"})
@@ -72,188 +35,6 @@ bool IsSoftwareGl(std::string_view glRenderer) {
 }
 
 } // namespace
-
-struct Renderer::Impl {
-    // First the window, renderer and target: members go in reverse order, so the cached textures
-    // go before the renderer they belong to.
-    WindowPtr window;
-    RendererPtr renderer;
-    SurfacePtr surface; // offscreen target when headless
-    bool headless = false;
-    bool ttfStarted = false;
-    bool imgStarted = false;
-    std::string description = "closed";
-    int w = 0, h = 0;
-
-    // Per-draw state.
-    float ppu = 1;
-    float offsetX = 0;
-
-    WarnOnce warn;
-    TextRaster text{warn};
-    TextureCache cache{warn, text};
-
-    std::vector<SDL_Vertex> verts;
-    std::vector<int> indices;
-    std::vector<SDL_Rect> clipStack;
-
-    bool software = false;         // SDL's own renderer, which blits on the CPU
-    SDL_Surface* target = nullptr; // software, this frame: the 32-bit pixels it draws on
-    // Dirty rectangles (software renderer only, whose target keeps the last frame).
-    bool dirtyDrawing = false;
-    DirtyRegion dirty;
-    SDL_Rect frameClip{};          // the dirty region being drawn (w <= 0: the whole output)
-    const void* drawing = nullptr; // the component being drawn
-    bool plainFrame = false;       // this frame hides nothing (see RedrawWhole)
-
-    ~Impl() { Close(); }
-
-    void Close() {
-        cache.Clear();
-        text.Close();
-        renderer.reset();
-        window.reset();
-        surface.reset();
-        if (ttfStarted) TTF_Quit();
-        ttfStarted = false;
-        if (imgStarted) IMG_Quit();
-        imgStarted = false;
-    }
-
-    bool OpenWindow(const EngineConfig& config);
-    // Scaled copies filter linearly on the GPU; SDL's software blitter would allocate a scratch
-    // surface for every linear stretch, and the stretched pieces are 1-texel strips anyway.
-    [[nodiscard]] SDL_ScaleMode StretchMode() const {
-        return description.rfind("software", 0) == 0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
-    }
-    void UpdateSize() {
-        if (renderer && SDL_GetRendererOutputSize(renderer.get(), &w, &h) != 0) {
-            if (surface) {
-                w = surface->w;
-                h = surface->h;
-            }
-        }
-    }
-
-    // Drawing.
-    void DrawObject(const GameObject* o, float alpha);
-    void DrawImage(const Image& img, const PixelMap& pm, const Box& box, Color c);
-    void DrawText(const Text& t, const PixelMap& pm, const Box& box, Color c);
-    [[nodiscard]] PixelMap MapOf(const GameObject& o) const {
-        const Affine toPx{ppu, 0, 0, -ppu, offsetX, static_cast<float>(h)};
-        return {toPx * o.rect().LocalToCanvas()};
-    }
-
-    // Primitives.
-    void Fill(const PixelMap& pm, const Box& b, SDL_Color c);
-    void Copy(SDL_Texture* tex, const SDL_Rect& src, int texW, int texH, const PixelMap& pm, const Box& b, SDL_Color c);
-    // What fills a nine-slice between its edges: the texture's middle stretched, the plain colour
-    // (an opaque shape), or nothing (a ring).
-    enum class Centre : std::uint8_t { Stretched, Opaque, Empty };
-    void NineSlice(const ShapeEntry& s, const PixelMap& pm, const Box& b, float cornerX, float cornerY, SDL_Color c,
-                   Centre centre);
-    // A copy to whole pixels. SDL's scaled blit moves the sampled texels when it clips (it cuts the
-    // source in proportion and rounds), so a stretch cut by a mask or the dirty region would differ
-    // from the same stretch drawn whole. Stretches one texel across (the nine-slice edges) are cut
-    // here instead, where cutting is exact (software renderer drawing dirty regions only).
-    void Blit(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst) {
-        if (dirtyDrawing && (src.w != dst.w || src.h != dst.h)) {
-            const SDL_Rect clip = !clipStack.empty() ? clipStack.back()
-                                  : frameClip.w > 0  ? frameClip
-                                                     : SDL_Rect{0, 0, w, h};
-            SDL_Rect d{};
-            if (!SDL_IntersectRect(&dst, &clip, &d)) return;
-            if (!SameRect(d, dst)) {
-                SDL_Rect cut = src;
-                bool exact = true;
-                auto axis = [&](int srcLen, int dstLen, int& pos, int& len, int offset, int newLen) {
-                    if (srcLen == dstLen) {
-                        pos += offset;
-                        len = newLen;
-                    } else if (srcLen != 1) {
-                        exact = false;
-                    }
-                };
-                axis(src.w, dst.w, cut.x, cut.w, d.x - dst.x, d.w);
-                axis(src.h, dst.h, cut.y, cut.h, d.y - dst.y, d.h);
-                if (exact) {
-                    SDL_RenderCopy(renderer.get(), tex, &cut, &d);
-                    return;
-                }
-            }
-        }
-        SDL_RenderCopy(renderer.get(), tex, &src, &dst);
-    }
-    // Whether drawing `r` now would change no pixel: it lies outside the clip, or an opaque item
-    // drawn later covers all of it that shows. Only the software renderer lists its frames.
-    bool Hidden(const SDL_Rect& r) {
-        if (!dirtyDrawing || plainFrame || dirty.listing()) return false;
-        const SDL_Rect clip = Clip();
-        SDL_Rect visible{};
-        return !SDL_IntersectRect(&r, &clip, &visible) || dirty.Hidden(drawing, visible);
-    }
-    [[nodiscard]] SDL_Rect Clip() const {
-        return !clipStack.empty() ? clipStack.back() : frameClip.w > 0 ? frameClip : SDL_Rect{0, 0, w, h};
-    }
-    // An opaque fill written straight into the software renderer's pixels. SDL's own fills stream
-    // past the cache, and nearly every fill here is drawn over at once: they cost several times more.
-    bool OpaqueFill(const SDL_Rect& r, SDL_Color c) {
-        if (!target) return false;
-        const SDL_Rect clip = Clip(), bounds{0, 0, target->w, target->h};
-        SDL_Rect inClip{}, v{};
-        if (!SDL_IntersectRect(&r, &clip, &inClip) || !SDL_IntersectRect(&inClip, &bounds, &v)) return true;
-        SDL_RenderFlush(renderer.get()); // what SDL still holds is drawn first
-        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
-        const Uint32 pixel = SDL_MapRGBA(target->format, c.r, c.g, c.b, 255);
-        // One row by hand, the others copied from it (the C library's copy is vectorised at any
-        // optimisation level).
-        auto* row = static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(v.y) * target->pitch;
-        Uint32* const first = reinterpret_cast<Uint32*>(row) + v.x;
-        std::fill_n(first, v.w, pixel);
-        for (int y = 1; y < v.h; ++y)
-            std::memcpy(reinterpret_cast<Uint32*>(row + static_cast<std::ptrdiff_t>(y) * target->pitch) + v.x, first,
-                        static_cast<std::size_t>(v.w) * sizeof(Uint32));
-        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-        return true;
-    }
-    void FillRect(const SDL_Rect& r, SDL_Color c) {
-        if (r.w <= 0 || r.h <= 0 || Hidden(r)) return;
-        if (c.a == 255 && OpaqueFill(r, c)) return;
-        SDL_SetRenderDrawColor(renderer.get(), c.r, c.g, c.b, c.a);
-        // Opaque, blending gives the colour itself; the software renderer's plain fill is many
-        // times faster than its blended one.
-        if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_NONE);
-        SDL_RenderFillRect(renderer.get(), &r);
-        if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
-    }
-    void Flush(SDL_Texture* tex) {
-        if (verts.empty()) return;
-        if (dirty.listing()) {
-            // Triangles touch at most the pixels their vertices' box spans, a pixel more for safety.
-            float x0 = verts[0].position.x, y0 = verts[0].position.y, x1 = x0, y1 = y0;
-            for (const SDL_Vertex& v : verts) {
-                x0 = std::min(x0, v.position.x);
-                y0 = std::min(y0, v.position.y);
-                x1 = std::max(x1, v.position.x);
-                y1 = std::max(y1, v.position.y);
-            }
-            const int ix = static_cast<int>(std::floor(x0)) - 1, iy = static_cast<int>(std::floor(y0)) - 1;
-            dirty.Listing({ix, iy, static_cast<int>(std::ceil(x1)) + 1 - ix, static_cast<int>(std::ceil(y1)) + 1 - iy});
-            verts.clear();
-            indices.clear();
-            return;
-        }
-        SDL_RenderGeometry(renderer.get(), tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
-                           static_cast<int>(indices.size()));
-        verts.clear();
-        indices.clear();
-    }
-    void PushVert(SDL_FPoint p, SDL_Color c, float u, float v) { verts.push_back({p, c, {u, v}}); }
-    void PushQuadIndices(int base) {
-        for (int k : {0, 1, 2, 0, 2, 3})
-            indices.push_back(base + k);
-    }
-};
 
 // ---- opening ----
 
@@ -507,13 +288,13 @@ void Renderer::Draw(const std::vector<GameObject*>& topLevel, Color clear, float
 
 void Renderer::Impl::DrawObject(const GameObject* o, float alpha) {
     if (!o || !o->activeSelf() || o->destroyed()) return;
-    const RectMask* mask = nullptr;
+    bool mask = false;
     for (const auto& c : o->components()) {
         if (!c->enabled()) continue;
-        if (const auto* g = dynamic_cast<const CanvasGroup*>(c.get()))
-            alpha *= std::clamp(g->alpha(), 0.f, 1.f);
-        else if (const auto* m = dynamic_cast<const RectMask*>(c.get()))
-            mask = m;
+        if (const auto* d = dynamic_cast<const Drawable*>(c.get())) {
+            alpha *= d->Opacity();
+            mask = mask || d->ClipsChildren();
+        }
     }
     if (alpha <= 0.f) return; // nothing below can show
 
@@ -524,28 +305,21 @@ void Renderer::Impl::DrawObject(const GameObject* o, float alpha) {
 
     for (const auto& c : o->components()) {
         if (!c->enabled()) continue;
+        const auto* d = dynamic_cast<const Drawable*>(c.get());
+        if (!d) continue;
         // Drawing one changed part: what lies wholly elsewhere is left as the last frame drew it.
         if (frameClip.w > 0 && !dirty.listing() && dirty.Outside(c.get(), frameClip)) continue;
         dirty.BeginItem();
         drawing = c.get();
-        Color drawn{};
-        std::uint64_t content = 0;
-        if (const auto* img = dynamic_cast<const Image*>(c.get())) {
-            const Color col = img->color();
-            if (col.a * alpha <= 0.f) continue;
-            drawn = col.WithAlpha(col.a * alpha);
-            DrawImage(*img, pm, box, drawn);
-            if (dirty.listing()) content = ContentOf(img->sprite());
-        } else if (const auto* txt = dynamic_cast<const Text*>(c.get())) {
-            const Color col = txt->color();
-            if (col.a * alpha <= 0.f || txt->text().empty()) continue;
-            drawn = col.WithAlpha(col.a * alpha);
-            DrawText(*txt, pm, box, drawn);
-            if (dirty.listing()) content = ContentOf(*txt);
-        } else {
-            continue;
-        }
-        if (!dirty.listing()) continue;
+        painter.pm = pm;
+        painter.box = box;
+        painter.who = c.get();
+        painter.painted = false;
+        painter.content = 0;
+        d->Paint(painter, alpha);
+        if (!painter.painted || !dirty.listing()) continue;
+        const Color drawn = painter.drawn;
+        const std::uint64_t content = painter.content;
         const SDL_Rect within = clipStack.empty() ? SDL_Rect{0, 0, w, h} : clipStack.back();
         const std::uint32_t rgba = (static_cast<std::uint32_t>(ToByte(drawn.r)) << 24) |
                                    (static_cast<std::uint32_t>(ToByte(drawn.g)) << 16) |
@@ -586,235 +360,6 @@ void Renderer::Impl::DrawObject(const GameObject* o, float alpha) {
         for (const GameObject* ch : o->children())
             DrawObject(ch, alpha);
     }
-}
-
-void Renderer::Impl::Fill(const PixelMap& pm, const Box& b, SDL_Color c) {
-    if (pm.axisAligned()) {
-        const SDL_Rect r = SnapRect(pm, b);
-        if (r.w <= 0 || r.h <= 0) return;
-        if (dirty.Listing(r)) {
-            if (c.a == 255) dirty.Opaque(r);
-            return;
-        }
-        FillRect(r, c);
-        return;
-    }
-    PushVert(pm.At(b.x0, b.y0), c, 0, 0);
-    PushVert(pm.At(b.x1, b.y0), c, 0, 0);
-    PushVert(pm.At(b.x1, b.y1), c, 0, 0);
-    PushVert(pm.At(b.x0, b.y1), c, 0, 0);
-    PushQuadIndices(0);
-    Flush(nullptr);
-}
-
-void Renderer::Impl::Copy(SDL_Texture* tex, const SDL_Rect& src, int texW, int texH, const PixelMap& pm, const Box& b,
-                          SDL_Color c) {
-    if (pm.axisAligned()) {
-        const SDL_Rect r = SnapRect(pm, b);
-        if (r.w <= 0 || r.h <= 0 || dirty.Listing(r) || Hidden(r)) return;
-        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(tex, c.a);
-        Blit(tex, src, r);
-        return;
-    }
-    // Vertex colours tint the texture here.
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
-    const float u0 = static_cast<float>(src.x) / static_cast<float>(texW);
-    const float u1 = static_cast<float>(src.x + src.w) / static_cast<float>(texW);
-    const float v0 = static_cast<float>(src.y) / static_cast<float>(texH);
-    const float v1 = static_cast<float>(src.y + src.h) / static_cast<float>(texH);
-    PushVert(pm.At(b.x0, b.y0), c, u0, v1);
-    PushVert(pm.At(b.x1, b.y0), c, u1, v1);
-    PushVert(pm.At(b.x1, b.y1), c, u1, v0);
-    PushVert(pm.At(b.x0, b.y1), c, u0, v0);
-    PushQuadIndices(0);
-    Flush(tex);
-}
-
-void Renderer::Impl::NineSlice(const ShapeEntry& s, const PixelMap& pm, const Box& b, float cornerX, float cornerY,
-                               SDL_Color c, Centre centre) {
-    const int cs = s.corner, side = s.side;
-    if (pm.axisAligned()) {
-        // Pixel-snapped pieces: corners 1:1, edges stretched from the middle texel row/column.
-        const SDL_Rect r = SnapRect(pm, b);
-        if (r.w <= 0 || r.h <= 0) return;
-        const int cx = std::min(static_cast<int>(std::lround(cornerX * pm.kx())), r.w / 2);
-        const int cy = std::min(static_cast<int>(std::lround(cornerY * pm.ky())), r.h / 2);
-        const int midW = r.w - 2 * cx, midH = r.h - 2 * cy;
-        const int ms = std::max(1, side - 2 * cs); // middle texels
-        const int m0 = side - 2 * cs > 0 ? cs : cs - 1;
-        // An opaque shape's top and bottom edges are solid beyond their outer rows when their rows
-        // land 1:1: the software renderer fills those, the same pixels far faster than a stretch.
-        const bool solid = centre == Centre::Opaque && c.a == 255 && software;
-        const int edgeRows = solid && cy == cs ? std::min(s.edgeRows, cy) : cy;
-        const SDL_Rect band{r.x, r.y + cy, r.w, midH};
-        if (dirty.Listing(r)) {
-            if (solid) {
-                dirty.Opaque(band);
-                dirty.Opaque({r.x + cx, r.y + edgeRows, midW, r.h - 2 * edgeRows});
-            }
-            return;
-        }
-        for (SDL_Texture* t : {s.texture.get(), s.stretch.get()}) {
-            SDL_SetTextureColorMod(t, c.r, c.g, c.b);
-            SDL_SetTextureAlphaMod(t, c.a);
-        }
-        auto piece = [&](int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh) {
-            if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-            const SDL_Rect src{sx, sy, sw, sh}, dst{dx, dy, dw, dh};
-            if (Hidden(dst)) return;
-            Blit((sw == dw && sh == dh ? s.texture : s.stretch).get(), src, dst);
-        };
-        const int right = side - cs;
-        piece(0, 0, cs, cs, r.x, r.y, cx, cy);
-        if (edgeRows < cy) {
-            piece(m0, 0, ms, edgeRows, r.x + cx, r.y, midW, edgeRows);
-            FillRect({r.x + cx, r.y + edgeRows, midW, cy - edgeRows}, c);
-        } else {
-            piece(m0, 0, ms, cs, r.x + cx, r.y, midW, cy);
-        }
-        piece(right, 0, cs, cs, r.x + r.w - cx, r.y, cx, cy);
-        if (centre == Centre::Opaque) {
-            FillRect(band, c);
-        } else {
-            piece(0, m0, cs, ms, r.x, r.y + cy, cx, midH);
-            if (centre == Centre::Stretched) piece(m0, m0, ms, ms, r.x + cx, r.y + cy, midW, midH);
-            piece(right, m0, cs, ms, r.x + r.w - cx, r.y + cy, cx, midH);
-        }
-        piece(0, right, cs, cs, r.x, r.y + r.h - cy, cx, cy);
-        if (edgeRows < cy) {
-            FillRect({r.x + cx, r.y + r.h - cy, midW, cy - edgeRows}, c);
-            piece(m0, side - edgeRows, ms, edgeRows, r.x + cx, r.y + r.h - edgeRows, midW, edgeRows);
-        } else {
-            piece(m0, right, ms, cs, r.x + cx, r.y + r.h - cy, midW, cy);
-        }
-        piece(right, right, cs, cs, r.x + r.w - cx, r.y + r.h - cy, cx, cy);
-        return;
-    }
-    // Rotated (or flipped): one geometry call of 4 x 4 vertices, tinted by vertex colour.
-    const float halfW = (b.x1 - b.x0) * 0.5f, halfH = (b.y1 - b.y0) * 0.5f;
-    cornerX = std::min(cornerX, halfW);
-    cornerY = std::min(cornerY, halfH);
-    const float xs[4] = {b.x0, b.x0 + cornerX, b.x1 - cornerX, b.x1};
-    const float ys[4] = {b.y1, b.y1 - cornerY, b.y0 + cornerY, b.y0}; // top row first, like the texture
-    const float fs = static_cast<float>(side);
-    const float us[4] = {0, static_cast<float>(cs) / fs, static_cast<float>(side - cs) / fs, 1};
-    SDL_SetTextureColorMod(s.stretch.get(), 255, 255, 255);
-    SDL_SetTextureAlphaMod(s.stretch.get(), 255);
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i)
-            PushVert(pm.At(xs[i], ys[j]), c, us[i], us[j]);
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
-            if (centre == Centre::Empty && i == 1 && j == 1) continue;
-            const int v = j * 4 + i;
-            for (int k : {v, v + 1, v + 5, v, v + 5, v + 4})
-                indices.push_back(k);
-        }
-    Flush(s.stretch.get());
-}
-
-void Renderer::Impl::DrawImage(const Image& img, const PixelMap& pm, const Box& box, Color col) {
-    const SDL_Color c{ToByte(col.r), ToByte(col.g), ToByte(col.b), ToByte(col.a)};
-    const Sprite& sp = img.sprite();
-    const float kx = pm.kx(), ky = pm.ky();
-    const float wPx = (box.x1 - box.x0) * kx, hPx = (box.y1 - box.y0) * ky;
-    if (wPx < 0.5f || hPx < 0.5f) return;
-    switch (sp.kind) {
-    case SpriteKind::Rect: Fill(pm, box, c); return;
-    case SpriteKind::RoundedRect:
-    case SpriteKind::RoundedRing: {
-        // Corners in pixels, no larger than half the short side (a pill at most).
-        const float k = std::min(kx, ky);
-        const bool ring = sp.kind == SpriteKind::RoundedRing;
-        const int line = ring ? std::max(1, static_cast<int>(std::lround(sp.line * k))) : 0;
-        int r = static_cast<int>(std::lround(std::min(sp.radius * k, std::min(wPx, hPx) * 0.5f)));
-        if (ring) {
-            r = std::max(r, line); // a ring's corner holds at least its line
-        } else if (r < 1) {
-            Fill(pm, box, c);
-            return;
-        }
-        if (const ShapeEntry* d = cache.Disc(2 * r, c, line)) {
-            const float cornerUnits = static_cast<float>(r) / k;
-            NineSlice(*d, pm, box, cornerUnits * k / kx, cornerUnits * k / ky, c,
-                      ring ? Centre::Empty : Centre::Opaque);
-        }
-        return;
-    }
-    case SpriteKind::Circle: {
-        const int d = static_cast<int>(std::lround(std::max(wPx, hPx)));
-        if (const ShapeEntry* e = cache.Disc(d, c)) {
-            const bool exact = pm.axisAligned() && std::lround(wPx) == d && std::lround(hPx) == d;
-            Copy((exact ? e->texture : e->stretch).get(), {0, 0, e->side, e->side}, e->side, e->side, pm, box, c);
-        }
-        return;
-    }
-    case SpriteKind::SoftShadow: {
-        const float k = std::min(kx, ky);
-        const int blur = static_cast<int>(std::lround(std::max(0.f, sp.blur) * k));
-        const int r = static_cast<int>(std::lround(std::min(std::max(0.f, sp.radius) * k, std::min(wPx, hPx) * 0.5f)));
-        const ShapeEntry* e = cache.Shadow(r, blur, c);
-        if (!e) return;
-        // The blur spreads `blur` beyond the rectangle on every side.
-        const float bx = static_cast<float>(blur) / kx, by = static_cast<float>(blur) / ky;
-        const Box outer{box.x0 - bx, box.y0 - by, box.x1 + bx, box.y1 + by};
-        NineSlice(*e, pm, outer, static_cast<float>(e->corner) / kx, static_cast<float>(e->corner) / ky, c,
-                  Centre::Stretched);
-        return;
-    }
-    case SpriteKind::Icon: {
-        const int tw = std::clamp(static_cast<int>(std::lround(wPx)), 1, kMaxShapePixels);
-        const int th = std::clamp(static_cast<int>(std::lround(hPx)), 1, kMaxShapePixels);
-        if (SDL_Texture* tex = cache.Icon(img, tw, th)) Copy(tex, {0, 0, tw, th}, tw, th, pm, box, c);
-        return;
-    }
-    }
-}
-
-// ---- text ----
-
-void Renderer::Impl::DrawText(const Text& t, const PixelMap& pm, const Box& box, Color col) {
-    const float kx = pm.kx(), ky = pm.ky();
-    if (kx <= 1e-4f || ky <= 1e-4f) return;
-    const int px = std::min(static_cast<int>(std::lround(t.fontSize() * ky)), kMaxTextPixels);
-    if (px < 1) return;
-    const int wrapPx = t.wrap() ? std::max(1, static_cast<int>(std::lround((box.x1 - box.x0) * kx))) : 0;
-    const int fitPx =
-        t.shrinkToFit() && wrapPx == 0 ? std::max(1, static_cast<int>(std::lround((box.x1 - box.x0) * kx))) : 0;
-
-    const TextEntry* entry = cache.TextOf(t, px, wrapPx, fitPx);
-    if (!entry) return;
-    const TextEntry& e = *entry;
-    SDL_Texture* const texture = e.texture.get();
-
-    // Place the line box in the rectangle by the alignment.
-    const float lw = static_cast<float>(e.w) / kx, lh = static_cast<float>(e.h) / ky;
-    const float bw = box.x1 - box.x0, bh = box.y1 - box.y0;
-    float x0 = box.x0, y0 = box.y0;
-    switch (t.hAlign()) {
-    case HAlign::Left: break;
-    case HAlign::Center: x0 += (bw - lw) * 0.5f; break;
-    case HAlign::Right: x0 += bw - lw; break;
-    }
-    switch (t.vAlign()) {
-    case VAlign::Top: y0 += bh - lh; break;
-    case VAlign::Middle: y0 += (bh - lh) * 0.5f; break;
-    case VAlign::Bottom: break;
-    }
-    const SDL_Color c{ToByte(col.r), ToByte(col.g), ToByte(col.b), ToByte(col.a)};
-    if (pm.axisAligned()) {
-        // Crisp: the texture lands 1:1 on whole pixels.
-        const SDL_FPoint tl = pm.At(x0, y0 + lh);
-        const SDL_Rect dst{static_cast<int>(std::lround(tl.x)), static_cast<int>(std::lround(tl.y)), e.w, e.h};
-        if (dirty.Listing(dst) || Hidden(dst)) return;
-        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(texture, c.a);
-        SDL_RenderCopy(renderer.get(), texture, nullptr, &dst);
-        return;
-    }
-    Copy(texture, {0, 0, e.w, e.h}, e.w, e.h, pm, {x0, y0, x0 + lw, y0 + lh}, c);
 }
 
 // ---- reading back ----

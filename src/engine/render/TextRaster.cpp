@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/platform/Assets.h"
-#include "engine/widgets/Text.h"
 
 namespace eng {
 namespace {
@@ -74,10 +73,10 @@ TTF_Font* TextRaster::FontAt(Font f, int px) {
     return font.get();
 }
 
-SurfacePtr TextRaster::Render(const Text& t, int px, int wrapPx) {
-    const std::string& s = t.text();
-    TTF_Font* primary = FontAt(t.font(), px);
-    TTF_Font* fallback = t.font() == Font::Fallback ? nullptr : FontAt(Font::Fallback, px);
+SurfacePtr TextRaster::Render(const TextRun& t, int px, int wrapPx) {
+    const std::string s(t.text); // SDL_ttf takes C strings (made on a cache miss only)
+    TTF_Font* primary = FontAt(t.font, px);
+    TTF_Font* fallback = t.font == Font::Fallback ? nullptr : FontAt(Font::Fallback, px);
     if (!primary) primary = fallback;
     if (!primary) return nullptr;
     const SDL_Color white{255, 255, 255, 255};
@@ -91,9 +90,9 @@ SurfacePtr TextRaster::Render(const Text& t, int px, int wrapPx) {
         else if (cp >= 0x20 && fallback && primary != fallback && !TTF_GlyphIsProvided32(primary, cp))
             missing = true;
     }
-    const int align = t.hAlign() == HAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                      : t.hAlign() == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                    : TTF_WRAPPED_ALIGN_CENTER;
+    const int align = t.hAlign == HAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                      : t.hAlign == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                  : TTF_WRAPPED_ALIGN_CENTER;
     auto whole = [&](TTF_Font* f) {
         if (multiline || wrapPx > 0) {
             TTF_SetFontWrappedAlign(f, align);

@@ -8,10 +8,9 @@
 #include "engine/platform/Font.h"
 #include "engine/render/RenderLog.h"
 #include "engine/render/SdlHandles.h"
+#include "engine/render/TextRun.h"
 
 namespace eng {
-
-class Text;
 
 class TextRaster {
 public:
@@ -19,7 +18,7 @@ public:
 
     // The text at `px` pixels, wrapped to `wrapPx` when that is positive. Null when no face loads
     // or SDL_ttf fails (TTF_GetError says why).
-    SurfacePtr Render(const Text& t, int px, int wrapPx);
+    SurfacePtr Render(const TextRun& t, int px, int wrapPx);
     // Closes every face (before TTF_Quit).
     void Close();
 

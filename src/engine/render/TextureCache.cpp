@@ -8,7 +8,6 @@
 
 #include "engine/platform/Assets.h"
 #include "engine/render/ShapeRaster.h"
-#include "engine/widgets/Image.h"
 
 namespace eng {
 namespace {
@@ -120,8 +119,7 @@ const ShapeEntry* TextureCache::Shadow(int radius, int blur, SDL_Color tint) {
     return &it->second;
 }
 
-SDL_Texture* TextureCache::Icon(const Image& img, int tw, int th) {
-    const std::string& name = img.sprite().icon;
+SDL_Texture* TextureCache::Icon(const void* who, const std::string& name, int tw, int th) {
     auto src = iconSources_.find(name);
     if (src == iconSources_.end()) {
         SurfacePtr decoded;
@@ -136,7 +134,7 @@ SDL_Texture* TextureCache::Icon(const Image& img, int tw, int th) {
         src = iconSources_.emplace(name, std::move(decoded)).first;
     }
     if (!src->second) return nullptr;
-    IconEntry& e = icons_[&img];
+    IconEntry& e = icons_[who];
     if (!e.texture || e.w != tw || e.h != th || e.name != name) {
         e.texture.reset();
         if (SurfacePtr sized = ResizeArea(*src->second, tw, th)) e.texture = ToTexture(*sized, SDL_ScaleModeLinear);
@@ -148,9 +146,9 @@ SDL_Texture* TextureCache::Icon(const Image& img, int tw, int th) {
     return e.texture.get();
 }
 
-const TextEntry* TextureCache::TextOf(const Text& t, int px, int wrapPx, int fitPx) {
-    const bool balance = wrapPx > 0 && t.balanced();
-    const TextKeyView key{t.text(), t.font(), px, wrapPx, fitPx, wrapPx > 0 ? t.hAlign() : HAlign::Center, balance};
+const TextEntry* TextureCache::TextOf(const TextRun& t, int px, int wrapPx, int fitPx) {
+    const bool balance = wrapPx > 0 && t.balanced;
+    const TextKeyView key{t.text, t.font, px, wrapPx, fitPx, wrapPx > 0 ? t.hAlign : HAlign::Center, balance};
     auto it = texts_.find(key);
     if (it == texts_.end()) {
         TextEntry e;

@@ -14,11 +14,9 @@
 #include "engine/render/RenderLog.h"
 #include "engine/render/SdlHandles.h"
 #include "engine/render/TextRaster.h"
-#include "engine/widgets/Text.h"
+#include "engine/render/TextRun.h"
 
 namespace eng {
-
-class Image;
 
 struct ShapeEntry {
     TexturePtr texture; // drawn 1:1 (corners, round discs)
@@ -102,11 +100,12 @@ public:
     const ShapeEntry* Disc(int diameter, SDL_Color tint, int line = 0);
     // A blurred rounded square for nine-slicing (see MakeShadow); null when SDL cannot make it.
     const ShapeEntry* Shadow(int radius, int blur, SDL_Color tint);
-    // The image's icon at tw x th pixels; null when it is missing or does not decode.
-    SDL_Texture* Icon(const Image& img, int tw, int th);
+    // The icon `name` at tw x th pixels, kept for the component `who` that draws it; null when it is
+    // missing or does not decode.
+    SDL_Texture* Icon(const void* who, const std::string& name, int tw, int th);
     // The text at `px` pixels, wrapped to `wrapPx` or shrunk to fit `fitPx` when they are positive;
     // null when it does not render.
-    const TextEntry* TextOf(const Text& t, int px, int wrapPx, int fitPx);
+    const TextEntry* TextOf(const TextRun& t, int px, int wrapPx, int fitPx);
 
 private:
     [[nodiscard]] TexturePtr ToTexture(SDL_Surface& s, SDL_ScaleMode mode) const;
@@ -121,7 +120,7 @@ private:
     std::uint64_t frame_ = 0;
 
     std::unordered_map<TextKey, TextEntry, TextKeyHash, TextKeyEqual> texts_;
-    std::unordered_map<const Image*, IconEntry> icons_;
+    std::unordered_map<const void*, IconEntry> icons_;
     std::unordered_map<std::string, SurfacePtr> iconSources_; // decoded PNGs, null when missing
     std::unordered_map<std::uint64_t, ShapeEntry> shapes_;
 };

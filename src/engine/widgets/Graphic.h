@@ -3,10 +3,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/Drawable.h"
 
 namespace eng {
 
-class Graphic : public Component {
+class Graphic : public Component, public Drawable {
 public:
     [[nodiscard]] Color color() const { return color_; }
     void SetColor(Color c);

@@ -1,8 +1,8 @@
 #pragma once
 // An image fills its rectangle with a sprite tinted by its colour.
 
+#include "engine/render/Sprite.h"
 #include "engine/widgets/Graphic.h"
-#include "engine/widgets/Sprite.h"
 
 namespace eng {
 
@@ -15,6 +15,8 @@ public:
     }
     [[nodiscard]] const Sprite& sprite() const { return sprite_; }
     void SetSprite(Sprite s);
+    // Its sprite, tinted by its colour.
+    void Paint(Painter& painter, float alpha) const override;
 
 private:
     Sprite sprite_{};

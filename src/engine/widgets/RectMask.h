@@ -3,9 +3,13 @@
 // object's rectangle.
 
 #include "engine/core/Component.h"
+#include "engine/render/Drawable.h"
 
 namespace eng {
 
-class RectMask : public Component {};
+class RectMask : public Component, public Drawable {
+public:
+    [[nodiscard]] bool ClipsChildren() const override { return true; }
+};
 
 } // namespace eng

@@ -4,12 +4,10 @@
 #include <string>
 
 #include "engine/platform/Font.h"
+#include "engine/render/TextRun.h"
 #include "engine/widgets/Graphic.h"
 
 namespace eng {
-
-enum class HAlign : std::uint8_t { Left, Center, Right };
-enum class VAlign : std::uint8_t { Top, Middle, Bottom };
 
 class Text : public Graphic {
 public:
@@ -42,6 +40,8 @@ public:
     void SetShrinkToFit(bool on);
     // Bumped whenever what the text rasterises to changes (the renderer's cache key).
     [[nodiscard]] std::uint32_t version() const { return version_; }
+    // Its characters as they are set, in its colour (nothing when empty).
+    void Paint(Painter& painter, float alpha) const override;
 
 private:
     std::string text_;

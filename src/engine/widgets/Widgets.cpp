@@ -21,6 +21,19 @@ void Image::SetSprite(Sprite s) {
     Engine::MarkDirty();
 }
 
+void Image::Paint(Painter& painter, float alpha) const {
+    const Color col = color();
+    if (col.a * alpha <= 0.f) return;
+    painter.Shape(sprite_, col.WithAlpha(col.a * alpha));
+}
+
+void Text::Paint(Painter& painter, float alpha) const {
+    const Color col = color();
+    if (col.a * alpha <= 0.f || text_.empty()) return;
+    painter.Words({text_, font_, fontSize_, hAlign_, vAlign_, wrap_, shrinkToFit_, balanced_},
+                  col.WithAlpha(col.a * alpha));
+}
+
 void Text::SetText(std::string s) {
     if (s == text_) return;
     text_ = std::move(s);
