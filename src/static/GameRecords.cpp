@@ -11,6 +11,7 @@
 #include "engine/platform/Prefs.h"
 #include "rules/BoardType.h"
 #include "static/JsonText.h"
+#include "static/SaveManager.h"
 
 namespace {
 
@@ -21,15 +22,11 @@ std::string BoardName(std::int32_t type) {
 
 using Json = nlohmann::ordered_json;
 
-std::string DamagedKey(const std::string& key) {
-    return key + "_damaged";
-}
-
 // Unreadable text goes aside rather than being overwritten, so the games can still be recovered
 // by hand. Every distinct damaged text is kept (key_damaged, key_damaged_2, ...): a second damage
 // holds the games recorded since the first.
 void KeepDamaged(const std::string& key, const std::string& text, const std::string& why) {
-    const std::string kept = eng::Prefs::KeepText(DamagedKey(key), text);
+    const std::string kept = SaveManager::KeepDamagedGames(key, text);
     eng::Log::Warn("games: " + key + " " + why +
                    (kept.empty() ? "; there is no room left to keep the text" : "; the text is kept under " + kept));
 }
@@ -128,7 +125,7 @@ void StoreAll(const std::vector<GameRecord>& games) {
         text += games[k].ToJson();
     }
     text += "]}";
-    eng::Prefs::SetString(GameRecords::key, text);
+    SaveManager::SaveGames(GameRecords::key, text);
 }
 
 } // namespace
@@ -207,7 +204,7 @@ void GameRecords::SetOpen(std::int32_t type, const std::optional<GameRecord>& ga
             o["open"][k] = Json::parse(game->ToJson());
         else
             o["open"].erase(k);
-        eng::Prefs::SetString(openKey, o.dump(-1, ' ', false, Json::error_handler_t::replace));
+        SaveManager::SaveGames(openKey, o.dump(-1, ' ', false, Json::error_handler_t::replace));
     } catch (const std::exception& e) {
         eng::Log::Error(std::string("games: saving the game in play failed: ") + e.what());
     }

@@ -396,3 +396,11 @@ std::string SaveManager::LoadOnline() {
 void SaveManager::SaveOnline(const std::string& text) {
     eng::Prefs::SetString("json_online", text);
 }
+
+void SaveManager::SaveGames(const std::string& key, const std::string& text) {
+    eng::Prefs::SetString(key, text);
+}
+
+std::string SaveManager::KeepDamagedGames(const std::string& key, const std::string& text) {
+    return eng::Prefs::KeepText(key + "_damaged", text);
+}

@@ -58,6 +58,11 @@ public:
     // The online leaderboard's URL the player turned on, empty while it is off.
     [[nodiscard]] static std::string OnlineServer();
     static void SaveOnlineServer(const std::string& url);
+    // The recorded games' texts ("json_games", "json_games_open"; GameRecords reads and writes their
+    // shape), and a damaged one kept aside under key_damaged, key_damaged_2, ... (the key it went under,
+    // empty when every slot is taken).
+    static void SaveGames(const std::string& key, const std::string& text);
+    static std::string KeepDamagedGames(const std::string& key, const std::string& text);
     // The online service's own record (OnlineService reads and writes its shape).
     [[nodiscard]] static std::string LoadOnline();
     static void SaveOnline(const std::string& text);
