@@ -67,9 +67,9 @@ INSERT INTO games (id, player, type, assisted, score, largest, moves, ended, fla
          500 + (i::bigint * 31) % 1500, 1700000000000000 + i, '', '', '{}', '{}', 0 FROM generate_series(1, $N) AS i;
 INSERT INTO best (board, period, start, player, score, moves, ended, largest, game, flags)
   SELECT 0, 2, 0, player, score, moves, ended, largest, g.id, '' FROM games g WHERE g.record = '{}';
-INSERT INTO best_counts (board, period, start, bucket, n)
-  SELECT 0, 2, 0, score / 128, COUNT(*) FROM games WHERE record = '{}' GROUP BY score / 128
-  ON CONFLICT (board, period, start, bucket) DO UPDATE SET n = best_counts.n + excluded.n;
+INSERT INTO best_tally (board, period, start, bucket, shard, n)
+  SELECT 0, 2, 0, score / 128, 0, COUNT(*) FROM games WHERE record = '{}' GROUP BY score / 128
+  ON CONFLICT (board, period, start, bucket, shard) DO UPDATE SET n = best_tally.n + excluded.n;
 )";
 
 std::string SqliteSeed(long n) {
@@ -82,8 +82,8 @@ std::string SqliteSeed(long n) {
            "500 + (i * 31) % 1500, 1700000000000000 + i, '', '', '{}', '{}', 0 FROM c;"
            "INSERT INTO best SELECT 0, 2, 0, player, score, moves, ended, largest, id, '' FROM games WHERE record = "
            "'{}';"
-           "INSERT INTO best_counts SELECT 0, 2, 0, score / 128, COUNT(*) FROM games WHERE record = '{}' "
-           "GROUP BY score / 128 ON CONFLICT (board, period, start, bucket) DO UPDATE SET n = best_counts.n + "
+           "INSERT INTO best_tally SELECT 0, 2, 0, score / 128, 0, COUNT(*) FROM games WHERE record = '{}' "
+           "GROUP BY score / 128 ON CONFLICT (board, period, start, bucket, shard) DO UPDATE SET n = best_tally.n + "
            "excluded.n;";
 }
 

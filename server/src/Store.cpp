@@ -25,11 +25,11 @@ CREATE TABLE IF NOT EXISTS best (
   score INTEGER NOT NULL, moves INTEGER NOT NULL, ended BIGINT NOT NULL, largest INTEGER NOT NULL,
   game TEXT NOT NULL, flags TEXT NOT NULL, PRIMARY KEY (board, period, start, player));
 CREATE INDEX IF NOT EXISTS best_order ON best (board, period, start, score DESC, moves, ended, game);
-CREATE TABLE IF NOT EXISTS best_counts (
-  board INTEGER NOT NULL, period INTEGER NOT NULL, start BIGINT NOT NULL, bucket INTEGER NOT NULL, n BIGINT NOT NULL,
-  PRIMARY KEY (board, period, start, bucket));
-INSERT INTO best_counts (board, period, start, bucket, n)
-  SELECT board, period, start, score / 128, COUNT(*) FROM best WHERE NOT EXISTS (SELECT 1 FROM best_counts)
+CREATE TABLE IF NOT EXISTS best_tally (
+  board INTEGER NOT NULL, period INTEGER NOT NULL, start BIGINT NOT NULL, bucket INTEGER NOT NULL,
+  shard INTEGER NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (board, period, start, bucket, shard));
+INSERT INTO best_tally (board, period, start, bucket, shard, n)
+  SELECT board, period, start, score / 128, 0, COUNT(*) FROM best WHERE NOT EXISTS (SELECT 1 FROM best_tally)
   GROUP BY board, period, start, score / 128;
 )";
 
@@ -70,11 +70,13 @@ std::vector<Statement> Statements() {
                      "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)"},
         {"best_set", "UPDATE best SET score = $5, moves = $6, ended = $7, largest = $8, game = $9, flags = $10 "
                      "WHERE board = $1 AND period = $2 AND start = $3 AND player = $4"},
-        {"count_add", "INSERT INTO best_counts (board, period, start, bucket, n) VALUES ($1, $2, $3, $4, $5) "
-                      "ON CONFLICT (board, period, start, bucket) DO UPDATE SET n = best_counts.n + excluded.n"},
+        // Each bucket's count is kept in shards by player, so games of players with like scores do not all
+        // wait on one row; a rank sums the shards.
+        {"count_add", "INSERT INTO best_tally (board, period, start, bucket, shard, n) VALUES ($1, $2, $3, $4, $5, $6) "
+                      "ON CONFLICT (board, period, start, bucket, shard) DO UPDATE SET n = best_tally.n + excluded.n"},
         {"entry_of", entries + "AND b.player = $4"},
         // The buckets above, the higher scores in the entry's own bucket, then the equal score's better tail.
-        {"ahead", "SELECT COALESCE((SELECT SUM(n) FROM best_counts WHERE board = $1 AND period = $2 AND start = $3 "
+        {"ahead", "SELECT COALESCE((SELECT SUM(n) FROM best_tally WHERE board = $1 AND period = $2 AND start = $3 "
                   "AND bucket > $8), 0) + (SELECT COUNT(*) FROM best WHERE board = $1 AND period = $2 AND start = $3 "
                   "AND score > CAST($4 AS BIGINT) AND score < CAST($9 AS BIGINT)) + (SELECT COUNT(*) FROM best "
                   "WHERE board = $1 AND period = $2 AND start = $3 AND score = CAST($4 AS BIGINT) "
@@ -262,6 +264,7 @@ Store::Stored Store::SubmitGame(const Game& g, const std::vector<Board>& boards)
             return Stored::TicketTaken;
         }
         db.Run("player_lock", {g.player});
+        const std::int64_t shard = g.player.size() > 1 ? std::stoll(g.player.substr(1, 1), nullptr, 16) : 0;
         // Bucket counts to change, by key, applied in key order at the end: every transaction takes the
         // count rows in one order (no deadlock) and holds them for the least time.
         std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>, std::int64_t> counts;
@@ -290,7 +293,8 @@ Store::Stored Store::SubmitGame(const Game& g, const std::vector<Board>& boards)
         }
         for (const auto& [key, delta] : counts)
             if (delta != 0)
-                db.Run("count_add", {std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key), delta});
+                db.Run("count_add",
+                       {std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key), shard, delta});
         tx.Commit();
         return Stored::New;
     });
