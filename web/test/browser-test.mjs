@@ -138,8 +138,10 @@ async function waitGone(page, name, ms = 15000) {
 
 // A tap on a control once its screen has settled; waits until the control has gone when it should.
 async function tapObject(page, name, goes = true) {
-  const n = await waitShown(page, name);
+  await waitShown(page, name);
+  // A card grows in: where its control ends up is read once it has.
   await sleep(800);
+  const n = await waitShown(page, name);
   await page.touchscreen.tap(n.rect.x + n.rect.w / 2, n.rect.y + n.rect.h / 2);
   if (goes) await waitGone(page, name);
 }
@@ -290,8 +292,9 @@ async function desktop(browser, errors) {
   await page.goto(url);
   await ready(page);
   const click = async (name) => {
-    const n = await waitShown(page, name);
+    await waitShown(page, name);
     await sleep(800);
+    const n = await waitShown(page, name);
     await page.mouse.click(n.rect.x + n.rect.w / 2, n.rect.y + n.rect.h / 2);
     await waitGone(page, name);
   };

@@ -149,11 +149,11 @@ struct Renderer::Impl {
             r.DrawImage(sprite, who, pm, box, c);
             if (r.dirty.listing()) content = ContentOf(sprite);
         }
-        void Words(const TextRun& text, Color c) override {
+        void Words(const TextRun& run, Color c) override {
             painted = true;
             drawn = c;
-            r.DrawText(text, pm, box, c);
-            if (r.dirty.listing()) content = ContentOf(text);
+            r.DrawText(run, pm, box, c);
+            if (r.dirty.listing()) content = ContentOf(run);
         }
     };
     ObjectPainter painter{*this};
