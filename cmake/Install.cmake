@@ -30,12 +30,32 @@ foreach(_size IN LISTS TESK_APP_ICON_SIZES)
 endforeach()
 add_custom_target(tesk_app_icons ALL DEPENDS ${_tesk_app_pngs})
 
-configure_file("${_tesk_dist}/${TESK_APP_ID}.metainfo.xml.in" "${CMAKE_BINARY_DIR}/generated/${TESK_APP_ID}.metainfo.xml"
-               @ONLY)
+# The launcher and the metadata carry their texts in every language of po/ (LINGUAS lists them):
+# msgfmt merges the catalogs' translations into the English files.
+configure_file("${_tesk_dist}/${TESK_APP_ID}.metainfo.xml.in"
+               "${CMAKE_BINARY_DIR}/generated/untranslated/${TESK_APP_ID}.metainfo.xml" @ONLY)
+set(_tesk_desktop "${CMAKE_BINARY_DIR}/generated/${TESK_APP_ID}.desktop")
+set(_tesk_metainfo "${CMAKE_BINARY_DIR}/generated/${TESK_APP_ID}.metainfo.xml")
+file(GLOB _tesk_install_pos CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/po/*.po")
+add_custom_command(
+  OUTPUT "${_tesk_desktop}"
+  COMMAND "${TESK_MSGFMT}" --desktop --template "${_tesk_dist}/${TESK_APP_ID}.desktop" -d "${CMAKE_SOURCE_DIR}/po"
+          -o "${_tesk_desktop}"
+  DEPENDS "${_tesk_dist}/${TESK_APP_ID}.desktop" ${_tesk_install_pos} "${CMAKE_SOURCE_DIR}/po/LINGUAS"
+  COMMENT "Translating the launcher"
+  VERBATIM)
+add_custom_command(
+  OUTPUT "${_tesk_metainfo}"
+  COMMAND "${TESK_MSGFMT}" --xml --template "${CMAKE_BINARY_DIR}/generated/untranslated/${TESK_APP_ID}.metainfo.xml" -d "${CMAKE_SOURCE_DIR}/po"
+          -o "${_tesk_metainfo}"
+  DEPENDS "${CMAKE_BINARY_DIR}/generated/untranslated/${TESK_APP_ID}.metainfo.xml" ${_tesk_install_pos} "${CMAKE_SOURCE_DIR}/po/LINGUAS"
+  COMMENT "Translating the metadata"
+  VERBATIM)
+add_custom_target(tesk_desktop_files ALL DEPENDS "${_tesk_desktop}" "${_tesk_metainfo}")
 
 install(TARGETS tesk RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-install(FILES "${_tesk_dist}/${TESK_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-install(FILES "${CMAKE_BINARY_DIR}/generated/${TESK_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+install(FILES "${_tesk_desktop}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${_tesk_metainfo}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${_tesk_app_svg}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
         RENAME "${TESK_APP_ID}.svg")
 # The man page and the changelog go compressed, as Debian keeps them (-n: no name or time inside,

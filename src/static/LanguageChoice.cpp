@@ -8,6 +8,7 @@
 #include "engine/platform/Catalog.h"
 #include "engine/platform/Platform.h"
 #include "static/SaveManager.h"
+#include "static/StaticData.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ std::string LanguageChoice::Stored() {
 }
 
 std::string LanguageChoice::Resolve() {
-    if (!chosenThisRun_ && eng::Engine::HasCurrent() && !eng::Engine::Current().config().language.empty())
+    if (!StaticData::state.languageChosen && eng::Engine::HasCurrent() &&
+        !eng::Engine::Current().config().language.empty())
         return eng::Engine::Current().config().language;
     if (std::string stored = Stored(); !stored.empty()) return stored;
     return eng::Catalog::ForSystemLanguage(eng::Platform::SystemLanguage());
@@ -39,11 +41,7 @@ void LanguageChoice::Apply() {
 }
 
 void LanguageChoice::Choose(const std::string& code) {
-    chosenThisRun_ = true;
+    StaticData::state.languageChosen = true;
     SaveManager::SaveLanguage(code);
     Apply();
-}
-
-void LanguageChoice::Reset() {
-    chosenThisRun_ = false;
 }

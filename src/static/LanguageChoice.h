@@ -14,9 +14,4 @@ public:
     static void Apply();
     // The player's choice (empty: as the system): stored at once and spoken from now on, over --lang.
     static void Choose(const std::string& code);
-    // Forgets a choice made in this run (tests that start over).
-    static void Reset();
-
-private:
-    static inline bool chosenThisRun_ = false;
 };

@@ -39,25 +39,29 @@ std::string Whole(const std::string& path) {
 
 } // namespace
 
-// The texts of every notice, each a plain literal.
+// The texts of every notice, in the player's language.
 
 Notice Notices::FolderInUse(const std::string& folder) {
-    return {"Tesk is already open",
-            "Another Tesk is playing on this data folder. Close it and start again: two at once would lose games.",
-            Whole(folder), "Quit", true};
+    return {
+        eng::Tr("Tesk is already open"),
+        eng::Tr("Another Tesk is playing on this data folder. Close it and start again: two at once would lose games."),
+        Whole(folder), eng::Tr("Quit"), true};
 }
 
 Notice Notices::StoreNotKept(const std::string& file) {
-    return {"Progress not saved", "Tesk cannot use its save file. You can play, but nothing of this run is kept.",
-            Whole(file), "Play", false};
+    return {eng::Tr("Progress not saved"),
+            eng::Tr("Tesk cannot use its save file. You can play, but nothing of this run is kept."), Whole(file),
+            eng::Tr("Play"), false};
 }
 
 Notice Notices::OpenInAnotherTab() {
-    return {"Tesk is open in another tab", "Play on in that tab: two at once would lose games.", "", "Close", true};
+    return {eng::Tr("Tesk is open in another tab"), eng::Tr("Play on in that tab: two at once would lose games."), "",
+            eng::Tr("Close"), true};
 }
 
 Notice Notices::StorageFull() {
-    return {"Storage is full", "The browser has no room left for Tesk: nothing more of this run is kept.", "", "Play",
+    return {eng::Tr("Storage is full"),
+            eng::Tr("The browser has no room left for Tesk: nothing more of this run is kept."), "", eng::Tr("Play"),
             false};
 }
 

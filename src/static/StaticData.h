@@ -60,6 +60,8 @@ struct StaticState {
     bool storeTroubleTold = false;
     // The online leaderboard named for this run (--server or TESK_SERVER), over the settings' one.
     std::string onlineServer{};
+    // The player chose a language in the settings during this run: it wins over --lang from then on.
+    bool languageChosen = false;
 };
 
 class StaticData {

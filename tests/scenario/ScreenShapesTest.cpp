@@ -1,19 +1,30 @@
-// Every screen at the window sizes players have, from a 3:4 tablet to a 21:9 desktop: nothing
-// visible is cut by the window edge (or it covers the window whole), nothing comes nearer the edge
-// than the margin, no two controls of the screen in front overlap, and a wide window shows the
-// board tall. Read from the scene, through the real "Board" scene at each size.
+// Every screen at the window sizes players have, from a 3:4 tablet to a 21:9 desktop, in every
+// language of the game: nothing visible is cut by the window edge (or it covers the window whole),
+// nothing comes nearer the edge than the margin, no two controls of the screen in front overlap,
+// every text fits its box (a line too long is drawn smaller, never below a size that reads on a
+// phone) and a wide window shows the board tall. Read from the scene, through the real "Board"
+// scene at each size.
 
 #include <gtest/gtest.h>
 
+#include <SDL_ttf.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Catalog.h"
 #include "engine/platform/Prefs.h"
+#include "engine/render/Assets.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Graphic.h"
@@ -22,6 +33,7 @@
 #include "game/HintManager.h"
 #include "global/QuorManager.h"
 #include "scenario/ScreensFixture.h"
+#include "static/Notices.h"
 #include "static/SaveManager.h"
 #include "static/StaticData.h"
 
@@ -36,6 +48,66 @@ struct Size {
 std::string Name(const Size& s) {
     return std::to_string(s.w) + "x" + std::to_string(s.h);
 }
+
+// The smallest a shrunk line may be drawn, in units of the 540 x 960 design the cards are laid out
+// in: 12 pixels in the 540-wide phone window, 8 dp on a 360 dp phone, the size of the smallest
+// captions the game draws anyway.
+constexpr float kSmallestReadable = 12.f;
+
+// Words, as opposed to the numbers of the tiles and scores, whose sizes the board sets by their digits.
+bool Words(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x80 || std::isalpha(static_cast<unsigned char>(c));
+    });
+}
+
+// The faces of the game at each pixel size, to measure texts the way they are drawn.
+class Measure {
+public:
+    Measure() { TTF_Init(); }
+    ~Measure() {
+        for (auto& [key, font] : fonts_)
+            TTF_CloseFont(font);
+        TTF_Quit();
+    }
+    Measure(const Measure&) = delete;
+    Measure& operator=(const Measure&) = delete;
+
+    TTF_Font* At(eng::Font f, int px) {
+        TTF_Font*& font = fonts_[{f, px}];
+        if (!font) {
+            const auto bytes = eng::FontData(f);
+            font = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, px);
+        }
+        return font;
+    }
+    // Width of the widest line and the height of all lines, in pixels.
+    std::pair<int, int> Lines(eng::Font f, int px, const std::string& text) {
+        TTF_Font* font = At(f, px);
+        int widest = 0, lines = 0;
+        for (std::size_t from = 0;; ++lines) {
+            const std::size_t end = text.find('\n', from);
+            const std::string line = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+            int w = 0, h = 0;
+            if (!line.empty()) TTF_SizeUTF8(font, line.c_str(), &w, &h);
+            widest = std::max(widest, w);
+            if (end == std::string::npos) break;
+            from = end + 1;
+        }
+        return {widest, (lines + 1) * TTF_FontHeight(font)};
+    }
+    // Height of the text wrapped at wrapPx.
+    int WrappedHeight(eng::Font f, int px, const std::string& text, int wrapPx) {
+        SDL_Surface* s =
+            TTF_RenderUTF8_Blended_Wrapped(At(f, px), text.c_str(), {255, 255, 255, 255}, static_cast<Uint32>(wrapPx));
+        const int h = s ? s->h : 0;
+        SDL_FreeSurface(s);
+        return h;
+    }
+
+private:
+    std::map<std::pair<eng::Font, int>, TTF_Font*> fonts_;
+};
 
 // A full 8x8 board whose score and best have ten digits.
 std::string TenDigitBoard() {
@@ -55,10 +127,13 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-class Shapes : public ::testing::TestWithParam<Size> {
+class Shapes : public ::testing::TestWithParam<std::tuple<Size, const char*>> {
 protected:
+    [[nodiscard]] static Size Shape() { return std::get<0>(GetParam()); }
+    [[nodiscard]] static std::string Language() { return std::get<1>(GetParam()); }
+
     void SetUp() override {
-        const Size s = GetParam();
+        const Size s = Shape();
         screens::Options o = screens::Later([] {
             StaticData::state.boardType = 3;
             StaticData::state.savedBoards[3] = TenDigitBoard();
@@ -66,6 +141,7 @@ protected:
         });
         o.width = s.w;
         o.height = s.h;
+        o.language = Language();
         game = std::make_unique<screens::Game>(o);
         engine = &game->t->engine;
         game->PastTheLogo();
@@ -102,9 +178,43 @@ protected:
         return all;
     }
 
+    // Every text seen fits its box: a wrapped one in its height, a line in its width, or drawn
+    // smaller but no smaller than kSmallestReadable.
+    void CheckTexts() {
+        const float designPixels = std::min(static_cast<float>(engine->WindowWidth()) / 540.f,
+                                            static_cast<float>(engine->WindowHeight()) / 960.f);
+        const int smallest = static_cast<int>(std::floor(kSmallestReadable * designPixels));
+        for (eng::GameObject* o : Scene()) {
+            const auto* t = o->Get<eng::Text>();
+            if (!t || !Visible(*o) || !Words(t->text())) continue;
+            const Rect r = engine->WindowRectOf(*o);
+            const float units = o->rect().Size().y;
+            if (r.w <= 0 || r.h <= 0 || units <= 0) continue;
+            const int px = static_cast<int>(std::lround(t->fontSize() * static_cast<float>(r.h) / units));
+            const std::string what = o->name() + " \"" + t->text() + "\"";
+            if (t->wrap()) {
+                EXPECT_LE(measure_.WrappedHeight(t->font(), px, t->text(), r.w), r.h + 2)
+                    << what << " does not fit its " << r.w << "x" << r.h << " box";
+                continue;
+            }
+            auto [w, h] = measure_.Lines(t->font(), px, t->text());
+            int drawn = px;
+            if (w > r.w + 1) {
+                EXPECT_TRUE(t->shrinkToFit()) << what << " is " << w << " wide in a " << r.w << " box";
+                drawn = px * r.w / w;
+                EXPECT_GE(drawn, smallest) << what << " would be drawn at " << drawn << " px in a " << r.w
+                                           << " box, under the " << smallest << " px that read";
+                h = h * drawn / px;
+            }
+            // A line's box holds the leading above and below the letters, which draws nothing.
+            EXPECT_LE(h, r.h * 11 / 10 + 2) << what << " is " << h << " tall in a " << r.h << " box";
+        }
+    }
+
     // The checks, on the screen whose root object is named `front`.
     void Check(const std::string& screen, const std::string& front) {
-        SCOPED_TRACE(screen + " at " + Name(GetParam()));
+        SCOPED_TRACE(screen + " at " + Name(Shape()) + " in " + Language());
+        CheckTexts();
         const int W = engine->WindowWidth(), H = engine->WindowHeight();
         // Portrait keeps 2% of the width clear at every edge; a wide window 2% of its height.
         const int margin = static_cast<int>(0.02f * static_cast<float>(std::min(W, H)));
@@ -175,6 +285,7 @@ protected:
 
     std::unique_ptr<screens::Game> game;
     eng::Engine* engine = nullptr;
+    Measure measure_;
 };
 
 TEST_P(Shapes, EveryScreenFitsTheWindowWithNoControlOverAnother) {
@@ -192,16 +303,19 @@ TEST_P(Shapes, EveryScreenFitsTheWindowWithNoControlOverAnother) {
 
     Click("PlayButton");
     Check("board 8x8", "UIContainer");
-    EXPECT_EQ(game->TextOf("ScorePanelValue"), "2,147,483,647");
+    EXPECT_EQ(game->TextOf("ScorePanelValue"), eng::Number(2147483647));
     const Rect tray = engine->WindowRectOf(*eng::Find("BoardTray"));
     // Landscape: the board at (nearly) nine tenths of the height. A square window has no room for that
     // beside the column; it only has to fit.
-    if (GetParam().w > GetParam().h) {
-        EXPECT_GE(tray.h, 0.8 * GetParam().h) << "the board is not tall";
+    if (Shape().w > Shape().h) {
+        EXPECT_GE(tray.h, 0.8 * Shape().h) << "the board is not tall";
     }
     CheckHint("board 8x8");
     Click("BoardSettings");
     Check("settings", "SettingsContainer");
+    Click("SettingsLanguage");
+    Check("languages", "LanguageCard");
+    Click("LanguageClose");
     Click("SettingsContinue");
     game->mm().OpenMilestoneScreen();
     game->Run(0.6);
@@ -216,6 +330,11 @@ TEST_P(Shapes, EveryScreenFitsTheWindowWithNoControlOverAnother) {
     game->mm().CloseRatePopUp(false);
     game->Run(0.6);
     Click("LostHome");
+    // A notice with a long file name under it.
+    Notices::Post(Notices::StoreNotKept("/home/someone/.local/share/tesk/prefs.sqlite3"));
+    game->Run(0.3);
+    Check("notice", "NoticeBody");
+    Click("NoticeClose");
 
     Click("ArrowRight");
     Click("PlayButton");
@@ -226,6 +345,10 @@ TEST_P(Shapes, EveryScreenFitsTheWindowWithNoControlOverAnother) {
     eng::Find(QuorManager::objectName)->Get<QuorManager>()->ShowGDPRConsent("");
     game->Run(0.2);
     Check("consent", "ConsentDialog");
+    // The notice that ends the run, last: its control quits.
+    Notices::Post(Notices::FolderInUse("/home/someone/.local/share/tesk/prefs.sqlite3"));
+    game->Run(0.3);
+    Check("notice that quits", "NoticeBody");
 }
 
 // The rectangles of a subtree, one line per object, as the dump gives them.
@@ -434,9 +557,14 @@ TEST(FirstFocusKey, ShowsTheRingAroundTheFocusAndTheNextKeyMovesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Shapes,
-                         ::testing::Values(Size{540, 960}, Size{1080, 1920}, Size{1080, 2400}, Size{1440, 3200},
-                                           Size{480, 1000}, Size{768, 1024}, Size{800, 800}, Size{800, 840},
-                                           Size{1280, 720}, Size{1920, 1080}, Size{2560, 1080}),
-                         [](const ::testing::TestParamInfo<Size>& i) { return Name(i.param); });
+                         ::testing::Combine(::testing::Values(Size{540, 960}, Size{1080, 1920}, Size{1080, 2400},
+                                                              Size{1440, 3200}, Size{480, 1000}, Size{768, 1024},
+                                                              Size{800, 800}, Size{800, 840}, Size{1280, 720},
+                                                              Size{1920, 1080}, Size{2560, 1080}),
+                                            ::testing::Values("en", "fr", "de", "es", "it", "nl", "pt", "pl", "el",
+                                                              "hu", "bg", "ro", "cs", "sh")),
+                         [](const ::testing::TestParamInfo<std::tuple<Size, const char*>>& i) {
+                             return Name(std::get<0>(i.param)) + "_" + std::get<1>(i.param);
+                         });
 
 } // namespace

@@ -37,6 +37,9 @@ struct Options {
     std::function<void()> before;
     int width = 540;
     int height = 960;
+    // The language of the run (--lang): English unless a test asks for another, whatever the
+    // machine's own; empty: the stored choice, else the system's.
+    std::string language = "en";
 };
 
 // A later start: records taken as loaded, the logo plays; before runs on the fresh state.
@@ -63,7 +66,9 @@ public:
             StaticData::state.soundOn = true;
         }
         if (o.before) o.before();
-        t = std::make_unique<test::TestEngine>(test::HeadlessConfig(o.dataDir, o.width, o.height));
+        eng::EngineConfig config = test::HeadlessConfig(o.dataDir, o.width, o.height);
+        config.language = o.language;
+        t = std::make_unique<test::TestEngine>(config);
         t->engine.audio().Open(true, true);
         // The publisher's consent dialog would cover every screen here; it has its own tests.
         eng::Prefs::SetInt(SaveManager::consentKey, 1);

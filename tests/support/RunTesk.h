@@ -30,7 +30,9 @@ inline std::string ShellQuote(const std::string& s) {
 }
 
 inline RunResult RunTesk(const std::vector<std::string>& args, const std::string& envPrefix = {}) {
-    std::string cmd = envPrefix + " " + ShellQuote(BuiltProgram(TESK_BINARY));
+    // English whatever the machine speaks, unless the test sets the locale itself.
+    const std::string locale = envPrefix.find("LANG") == std::string::npos ? "LANG=C.UTF-8 LANGUAGE= " : "";
+    std::string cmd = locale + envPrefix + " " + ShellQuote(BuiltProgram(TESK_BINARY));
     for (const auto& a : args)
         cmd += " " + ShellQuote(a);
     cmd += " 2>&1";

@@ -167,11 +167,9 @@ std::string Catalog::Retranslate(std::string_view shown, std::string_view from) 
     return std::string(Lookup(s.current, key));
 }
 
-std::vector<std::string_view> Catalog::Translations(std::string_view language) {
-    std::vector<std::string_view> out;
-    if (const Parsed* p = Catalogs().Find(language))
-        for (const auto& [key, value] : p->byKey)
-            out.push_back(value);
+std::vector<std::pair<std::string_view, std::string_view>> Catalog::Entries(std::string_view language) {
+    std::vector<std::pair<std::string_view, std::string_view>> out;
+    if (const Parsed* p = Catalogs().Find(language)) out.assign(p->byKey.begin(), p->byKey.end());
     return out;
 }
 

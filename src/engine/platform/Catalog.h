@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -33,8 +34,9 @@ public:
     // spoken now; a text no catalog knows comes back as it is. Lets a screen built in one language
     // be put into another in place.
     [[nodiscard]] static std::string Retranslate(std::string_view shown, std::string_view from);
-    // Every translated text of a language's catalog (empty for English), for checks of the fonts.
-    [[nodiscard]] static std::vector<std::string_view> Translations(std::string_view language);
+    // Every entry of a language's catalog as {msgid (with its context), translation}; empty for
+    // English. For the checks of the catalogs against the fonts and the blanks.
+    [[nodiscard]] static std::vector<std::pair<std::string_view, std::string_view>> Entries(std::string_view language);
 };
 
 // The text in the player's language (the keyword xgettext extracts).
