@@ -54,7 +54,7 @@ std::string_view SourceOf(std::string_view key) {
 TEST_F(CatalogTest, EveryLanguageOfTheGameIsEmbedded) {
     const std::vector<std::string> codes = eng::Catalog::Languages();
     EXPECT_EQ(codes, (std::vector<std::string>{"en", "bg", "cs", "de", "el", "es", "fr", "hu", "it", "nl", "pl", "pt",
-                                                "ro", "sh"}));
+                                               "ro", "sh"}));
     for (const std::string& code : codes) {
         if (code == "en") continue;
         // Each catalog names its language in itself, and none of them is English.

@@ -9,9 +9,9 @@ namespace {
 
 struct Case {
     const char* language;
-    const char* date;     // as the records store it
-    const char* shown;    // the day on the row
-    double seconds;       // time played
+    const char* date;  // as the records store it
+    const char* shown; // the day on the row
+    double seconds;    // time played
     const char* played;
 };
 
