@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Assets.h"
 #include "engine/platform/Catalog.h"
-#include "engine/render/Assets.h"
 
 namespace {
 

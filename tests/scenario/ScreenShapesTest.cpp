@@ -22,9 +22,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Assets.h"
 #include "engine/platform/Catalog.h"
 #include "engine/platform/Prefs.h"
-#include "engine/render/Assets.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Graphic.h"
@@ -252,7 +252,7 @@ protected:
         auto* hints = eng::Find("Hint")->Get<HintManager>();
         const Rect tray = engine->WindowRectOf(*eng::Find("BoardTray"));
         for (int move = 0; move < 4; ++move) {
-            SCOPED_TRACE(board + " hint " + HintManager::DirectionName(move) + " at " + Name(GetParam()));
+            SCOPED_TRACE(board + " hint " + HintManager::DirectionName(move) + " at " + Name(Shape()));
             hints->Show(move);
             game->Run(0.05);
             std::vector<eng::GameObject*> all = Scene(), parts, tiles;
