@@ -48,6 +48,10 @@ for s in 16 22 24 32 48 64 128 256 512; do
 done
 check "the launcher is valid" desktop-file-validate "$u/share/applications/$id.desktop"
 check "the metadata is valid" appstreamcli validate --no-net --explain "$u/share/metainfo/$id.metainfo.xml" >/dev/null
+for lang in $(cat "$root/po/LINGUAS" 2>/dev/null || true); do
+  check "the launcher speaks $lang" grep -q "^Comment\[$lang\]=" "$u/share/applications/$id.desktop"
+  check "the metadata speaks $lang" grep -q "<summary xml:lang=\"$lang\">" "$u/share/metainfo/$id.metainfo.xml"
+done
 check "the OFL text goes with Inter" grep -q "SIL OPEN FONT LICENSE\|Open Font License" "$u/share/doc/tesk/fonts/Inter.txt"
 check "the OFL text goes with Liberation" grep -q "Open Font License\|OFL" "$u/share/doc/tesk/fonts/Liberation.txt"
 check "DejaVu's licence goes with DejaVu" grep -q "Bitstream Vera" "$u/share/doc/tesk/fonts/DejaVu.txt"

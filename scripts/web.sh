@@ -25,7 +25,7 @@ while [ $# -gt 0 ]; do
 done
 
 packages=(emscripten binaryen chromium cmake ninja-build tcl8.6 nlohmann-json3-dev librsvg2-bin python3 dpkg-dev
-  python3-fonttools fonts-inter fonts-liberation2 fonts-dejavu-core)
+  python3-fonttools fonts-inter fonts-liberation2 fonts-dejavu-core gettext)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
