@@ -93,10 +93,16 @@ State& Catalogs() {
     return state;
 }
 
-std::string_view Lookup(const Parsed* p, std::string_view key) {
+// The translation of key, else `otherwise` (a view the caller keeps alive: never one into a
+// temporary key).
+std::string_view Lookup(const Parsed* p, std::string_view key, std::string_view otherwise) {
     if (p)
         if (const auto it = p->byKey.find(key); it != p->byKey.end()) return it->second;
-    return SourceOf(key);
+    return otherwise;
+}
+
+std::string_view Lookup(const Parsed* p, std::string_view key) {
+    return Lookup(p, key, SourceOf(key));
 }
 
 std::string Key(std::string_view context, std::string_view msgid) {
@@ -140,13 +146,13 @@ std::string_view Catalog::Translate(std::string_view msgid) {
 std::string_view Catalog::Translate(std::string_view context, std::string_view msgid) {
     const State& s = Catalogs();
     if (!s.current) return msgid;
-    return Lookup(s.current, Key(context, msgid));
+    return Lookup(s.current, Key(context, msgid), msgid);
 }
 
 std::string_view Catalog::TranslateIn(std::string_view language, std::string_view context, std::string_view msgid) {
     const Parsed* p = Catalogs().Find(language);
     if (!p) return msgid;
-    return context.empty() ? Lookup(p, msgid) : Lookup(p, Key(context, msgid));
+    return context.empty() ? Lookup(p, msgid) : Lookup(p, Key(context, msgid), msgid);
 }
 
 std::string Catalog::Retranslate(std::string_view shown, std::string_view from) {
