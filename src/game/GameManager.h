@@ -183,7 +183,7 @@ private:
         if (rankedTiles_) return *rankedTiles_;
         return tileSource_ ? *tileSource_ : engineTiles_;
     }
-    // A new game takes an online ticket when the service has one: its tiles come from the seed.
+    // A new game takes an online ticket when the service has one: its tiles come from its seed.
     void TakeTicket();
     // A restored game on a ticket goes on drawing where it left off, or goes on as a local game.
     void ResumeTicket();

@@ -58,7 +58,7 @@ public:
     [[nodiscard]] std::optional<Json> TakeTicket(std::int32_t type);
     // The ticket of that id taken for a game not sent yet (a game in play goes on from it).
     [[nodiscard]] std::optional<Json> TicketInPlay(const std::string& id) const;
-    // The seed of a ticket: 64 bits as decimal text.
+    // A ticket's seed: 64 bits as decimal text.
     [[nodiscard]] static std::optional<std::uint64_t> SeedOf(const Json& ticket);
     // Queues a finished game for sending: the id of the ticket it was played on (one TakeTicket
     // gave) and its record (JSON object). A ticket this service did not hand out sends nothing.

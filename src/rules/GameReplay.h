@@ -38,7 +38,7 @@ public:
     // As Verify, for a game played on a ticket: the two first tiles and every new tile must be
     // exactly the draws of SeededTileSource(seed), from no points.
     [[nodiscard]] static Result VerifyRanked(const GameRecord& game, std::uint64_t seed);
-    // The seeded source as it stands after every draw of a ranked game in play, to go on drawing
+    // A seeded source as it stands after every draw of a ranked game in play, to go on drawing
     // from where the game left off; nullopt when the record is not a game of that seed.
     [[nodiscard]] static std::optional<SeededTileSource> RankedSourceAfter(const GameRecord& game, std::uint64_t seed);
 };

@@ -1,4 +1,4 @@
-// The new-tile draws: the seeded source gives the same numbers everywhere, and the draws of a new
+// The new-tile draws: a seeded source gives the same numbers everywhere, and the draws of a new
 // game and of a move take them in the game's order.
 
 #include <gtest/gtest.h>
