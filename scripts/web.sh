@@ -26,22 +26,9 @@ done
 
 packages=(emscripten binaryen chromium cmake ninja-build tcl8.6 nlohmann-json3-dev librsvg2-bin python3 dpkg-dev
   python3-fonttools fonts-inter fonts-liberation2 fonts-dejavu-core gettext)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
 # npm (for the browser test's tooling) may come with a node that is not Debian's: any npm will do.
-command -v npm >/dev/null || missing+=(npm)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  as_root=()
-  if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null || { echo "Need root or sudo to install: ${missing[*]}" >&2; exit 1; }
-    as_root=(sudo)
-  fi
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+command -v npm >/dev/null || packages+=(npm)
+"$root/scripts/deps.sh" "${packages[@]}"
 
 # Debian's emscripten finds its JS tools (acorn) only through NODE_PATH.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
