@@ -1,6 +1,7 @@
 #include "game/GameManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -263,6 +264,7 @@ void GameManager::StopMoveCycle() {
             record->ResetData();
             CellToMove[At(i)][At(j)]->rect().SetLocalScale({1, 1, 1});
             CellToMove[At(i)][At(j)]->rect().SetAnchoredPosition({0, 0});
+            if (record->text) record->text->SetEnabled(true); // a glide into a merge cut short
             CellStaticMg[At(i)][At(j)]->StopAllRoutines();
             HideStaticCopy(At(i), At(j));
         }
@@ -384,7 +386,6 @@ eng::Routine GameManager::ManageGridAnimation(int move) {
             if (model.At(static_cast<int>(i), static_cast<int>(j)) != 0) {
                 record->ActivateCell(true);
                 record->UpdateColorAndText();
-                if (record->toMove) StartRoutine(MoveTheCellToItsPosition(record, moveDuration));
                 if (record->doubleUp && !record->doAnim) CellStaticMg[i][j]->Activate();
                 // A merge of two moving tiles: one view cannot show both on their way, so the
                 // static copy shows the first one gliding in beside the view.
@@ -392,6 +393,8 @@ eng::Routine GameManager::ManageGridAnimation(int move) {
                     CellStaticMg[i][j]->Activate();
                     StartRoutine(GlideToCentre(CellStatic[i][j]->rect(), record->mergedOriginPos, moveDuration));
                 }
+                // After the copy, whose place the view's glide reads.
+                if (record->toMove) StartRoutine(MoveTheCellToItsPosition(i, j, moveDuration));
             } else {
                 record->ActivateCell(false);
                 record->UpdateColorAndText();
@@ -459,19 +462,32 @@ eng::Routine GameManager::ManageGridAnimation(int move) {
     isMoving = false;
 }
 
-eng::Routine GameManager::MoveTheCellToItsPosition(CellToMoveManager* cellMg, float delay) {
-    return GlideToCentre(cellMg->gameObject().rect(), cellMg->originPos, delay);
+eng::Routine GameManager::MoveTheCellToItsPosition(size_t i, size_t j, float delay) {
+    // A tile gliding into a merge passes under the tile it merges with (the static copy, which
+    // shows the doubled value next): a part of its number peeking out from under it would read
+    // as a cut-off digit, so only its colour shows there, as if the two were one tile.
+    CellToMoveManager* cellMg = CellToMoveMg[i][j];
+    const bool under = cellMg->doubleUp && CellStatic[i][j]->activeSelf();
+    return GlideToCentre(cellMg->gameObject().rect(), cellMg->originPos, delay,
+                         under ? &CellStatic[i][j]->rect() : nullptr, under ? cellMg->text : nullptr);
 }
 
-eng::Routine GameManager::GlideToCentre(eng::RectTransform& view, eng::Vec2 p0, float delay) {
+eng::Routine GameManager::GlideToCentre(eng::RectTransform& view, eng::Vec2 p0, float delay,
+                                        const eng::RectTransform* cover, eng::Text* number) {
     float t = 0;
     while (t < delay) {
         const float c = ac.Evaluate(t / delay);
         view.SetAnchoredPosition(p0 + (eng::Vec2{0, 0} - p0) * c);
+        if (cover && number) {
+            const eng::Vec2 d = view.anchoredPosition() - cover->anchoredPosition();
+            const eng::Vec2 size = view.Size();
+            number->SetEnabled(std::abs(d.x) >= size.x || std::abs(d.y) >= size.y);
+        }
         t += eng::Time::deltaTime();
         co_await eng::EndOfFrame();
     }
     view.SetAnchoredPosition({0, 0});
+    if (number) number->SetEnabled(true);
 }
 
 void GameManager::HideStaticCopy(size_t i, size_t j) {

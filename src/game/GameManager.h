@@ -143,7 +143,7 @@ public:
 
     // Move cycle.
     eng::Routine ManageGridAnimation(int move);
-    eng::Routine MoveTheCellToItsPosition(CellToMoveManager* cellMg, float delay);
+    eng::Routine MoveTheCellToItsPosition(size_t i, size_t j, float delay);
     eng::Routine DoFlashAnimation();
     // Chooses the square and value of the new tile and schedules it.
     void DefineNewCellToAdd();
@@ -174,8 +174,10 @@ private:
     void StopMoveCycle();
     // Puts the chosen new tile on the board now if its short wait has not done so yet.
     void PlacePendingNewCell();
-    // Glides a view from offset p0 to its square's centre along ac over delay seconds.
-    eng::Routine GlideToCentre(eng::RectTransform& view, eng::Vec2 p0, float delay);
+    // Glides a view from offset p0 to its square's centre along ac over delay seconds. With a
+    // cover (the tile it merges with, drawn above it), its number hides while the two overlap.
+    eng::Routine GlideToCentre(eng::RectTransform& view, eng::Vec2 p0, float delay,
+                               const eng::RectTransform* cover = nullptr, eng::Text* number = nullptr);
     // Hides the static copy of square (i, j), back at the square's centre for its next use.
     void HideStaticCopy(size_t i, size_t j);
 

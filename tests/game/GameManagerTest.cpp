@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -511,6 +512,54 @@ TEST_F(BoardController, NoTileVanishesWhileTheMoveGlides) {
             EXPECT_EQ(test::Square(gm->CellStatic, i, 0)->rect().anchoredPosition().x, 0.f) << i;
         }
     }
+}
+
+// No number is ever seen cut while tiles glide: where one tile passes partly under another (a tile
+// gliding into the one it merges with), the one beneath shows no number. Read at 200 frames a
+// second, so the glide's short overlaps are seen.
+TEST_F(BoardController, NoNumberIsSeenCutWhileTheMoveGlides) {
+    Open();
+    eng::Application::SetTargetFrameRate(200);
+    // Tile views and static copies in drawing order, each with its number's part.
+    const auto drawn = [&] {
+        std::vector<eng::GameObject*> out;
+        for (eng::GameObject* square : test::Square(gm->Cell, 0, 0)->parent()->children())
+            for (eng::GameObject* o : square->children())
+                if (o->activeInHierarchy() && o->GetInChildren<eng::Text>()) out.push_back(o);
+        return out;
+    };
+    int overlaps = 0;
+    for (const std::vector<int>& row : {std::vector<int>{2, 0, 0, 2}, {0, 2, 4, 4}, {8, 8, 8, 8}, {0, 4, 0, 4}}) {
+        Reload(Record({row, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 0));
+        SCOPED_TRACE(StaticData::state.savedBoards[0]);
+        gm->MoveCells(0);
+        for (int frame = 0; frame < 40 && gm->isMoving; ++frame) {
+            const std::vector<eng::GameObject*> tiles = drawn();
+            for (size_t a = 0; a < tiles.size(); ++a) {
+                for (size_t b = a + 1; b < tiles.size(); ++b) {
+                    const eng::Vec2 d = tiles[a]->rect().CanvasCenter() - tiles[b]->rect().CanvasCenter();
+                    const eng::Vec2 size = tiles[a]->rect().Size();
+                    const bool partly = (std::abs(d.x) > 0.5f || std::abs(d.y) > 0.5f) && std::abs(d.x) < size.x &&
+                                        std::abs(d.y) < size.y;
+                    if (!partly) continue;
+                    ++overlaps;
+                    const auto* beneath = tiles[a]->GetInChildren<eng::Text>(); // drawn first
+                    ASSERT_NE(beneath, nullptr);
+                    EXPECT_FALSE(beneath->enabled())
+                        << "frame " << frame << ": " << tiles[a]->name() << " shows a cut number under another tile";
+                }
+            }
+            te->Frames(1);
+        }
+        Settle();
+        // At rest every number shows again.
+        for (int i = 0; i < 4; ++i) {
+            const auto* number = test::Square(gm->CellToMove, i, 0)->GetInChildren<eng::Text>();
+            ASSERT_NE(number, nullptr);
+            EXPECT_TRUE(number->enabled()) << i;
+        }
+    }
+    EXPECT_GT(overlaps, 0) << "no frame showed tiles passing over each other";
 }
 
 // The move cycle's clock, read at 200 frames a second: the glide takes 0.09 s, the merge onto a
