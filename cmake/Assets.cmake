@@ -12,6 +12,10 @@
 
 set(TESK_ICON_SIZE 256 CACHE STRING "Pixel size of the rasterised icons")
 set(TESK_BOARD_PICTURE_SIZE 1024 CACHE STRING "Pixel size of the rasterised board pictures of the carousel")
+# Smaller copies, so a window decodes and scales a picture near the size it draws it instead of the
+# large one (each embedded as "board_4x4@0384", "star@0064" ...; only sizes below the full one count).
+set(TESK_ICON_STEPS "64" CACHE STRING "Pixel sizes of the smaller icons")
+set(TESK_BOARD_PICTURE_STEPS "384;768" CACHE STRING "Pixel sizes of the smaller board pictures")
 
 # name;file;directory;package, in the order of eng::Font.
 set(_tesk_fonts
@@ -71,6 +75,33 @@ foreach(_svg IN LISTS _tesk_svgs)
     VERBATIM)
   list(APPEND _tesk_icon_pngs "${_png}")
   list(APPEND _tesk_icon_names "${_stem}")
+  # The smaller copies follow their picture, smallest first: "@" sorts after the bare stem and before any
+  # longer one, so the table stays sorted by name.
+  set(_steps ${TESK_ICON_STEPS})
+  if(_stem MATCHES "^board_")
+    set(_steps ${TESK_BOARD_PICTURE_STEPS})
+  endif()
+  list(SORT _steps COMPARE NATURAL)
+  foreach(_step IN LISTS _steps)
+    if(_step LESS _size)
+      # Four digits, so the names sort as their sizes do.
+      string(LENGTH "${_step}" _digits)
+      set(_padded "${_step}")
+      while(_digits LESS 4)
+        set(_padded "0${_padded}")
+        math(EXPR _digits "${_digits} + 1")
+      endwhile()
+      set(_small "${_tesk_icon_dir}/${_stem}@${_padded}.png")
+      add_custom_command(
+        OUTPUT "${_small}"
+        COMMAND "${TESK_RSVG_CONVERT}" -w ${_step} -h ${_step} "${_svg}" -o "${_small}"
+        DEPENDS "${_svg}"
+        COMMENT "Rasterising icon ${_stem} at ${_step}"
+        VERBATIM)
+      list(APPEND _tesk_icon_pngs "${_small}")
+      list(APPEND _tesk_icon_names "${_stem}@${_padded}")
+    endif()
+  endforeach()
 endforeach()
 
 find_program(TESK_MSGFMT msgfmt)

@@ -33,6 +33,33 @@ TEST(Assets, EveryIconIsEmbeddedAndDecodes) {
     }
 }
 
+// An icon is picked at the smallest of its sizes that is not scaled up to the size asked for, or
+// at its largest.
+TEST(Assets, ABoardPictureComesAtTheSmallestSizeThatCoversTheSizeAsked) {
+    const struct {
+        const char* name;
+        int pixels;
+        int side;
+    } cases[] = {
+        {"board_4x4", 0, 1024},  {"board_4x4", 261, 384},   {"board_8x8", 384, 384},   {"board_8x8", 385, 768},
+        {"board_6x6", 576, 768}, {"board_5x5", 1000, 1024}, {"board_5x5", 5000, 1024}, {"star", 1000, 256},
+        {"star", 65, 256},       {"star", 64, 64},          {"star", 16, 64},
+    };
+    for (const auto& c : cases) {
+        const auto png = eng::IconPng(c.name, c.pixels);
+        SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1);
+        ASSERT_NE(s, nullptr) << c.name << " " << c.pixels;
+        EXPECT_EQ(s->w, c.side) << c.name << " " << c.pixels;
+        SDL_FreeSurface(s);
+    }
+    EXPECT_TRUE(eng::IconPng("board", 300).empty());
+    // Every size is in the table the look-up searches, which stays sorted by name.
+    const auto* table = eng::detail::kEmbeddedIcons;
+    EXPECT_TRUE(std::is_sorted(table, table + eng::detail::kEmbeddedIconCount, [](const auto& a, const auto& b) {
+        return std::string_view(a.name) < std::string_view(b.name);
+    }));
+}
+
 TEST(Assets, UnknownIconIsEmpty) {
     EXPECT_TRUE(eng::IconPng("no_such_icon").empty());
     EXPECT_TRUE(eng::IconPng("").empty());

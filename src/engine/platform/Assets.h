@@ -12,8 +12,10 @@ namespace eng {
 // Bytes of an embedded font file.
 [[nodiscard]] std::span<const unsigned char> FontData(Font font);
 // PNG bytes of an icon by its file stem ("star", "home" ...); empty when there is no such icon.
-[[nodiscard]] std::span<const unsigned char> IconPng(std::string_view name);
-// Names of every embedded icon, sorted.
+// With pixels, the smallest of its rasterisations at least that many pixels wide (the board
+// pictures come in several sizes), or its largest when none is.
+[[nodiscard]] std::span<const unsigned char> IconPng(std::string_view name, int pixels = 0);
+// Names of every embedded icon, sorted (each once, whatever sizes it comes in).
 [[nodiscard]] std::vector<std::string_view> IconNames();
 
 namespace detail {

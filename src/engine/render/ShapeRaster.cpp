@@ -1,6 +1,7 @@
 #include "engine/render/ShapeRaster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -86,28 +87,63 @@ SurfacePtr MakeShadow(int radius, int blur, int& corner) {
     return s;
 }
 
+namespace {
+
+// The source pixels one destination pixel covers along an axis, with the share of each.
+struct Cover {
+    int first = 0;
+    std::size_t weights = 0; // index of the first share in the axis's list
+    int count = 0;
+};
+
+// The covers of every destination pixel along an axis of `from` source pixels shrunk to `to`; the
+// shares go into `shares`, in order.
+std::vector<Cover> Covers(int from, int to, std::vector<float>& shares) {
+    const float f = static_cast<float>(from) / static_cast<float>(to);
+    std::vector<Cover> covers(static_cast<std::size_t>(to));
+    for (int i = 0; i < to; ++i) {
+        const float s0 = static_cast<float>(i) * f, s1 = s0 + f;
+        Cover& c = covers[static_cast<std::size_t>(i)];
+        c.first = static_cast<int>(s0);
+        c.weights = shares.size();
+        for (int k = c.first; k < std::min(from, static_cast<int>(std::ceil(s1))); ++k)
+            shares.push_back(std::min(s1, static_cast<float>(k + 1)) - std::max(s0, static_cast<float>(k)));
+        c.count = static_cast<int>(shares.size() - c.weights);
+    }
+    return covers;
+}
+
+} // namespace
+
 SurfacePtr ResizeArea(const SDL_Surface& src, int dw, int dh) {
     SurfacePtr dst(SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!dst) return nullptr;
-    const int sw = src.w, sh = src.h;
-    const float fx = static_cast<float>(sw) / static_cast<float>(dw);
-    const float fy = static_cast<float>(sh) / static_cast<float>(dh);
-    auto px = [&](int x, int y) {
-        return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src.pixels) + y * src.pitch)[x];
-    };
+    // The shares of each source row and column are worked out once, not for every pixel they touch.
+    std::vector<float> xShares, yShares;
+    static const std::array<float, 256> kAlpha = [] {
+        std::array<float, 256> a{};
+        for (int i = 0; i < 256; ++i)
+            a[static_cast<std::size_t>(i)] = static_cast<float>(i) / 255.f;
+        return a;
+    }();
+    const std::vector<Cover> cols = Covers(src.w, dw, xShares);
+    const std::vector<Cover> rows = Covers(src.h, dh, yShares);
     for (int y = 0; y < dh; ++y) {
-        const float sy0 = static_cast<float>(y) * fy, sy1 = sy0 + fy;
+        const Cover& row = rows[static_cast<std::size_t>(y)];
         auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst->pixels) + y * dst->pitch);
         for (int x = 0; x < dw; ++x) {
-            const float sx0 = static_cast<float>(x) * fx, sx1 = sx0 + fx;
+            const Cover& col = cols[static_cast<std::size_t>(x)];
             float acc[4] = {0, 0, 0, 0}, wsum = 0;
-            for (int yy = static_cast<int>(sy0); yy < std::min(sh, static_cast<int>(std::ceil(sy1))); ++yy) {
-                const float wy = std::min(sy1, static_cast<float>(yy + 1)) - std::max(sy0, static_cast<float>(yy));
-                for (int xx = static_cast<int>(sx0); xx < std::min(sw, static_cast<int>(std::ceil(sx1))); ++xx) {
-                    const float w =
-                        wy * (std::min(sx1, static_cast<float>(xx + 1)) - std::max(sx0, static_cast<float>(xx)));
-                    const std::uint32_t p = px(xx, yy);
-                    const float al = static_cast<float>(p >> 24) / 255.f;
+            for (int j = 0; j < row.count; ++j) {
+                const float wy = yShares[row.weights + static_cast<std::size_t>(j)];
+                const auto* line = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src.pixels) +
+                                                                          (row.first + j) * src.pitch) +
+                                   col.first;
+                const float* wx = &xShares[col.weights];
+                for (int k = 0; k < col.count; ++k) {
+                    const float w = wy * wx[k];
+                    const std::uint32_t p = line[k];
+                    const float al = kAlpha[p >> 24];
                     acc[0] += w * al;
                     acc[1] += w * al * static_cast<float>((p >> 16) & 0xFF);
                     acc[2] += w * al * static_cast<float>((p >> 8) & 0xFF);

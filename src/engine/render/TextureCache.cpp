@@ -120,18 +120,21 @@ const ShapeEntry* TextureCache::Shadow(int radius, int blur, SDL_Color tint) {
 }
 
 SDL_Texture* TextureCache::Icon(const void* who, const std::string& name, int tw, int th) {
-    auto src = iconSources_.find(name);
+    // The smallest rasterisation that is not scaled up: a phone's carousel decodes and keeps a
+    // picture near its drawn size, not the one made for a 4K window.
+    const auto bytes = IconPng(name, std::max(tw, th));
+    if (bytes.empty()) {
+        if (missingIcons_.insert(name).second) warn_("no icon \"" + name + "\"");
+        return nullptr;
+    }
+    auto src = iconSources_.find(bytes.data());
     if (src == iconSources_.end()) {
         SurfacePtr decoded;
-        const auto bytes = IconPng(name);
-        if (bytes.empty()) {
-            warn_("no icon \"" + name + "\"");
-        } else if (SurfacePtr raw{IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1)}) {
+        if (SurfacePtr raw{IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1)})
             decoded.reset(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        } else {
+        else
             warn_("icon \"" + name + "\" does not decode (IMG_Load_RW): " + IMG_GetError());
-        }
-        src = iconSources_.emplace(name, std::move(decoded)).first;
+        src = iconSources_.emplace(bytes.data(), std::move(decoded)).first;
     }
     if (!src->second) return nullptr;
     IconEntry& e = icons_[who];

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/platform/Font.h"
 #include "engine/render/RenderLog.h"
@@ -121,7 +122,9 @@ private:
 
     std::unordered_map<TextKey, TextEntry, TextKeyHash, TextKeyEqual> texts_;
     std::unordered_map<const void*, IconEntry> icons_;
-    std::unordered_map<std::string, SurfacePtr> iconSources_; // decoded PNGs, null when missing
+    // Decoded PNGs by their embedded bytes (one per size of a picture), null when one does not decode.
+    std::unordered_map<const unsigned char*, SurfacePtr> iconSources_;
+    std::unordered_set<std::string> missingIcons_; // names asked for that are not embedded (told once)
     std::unordered_map<std::uint64_t, ShapeEntry> shapes_;
 };
 
