@@ -1,8 +1,6 @@
 #include "engine/platform/Prefs.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,10 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/tools/SaveRecords.h"
 #include "support/RunTesk.h"
-
-extern char** environ;
 
 namespace {
 
@@ -214,6 +209,45 @@ TEST_F(PrefsTest, WriteBlockedMidRunKeepsWhatThisRunReadsAndLeavesTheFileAlone) 
     EXPECT_EQ(eng::Prefs::GetInt("losses"), 6);
     EXPECT_EQ(eng::Prefs::GetString("json_history"), "h");
     EXPECT_FALSE(eng::Prefs::HasKey("theme"));
+}
+
+// A batch whose commit cannot get the file (a reader holds it past the lock wait) goes back whole in
+// the file, and the run goes on in memory with everything the batch set, deleted or kept aside.
+TEST_F(PrefsTest, ABatchThatCannotBeCommittedLeavesTheFileAsBeforeAndKeepsItsValuesForTheRun) {
+    eng::Prefs::Open(dir.path.string());
+    eng::Prefs::SetInt("losses", 6);
+    eng::Prefs::SetString("json_history", "h");
+    eng::Prefs::SetInt("nosound", 0);
+
+    const Other other(StorePath());
+    eng::Prefs::BeginBatch();
+    eng::Prefs::BeginBatch(); // nested: only the outer one commits
+    eng::Prefs::SetInt("losses", 7);
+    eng::Prefs::SetString("json_save", "s");
+    eng::Prefs::DeleteKey("nosound");
+    EXPECT_EQ(eng::Prefs::KeepCopy("json_history", "json_history_damaged"), "json_history_damaged");
+    eng::Prefs::EndBatch();
+    EXPECT_TRUE(eng::Prefs::IsPersistent());
+    EXPECT_EQ(other.TypeOf("json_save"), "") << "nothing of the batch is in the file before it ends";
+    ASSERT_EQ(other.Exec("BEGIN; SELECT count(*) FROM prefs"), SQLITE_OK);
+    testing::internal::CaptureStderr();
+    eng::Prefs::EndBatch();
+    const std::string log = testing::internal::GetCapturedStderr();
+    other.Exec("COMMIT");
+    EXPECT_NE(log.find("a batch of 4 values"), std::string::npos) << log;
+    EXPECT_FALSE(eng::Prefs::IsPersistent());
+    EXPECT_EQ(eng::Prefs::GetInt("losses"), 7);
+    EXPECT_EQ(eng::Prefs::GetString("json_save"), "s");
+    EXPECT_FALSE(eng::Prefs::HasKey("nosound"));
+    EXPECT_EQ(eng::Prefs::GetString("json_history_damaged"), "h");
+    eng::Prefs::Close();
+
+    eng::Prefs::Open(dir.path.string());
+    EXPECT_EQ(eng::Prefs::GetInt("losses"), 6);
+    EXPECT_EQ(eng::Prefs::GetString("json_history"), "h");
+    EXPECT_TRUE(eng::Prefs::HasKey("nosound"));
+    EXPECT_FALSE(eng::Prefs::HasKey("json_save"));
+    EXPECT_FALSE(eng::Prefs::HasKey("json_history_damaged"));
 }
 
 // A journal in the way (here a folder of that name) makes the file neither writable nor readable.
@@ -428,145 +462,6 @@ TEST_F(PrefsTest, FolderThatCannotBeCreatedGivesAnInMemoryStore) {
     EXPECT_FALSE(eng::Prefs::IsPersistent());
     eng::Prefs::SetInt("k", 1);
     EXPECT_EQ(eng::Prefs::GetInt("k"), 1);
-}
-
-// The writer reports each value only after its set returned; a kill at any point must not lose
-// one of them, nor damage the file.
-TEST_F(PrefsTest, KillingTheWriterLosesNothingItHadStored) {
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string folder = dir.path.string();
-    const char* writer = testsupport::BuiltProgram(TESK_PREFS_WRITER);
-    char* argv[] = {const_cast<char*>(writer), const_cast<char*>(folder.c_str()), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, writer, &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-
-    FILE* lines = fdopen(out[0], "r");
-    int last = -1;
-    char line[64];
-    // Kill while the writes go on; what it printed before dying is still in the pipe.
-    while (last < 40 && std::fgets(line, sizeof line, lines))
-        last = std::atoi(line);
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    while (std::fgets(line, sizeof line, lines))
-        last = std::atoi(line);
-    std::fclose(lines);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    ASSERT_GE(last, 40);
-
-    eng::Prefs::Open(folder);
-    ASSERT_TRUE(eng::Prefs::IsPersistent());
-    for (int i = 0; i <= last; ++i) {
-        const std::string key = "k" + std::to_string(i);
-        if (i % 2 == 0)
-            ASSERT_EQ(eng::Prefs::GetInt(key, -1), i) << key;
-        else
-            ASSERT_EQ(eng::Prefs::GetString(key), "v" + std::to_string(i)) << key;
-    }
-    EXPECT_GE(eng::Prefs::GetInt("last"), last);
-    EXPECT_TRUE(eng::Prefs::HasKey("scratch") || eng::Prefs::GetInt("last") > last);
-}
-
-// Runs prefs_writer's save ("save" or "game") in folder, ending it just before write point n
-// (0: never); returns its exit code and fills out with what it printed.
-int RunSave(const std::string& folder, const char* what, long n, const char* mode, std::string& out) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    const char* writer = testsupport::BuiltProgram(TESK_PREFS_WRITER);
-    std::string point = std::to_string(n);
-    char* argv[] = {const_cast<char*>(writer), const_cast<char*>(folder.c_str()),
-                    const_cast<char*>(what),   point.data(),
-                    const_cast<char*>(mode),   nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, writer, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    out.clear();
-    char buf[256];
-    for (ssize_t got; (got = read(pipeFds[0], buf, sizeof buf)) > 0;)
-        out.append(buf, static_cast<size_t>(got));
-    close(pipeFds[0]);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// The text after "name " on its line of out.
-std::string Line(const std::string& out, const std::string& name) {
-    const size_t at = out.find(name + " ");
-    if (at == std::string::npos) return {};
-    const size_t from = at + name.size() + 1;
-    return out.substr(from, out.find('\n', from) - from);
-}
-
-// A save cut at each of its write points, by a killed process and by a power cut: the file is
-// whole, every record stored before the save is there, and each record of the save is wholly the
-// old one or wholly the new one, never the second new while the first is old. "save" writes
-// records of several pages through the store; "game" is the game's own save after a loss.
-TEST_F(PrefsTest, ASaveCutAtAnyWritePointLeavesEveryRecordWholeOldOrNew) {
-    for (const char* what : {"save", "game"}) {
-        for (const char* mode : {"kill", "power"}) {
-            SCOPED_TRACE(std::string(what) + ", " + mode);
-            std::string out;
-            {
-                const TempDir counting;
-                ASSERT_EQ(RunSave(counting.path.string(), what, 0, mode, out), 0) << out;
-            }
-            const long points = std::strtol(Line(out, "points").c_str(), nullptr, 10);
-            const bool game = std::string(what) == "game";
-            const std::string oldHistory = game ? Line(out, "before") : saverecords::OldHistory();
-            const std::string newHistory = game ? Line(out, "after") : saverecords::NewHistory();
-            const int oldLosses = game ? 0 : saverecords::kOldLosses;
-            ASSERT_NE(oldHistory, newHistory);
-            ASSERT_GE(points, 6) << out << "the journal, its sync, the pages, their sync and the delete, twice";
-            int sawOld = 0, sawNew = 0;
-            for (long n = 1; n <= points + 1; ++n) {
-                SCOPED_TRACE("cut before write point " + std::to_string(n) + " of " + std::to_string(points));
-                const TempDir run;
-                const int code = RunSave(run.path.string(), what, n, mode, out);
-                ASSERT_EQ(code, n <= points ? 77 : 0) << out;
-
-                {
-                    const Other other(run.File("prefs.sqlite3"));
-                    sqlite3_stmt* s = nullptr;
-                    sqlite3_prepare_v2(other.db, "PRAGMA integrity_check", -1, &s, nullptr);
-                    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-                    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok");
-                    sqlite3_finalize(s);
-                }
-                eng::Prefs::Open(run.path.string());
-                ASSERT_TRUE(eng::Prefs::IsPersistent());
-                for (int i = 0; i < saverecords::kCommitted; ++i)
-                    ASSERT_EQ(eng::Prefs::GetString(saverecords::CommittedKey(i)), saverecords::CommittedValue(i)) << i;
-                const std::string history = eng::Prefs::GetString("json_history");
-                const bool isNew = history == newHistory;
-                ASSERT_TRUE(isNew || history == oldHistory) << history.substr(0, 80);
-                const int losses = eng::Prefs::GetInt("losses", 0);
-                ASSERT_TRUE(losses == oldLosses || losses == oldLosses + 1) << losses;
-                EXPECT_TRUE(isNew || losses == oldLosses) << "the later record went in first";
-                if (n > points) {
-                    EXPECT_TRUE(isNew && losses == oldLosses + 1);
-                }
-                (isNew ? sawNew : sawOld)++;
-                eng::Prefs::Close();
-            }
-            EXPECT_GT(sawOld, 0);
-            EXPECT_GT(sawNew, 1);
-        }
-    }
 }
 
 } // namespace

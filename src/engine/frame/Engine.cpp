@@ -114,7 +114,10 @@ bool Engine::Init() {
         if (folder.empty()) Log::Warn("no home folder: nothing will be kept after this run");
     }
     Platform::SetDataFolder(folder);
-    Prefs::Open(folder);
+    // What the first scene stores while it is built (a new store's creation, the session count, a
+    // first start's marks) is committed in one go once the first frame is drawn: one durable
+    // commit in place of one per value, and none before the player sees the game.
+    Prefs::Open(folder, true);
 
     if (config_.seed) Random::Seed(*config_.seed);
     loop_->clock.Start();
@@ -188,6 +191,7 @@ bool Engine::Frame() {
         // The start-up benchmark times the first frame by this line (TESK_LOG=debug).
         if (++framesDrawn_ == 1) Log::Debug("first frame drawn");
     }
+    if (frame_ == 1) Prefs::EndBatch();
     // 7. Routines waiting for the end of the frame.
     world.RunRoutines(WaitKind::EndOfFrame);
     // 8. Deferred destroys, then a requested scene load.

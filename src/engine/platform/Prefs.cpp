@@ -7,10 +7,13 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/FolderLock.h"
@@ -125,8 +128,9 @@ public:
 
     // A fresh connection to the file, checked for writing before any value is trusted to it.
     // Returns the SQLite code of the first failure (SQLITE_OK when usable) and fills message; a
-    // database that is not ours sets foreign and is left as it was.
-    int OpenFile(const std::string& filePath, std::string& message, bool& foreign) {
+    // database that is not ours sets foreign and is left as it was. With hold, the transaction that
+    // marks the file stays open as a batch.
+    int OpenFile(const std::string& filePath, std::string& message, bool& foreign, bool hold) {
         path = filePath;
         foreign = false;
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -155,8 +159,9 @@ public:
                                  "; PRAGMA user_version = " + std::to_string(StoreOwnership::kUserVersion);
         if ((rc = Exec(mark.c_str())) != SQLITE_OK) return Fail(rc, message);
         if ((rc = Exec(kCreateTable)) != SQLITE_OK) return Fail(rc, message);
-        if ((rc = Exec("COMMIT")) != SQLITE_OK) return Fail(rc, message);
+        if (!hold && (rc = Exec("COMMIT")) != SQLITE_OK) return Fail(rc, message);
         if ((rc = Prepare()) != SQLITE_OK) return Fail(rc, message);
+        batching = hold;
         return SQLITE_OK;
     }
 
@@ -211,6 +216,7 @@ public:
 
     std::string path; // empty: in memory
     sqlite3* db = nullptr;
+    bool batching = false; // a batch's transaction is open on the file
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
@@ -254,6 +260,10 @@ Keeping keeping = Keeping::Memory;
 std::string troubleFile;
 // Held from Open to Close: no second game process plays on the same folder.
 FolderLock folderLock;
+// Open batches, and every write of the outermost one so far, to be made again on the in-memory copy
+// when the batch cannot be committed.
+int batchDepth = 0;
+std::vector<std::function<void()>> batchWrites;
 
 // This run cannot keep its values in path: the screens tell the player.
 void NotKept(Keeping why, const std::string& path) {
@@ -292,19 +302,36 @@ Store& Current() {
 }
 
 // A write to the file failed in the middle of a run: go on with an in-memory copy so that what
-// this run reads back stays consistent, and never touch the file again this run.
-void FallBackAfterWrite(int rc, const std::string& key) {
+// this run reads back stays consistent, and never touch the file again this run. An open batch goes
+// back whole in the file; the copy takes its writes again.
+void FallBackAfterWrite(int rc, const std::string& what) {
     Store& store = *instance;
-    Log::Error("store: writing \"" + key + "\" to " + store.path + " failed: the file " + Describe(rc) + " (" +
+    Log::Error("store: writing " + what + " to " + store.path + " failed: the file " + Describe(rc) + " (" +
                sqlite3_errmsg(store.db) + "); this run continues on an in-memory copy and leaves the file as it was");
     NotKept(Keeping::NotKept, store.path);
+    if (!sqlite3_get_autocommit(store.db)) store.Exec("ROLLBACK");
+    store.batching = false;
     auto old = std::move(instance);
     if (UseMemory(old->db) != SQLITE_OK)
         Log::Error("store: the in-memory copy could not take the values read so far; it starts empty");
+    for (auto& write : std::exchange(batchWrites, {}))
+        write();
 }
 
-// Runs one write (set or delete) as its own transaction; statement picks the store's statement
-// and bindValue binds anything after the key.
+// Commits the outermost batch, if one is open on the file.
+void CommitBatch() {
+    batchDepth = 0;
+    if (instance && instance->batching) {
+        instance->batching = false;
+        const int rc = instance->Exec("COMMIT");
+        if (rc != SQLITE_OK) FallBackAfterWrite(rc, "a batch of " + std::to_string(batchWrites.size()) + " values");
+    }
+    batchWrites.clear();
+}
+
+// Runs one write (set or delete) as its own transaction, or as part of the open batch; statement
+// picks the store's statement and bindValue (holding its own copy of the value) binds anything
+// after the key.
 template <typename Bind> void Write(sqlite3_stmt* Store::*statement, const std::string& key, Bind bindValue) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         Store& store = Current();
@@ -313,12 +340,16 @@ template <typename Bind> void Write(sqlite3_stmt* Store::*statement, const std::
         store.BindKey(s, key);
         bindValue(s);
         const int rc = store.Write(s);
-        if (rc == SQLITE_OK) return;
+        if (rc == SQLITE_OK) {
+            if (store.batching)
+                batchWrites.emplace_back([statement, key, bindValue] { Write(statement, key, bindValue); });
+            return;
+        }
         if (store.path.empty()) {
             Log::Error("store: cannot write \"" + key + "\" (" + sqlite3_errmsg(store.db) + ")");
             return;
         }
-        FallBackAfterWrite(rc, key);
+        FallBackAfterWrite(rc, "\"" + key + "\"");
     }
 }
 
@@ -399,8 +430,10 @@ void KeepUnreadable(const std::string& key, int type, const char* wanted) {
 
 } // namespace
 
-void Open(const std::string& dataDir) {
+void Open(const std::string& dataDir, bool batch) {
     Close();
+    // Counted for every kind of store, so the caller's EndBatch always matches.
+    batchDepth = batch ? 1 : 0;
     if (dataDir.empty() || dataDir == ":memory:" || dataDir == "-") {
         UseMemory(nullptr);
         return;
@@ -431,7 +464,7 @@ void Open(const std::string& dataDir) {
     auto store = std::make_unique<Store>();
     std::string message;
     bool foreign = false;
-    const int rc = store->OpenFile(filePath, message, foreign);
+    const int rc = store->OpenFile(filePath, message, foreign, batch);
     if (foreign) {
         store.reset();
         NotKept(Keeping::NotKept, filePath);
@@ -479,7 +512,21 @@ bool OpenCopy(const std::string& dataDir, std::string& error) {
     return copied == SQLITE_OK;
 }
 
+void BeginBatch() {
+    if (batchDepth++ > 0 || !instance || instance->path.empty()) return;
+    if (instance->Exec("BEGIN IMMEDIATE") == SQLITE_OK)
+        instance->batching = true;
+    else
+        Log::Warn("store: cannot start a batch (" + std::string(sqlite3_errmsg(instance->db)) +
+                  "); its values are committed one by one");
+}
+
+void EndBatch() {
+    if (batchDepth > 0 && --batchDepth == 0) CommitBatch();
+}
+
 void Close() {
+    CommitBatch();
     instance.reset();
     folderLock.Release();
     keeping = Keeping::Memory;
@@ -532,7 +579,7 @@ void SetInt(const std::string& key, int value) {
 }
 
 void SetString(const std::string& key, const std::string& value) {
-    Write(&Store::upsert, key, [&value](sqlite3_stmt* s) {
+    Write(&Store::upsert, key, [value](sqlite3_stmt* s) {
         sqlite3_bind_text64(s, 2, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
     });
 }
@@ -544,7 +591,7 @@ void DeleteKey(const std::string& key) {
 std::string KeepCopy(const std::string& key, const std::string& copyKey) {
     if (!Fetch(key)) return {};
     return KeepIn(copyKey, &key, nullptr, [&key](const std::string& slot) {
-        Write(&Store::copy, key, [&slot](sqlite3_stmt* s) {
+        Write(&Store::copy, key, [slot](sqlite3_stmt* s) {
             sqlite3_bind_text64(s, 2, slot.data(), slot.size(), SQLITE_STATIC, SQLITE_UTF8);
         });
     });

@@ -1,6 +1,7 @@
 #pragma once
 // The persistent key-value store: integers and texts under text keys, in prefs.sqlite3 in the
-// data folder. Every set and delete is its own durable transaction. The file carries our
+// data folder. Every set and delete is its own durable transaction, except inside a batch, whose
+// sets and deletes are committed together in one durable transaction when it ends. The file carries our
 // application id; a file that is not ours (another program's database, another table shape) or
 // that cannot be used (not a database, locked, read-only) is left untouched and the run goes on
 // with an in-memory store.
@@ -13,15 +14,26 @@ namespace eng::Prefs {
 // The store's file in the data folder; SQLite keeps its journal beside it under the same name.
 inline constexpr const char* kFileName = "prefs.sqlite3";
 
-// Opens (or creates) the store in dataDir; an empty dataDir means in memory.
-void Open(const std::string& dataDir);
+// Opens (or creates) the store in dataDir; an empty dataDir means in memory. With batch, the store
+// opens inside a batch (as BeginBatch), which then holds a new file's creation too.
+void Open(const std::string& dataDir, bool batch = false);
 // Reads the store of dataDir into an in-memory copy, leaving the file, its journal and the
 // folder untouched (for the commands that only read the records); the copy takes what is set
 // later. False, with the reason in error, when there is no store or it is not ours; the copy is
 // then empty.
 bool OpenCopy(const std::string& dataDir, std::string& error);
-// Closes the store (everything set is already on disk) and lets the data folder go.
+// Closes the store (everything set is on disk, an open batch committed first) and lets the data
+// folder go.
 void Close();
+
+// Starts a batch: the sets and deletes up to the matching EndBatch are one transaction, read back
+// at once by this run and committed durably by EndBatch. A kill before that loses the batch whole
+// and nothing committed before it. Batches nest (the outermost one commits); on an in-memory store
+// they change nothing.
+void BeginBatch();
+// Ends a batch, committing it when it is the outermost one. A commit that fails leaves the file as
+// it was before the batch and goes on in memory with every value of the batch, as a failed set does.
+void EndBatch();
 
 // How this run keeps its values.
 enum class Keeping {

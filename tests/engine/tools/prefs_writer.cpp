@@ -12,6 +12,13 @@
 //     (exit code 77); "power" also undoes every write not yet synced, as a power cut would. With
 //     N = 0 nothing ends the process and the number of write points of the save is printed.
 //
+//   prefs_writer DATA_DIR batch N kill|power
+//     the same save as "save", its two records written in one batch.
+//
+//   prefs_writer DATA_DIR first N kill|power
+//     a first start in an empty DATA_DIR as the game makes it: the store opened in a batch, the
+//     records loaded, the install date set, the batch ended; the cut counts from the opening on.
+//
 //   prefs_writer DATA_DIR game N kill|power
 //     the same for the game's own save: the records are loaded, a 4x4 game is saved, then an 8x8
 //     game that ends in a loss is saved (history record, then loss count) with the cut at point N.
@@ -45,14 +52,27 @@ int KeepWriting() {
     }
 }
 
-int Save(long crashAt) {
+int Save(long crashAt, bool batch) {
     for (int i = 0; i < saverecords::kCommitted; ++i)
         eng::Prefs::SetString(saverecords::CommittedKey(i), saverecords::CommittedValue(i));
     eng::Prefs::SetString("json_history", saverecords::OldHistory());
     eng::Prefs::SetInt("losses", saverecords::kOldLosses);
     crashvfs::Arm(crashAt);
+    if (batch) eng::Prefs::BeginBatch();
     eng::Prefs::SetString("json_history", saverecords::NewHistory());
     eng::Prefs::SetInt("losses", saverecords::kOldLosses + 1);
+    if (batch) eng::Prefs::EndBatch();
+    std::printf("points %ld\n", crashvfs::Points());
+    return 0;
+}
+
+int FirstStart(const char* folder, long crashAt) {
+    crashvfs::Arm(crashAt);
+    eng::Prefs::Open(folder, true);
+    if (!eng::Prefs::IsPersistent()) return 1;
+    SaveManager::Load();
+    SaveManager::SaveInstallDate("2026-12-26");
+    eng::Prefs::EndBatch();
     std::printf("points %ld\n", crashvfs::Points());
     return 0;
 }
@@ -83,12 +103,13 @@ int SaveGame(long crashAt) {
 
 int main(int argc, char** argv) {
     const std::string what = argc == 5 ? argv[2] : "";
-    const bool save = what == "save" || what == "game";
+    const bool save = what == "save" || what == "game" || what == "batch" || what == "first";
     if (argc != 2 && !save) {
-        std::fprintf(stderr, "usage: prefs_writer DATA_DIR [save|game N kill|power]\n");
+        std::fprintf(stderr, "usage: prefs_writer DATA_DIR [save|batch|first|game N kill|power]\n");
         return 2;
     }
     if (save) crashvfs::Install(std::string(argv[4]) == "power" ? crashvfs::Mode::Power : crashvfs::Mode::Kill);
+    if (what == "first") return FirstStart(argv[1], std::strtol(argv[3], nullptr, 10));
     eng::Prefs::Open(argv[1]);
     if (!eng::Prefs::IsPersistent()) {
         std::printf("not persistent\n");
@@ -96,5 +117,5 @@ int main(int argc, char** argv) {
     }
     if (!save) return KeepWriting();
     const long crashAt = std::strtol(argv[3], nullptr, 10);
-    return what == "save" ? Save(crashAt) : SaveGame(crashAt);
+    return what == "game" ? SaveGame(crashAt) : Save(crashAt, what == "batch");
 }
