@@ -151,7 +151,7 @@ void BoardScene::Build() {
     parts.menu->nm = BuildNoticeCard(parts.canvas);
     // Every screen exists now: the layout reads their phone positions and places them for the window.
     auto layout = std::make_shared<ScreenLayout>(parts.uiContainer, parts.boardContainer,
-                                                 start.manager->StartBody->FindChild("StartPieces"));
+                                                 start.manager->StartBody->FindChild("StartPieces"), parts.canvas);
     parts.game->arrange = [layout](eng::Vec2 canvas, float heightScale) {
         return layout->Arrange(canvas, heightScale);
     };

@@ -6,6 +6,7 @@
 #include "engine/widgets/Text.h"
 #include "scene/FitToWindow.h"
 #include "scene/SceneStyle.h"
+#include "scene/ScreenLayout.h"
 
 namespace {
 
@@ -43,7 +44,9 @@ eng::GameObject* BuildConsentDialog(eng::GameObject* parent) {
     // The panel and its shadow shrink together in a window too low for them.
     auto* frame = style::Place(eng::CreateObject("ConsentFrame", root), {0, 0},
                                {panelWidth + style::metric::shadowBlur, panelHeight + style::metric::shadowBlur});
-    frame->Add<FitToWindow>();
+    // In a landscape window the panel takes the scale of the game's cards there.
+    frame->Add<FitToWindow>().landscapeHeight =
+        ScreenLayout::cardHeight * panelHeight * 0.5f / ScreenLayout::tallestCard;
     auto* panel = style::Panel(frame, "ConsentPanel", {0, 0}, {panelWidth, panelHeight}, style::Hex(0xFFFFFF), radius);
     const float top = panelHeight * 0.5f;
 

@@ -11,6 +11,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "scene/SceneStyle.h"
+#include "scene/WideForm.h"
 #include "ui/LeaderboardManager.h"
 
 namespace {
@@ -43,6 +44,17 @@ constexpr float kPeriodY = 190.f;
 constexpr float kViewY = 122.f;
 constexpr eng::Vec2 kChipSize{140.f, 46.f};
 constexpr float kStatusY = 64.f;
+
+// Landscape: the choices and statistics on the left, the top ten on the right.
+constexpr eng::Vec2 kWideSize{940.f, 540.f};
+constexpr float kWideTitleY = 212.f;
+constexpr float kWideLeftX = -235.f;
+constexpr float kWideRightX = 235.f;
+constexpr float kWideTabsY = 130.f;
+// The statistics' and the online controls' holders, which move their rows with them.
+constexpr float kWidePanelsY = -138.f;
+constexpr float kWideHeaderY = 160.f;
+constexpr float kWideFirstRowY = 124.f;
 
 // A chip of a choice (a tab, a period): a rounded face that takes a press, with its word.
 eng::Text* Chip(eng::GameObject* parent, const std::string& name, const std::string& word, eng::Vec2 pos,
@@ -185,6 +197,22 @@ LeaderboardScreenParts BuildLeaderboardScreen(eng::GameObject* canvas, MenuManag
                                      style::color::title, {0, -22.f}, {kRowSize.x, 40.f});
     board.emptyHint = &style::Label(empty, "LeaderboardEmptyHint", eng::Tr("Your best games will be listed here."),
                                     eng::Font::InterRegular, 19.f, style::color::body, {0, -62.f}, {kRowSize.x, 30.f});
+
+    auto& wide = body->Add<WideForm>();
+    wide.SetSize(kWideSize, "LeaderboardCard");
+    wide.Put("LeaderboardTitle", {kWideLeftX, kWideTitleY});
+    wide.Put("LeaderboardSource", {kWideLeftX + 15.f, kWideTitleY});
+    wide.Put("LeaderboardClose", {kWideSize.x * 0.5f - 52.f, kWideTitleY});
+    for (int k = 0; k < 4; ++k)
+        wide.Put("LeaderboardType" + std::to_string(k),
+                 {kWideLeftX + (static_cast<float>(k) - 1.5f) * (kTabSize.x + 10.f), kWideTabsY});
+    wide.Put("LeaderboardStats", {kWideLeftX, kWidePanelsY});
+    wide.Put("LeaderboardOnline", {kWideLeftX, kWidePanelsY});
+    wide.Put("LeaderboardTopHeader", {kWideRightX, kWideHeaderY});
+    for (size_t k = 0; k < board.rows.size(); ++k)
+        wide.Put("LeaderboardRow" + std::to_string(k),
+                 {kWideRightX, kWideFirstRowY - static_cast<float>(k) * kRowStep});
+    wide.Put("LeaderboardEmpty", {kWideRightX, -20.f});
 
     board.mm = mm;
     board.LeaderboardContainer = container;

@@ -4,6 +4,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "scene/SceneStyle.h"
+#include "scene/WideForm.h"
 #include "ui/NoticeManager.h"
 
 namespace {
@@ -33,6 +34,13 @@ NoticeManager* BuildNoticeCard(eng::GameObject* canvas) {
     close.OnClick([m = &nm] { m->Close(); });
     close.SetFocusDefault(true);
     nm.button = body->FindChild("NoticeClose")->FindChild("NoticeCloseText")->Get<eng::Text>();
+    // Landscape: a little larger type and more room, as tall as the other small cards.
+    auto& wide = body->Add<WideForm>();
+    wide.SetSize({480.f, 440.f});
+    wide.Put("NoticeTitle", {0, 160.f}, {}, 1.1f);
+    wide.Put("NoticeText", {0, 64.f}, {}, 1.1f);
+    wide.Put("NoticeDetail", {0, -44.f}, {}, 1.1f);
+    wide.Put("NoticeClose", {0, -150.f}, {}, 1.2f);
     background->SetActive(false);
     body->SetActive(false);
     return &nm;

@@ -5,6 +5,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "scene/SceneStyle.h"
+#include "scene/WideForm.h"
 #include "ui/MenuManager.h"
 
 namespace {
@@ -27,6 +28,14 @@ QuitPopupParts BuildQuitPopup(eng::GameObject* canvas, MenuManager* mm) {
     style::WideButton(body, "QuitConfirm", "check", eng::Tr("Quit"), {95.f, -72.f}, 170.f).OnClick([mm] {
         mm->QuitGame();
     });
+
+    // Landscape: larger type and buttons, as tall as the other small cards.
+    auto& wide = body->Add<WideForm>();
+    wide.SetSize({480.f, 440.f});
+    wide.Put("QuitTitle", {0, 118.f}, {360.f, 56.f}, 1.25f);
+    wide.Put("QuitText", {0, 46.f}, {360.f, 34.f}, 1.2f);
+    wide.Put("QuitCancel", {-110.f, -96.f}, {}, 1.15f);
+    wide.Put("QuitConfirm", {110.f, -96.f}, {}, 1.15f);
 
     body->SetActive(false);
     return {background, body};

@@ -6,7 +6,9 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Text.h"
 #include "scene/BoardScene.h"
+#include "scene/FitToWindow.h"
 #include "scene/SceneStyle.h"
+#include "scene/WideForm.h"
 
 namespace {
 
@@ -19,6 +21,17 @@ constexpr float kPhoneWidth = BoardScene::traySize + style::metric::shadowBlur;
 constexpr float kSpareToEnds = 0.5f;
 // What goes between the carousel and the buttons of the start screen.
 constexpr float kSpareToMiddle = 0.15f;
+
+// A tablet's portrait window is too short for the phone layout at the scale its width allows: the
+// board screen closes up its gaps (header, controls, board and hint nearer one another) and takes
+// the board to this part of the width, when the phone layout would show it under kCompactBelow.
+constexpr float kTabletBoard = 0.85f;
+constexpr float kCompactBelow = 0.8f;
+// How far the pieces move in, and the half height (from the layout's centre) the closed-up screen takes.
+constexpr float kCompactHeaderDown = 18.f;
+constexpr float kCompactControlsDown = 8.f;
+constexpr float kCompactHintUp = 42.f;
+constexpr float kCompactHalfHeight = 390.f;
 
 // Wide board screen, in its own units: the tray, a gap, then the column.
 // At least the score panels' width; wider when the row of small controls needs it.
@@ -48,9 +61,12 @@ constexpr float kStartNewGameY = -78.f;
 constexpr float kStartButtonsY = -176.f;
 constexpr float kStartHeight = 480.f;
 
-// The tallest cards (settings and the leaderboard) with their shadow: the screens' scale lets them fit.
+// The tallest phone cards (settings and the leaderboard) with their shadow: the screens' scale
+// lets them fit.
 constexpr float kTallestCard = 810.f;
 constexpr float kCardHeight = 0.94f;
+// The widest landscape card (the leaderboard) with its shadow.
+constexpr float kWidestWideCard = 950.f;
 
 float Fit(float room, float size) {
     return room / size;
@@ -58,8 +74,14 @@ float Fit(float room, float size) {
 
 } // namespace
 
-ScreenLayout::ScreenLayout(eng::GameObject* ui, eng::GameObject* board, eng::GameObject* startPieces)
+ScreenLayout::ScreenLayout(eng::GameObject* ui, eng::GameObject* board, eng::GameObject* startPieces,
+                           eng::GameObject* canvas)
     : board_(board), startPieces_(startPieces) {
+    if (canvas) {
+        canvas->CollectInChildren<WideForm>(forms_);
+        // The consent panel is made later, and fits itself; the milestone card takes the cards' scale.
+        canvas->CollectInChildren<FitToWindow>(fitted_);
+    }
     if (board_) boardHome_ = board_->rect().anchoredPosition();
     if (ui) {
         title_ = Take(ui, "BoardTitle");
@@ -106,14 +128,35 @@ GameManager::Scales ScreenLayout::Arrange(eng::Vec2 canvas, float heightScale) {
                                  Fit(room, WideWidth() + style::metric::shadowBlur));
     // Near the square either layout fits the window: the one that shows the larger board wins.
     if (board <= phone) {
+        const float compact = std::min({Fit(room, kPhoneWidth), Fit(canvas.x * kTabletBoard, BoardScene::traySize),
+                                        Fit(canvas.y * 0.5f * (1.f - 2.f * sideMargin), kCompactHalfHeight)});
+        if (phone * BoardScene::traySize < kCompactBelow * canvas.x && compact > phone) {
+            PlaceCompact();
+            if (startPieces_) startPieces_->rect().SetLocalScale({1, 1, 1});
+            for (WideForm* f : forms_)
+                f->Apply(false);
+            for (FitToWindow* f : fitted_)
+                f->SetScale(0.f);
+            return {compact, phone};
+        }
         const float s = phone;
         const float spare = canvas.y / (2.f * s) - kPhoneHalfHeight;
         // Within a unit of the phone shape the layout stays exactly as built.
         PlacePortrait(spare > 1.f ? spare : 0.f);
+        for (WideForm* f : forms_)
+            f->Apply(false);
+        for (FitToWindow* f : fitted_)
+            f->SetScale(0.f);
         if (startPieces_) startPieces_->rect().SetLocalScale({1, 1, 1});
         return {s, s};
     }
-    const float screens = std::min(board, Fit(canvas.y * kCardHeight, kTallestCard));
+    const bool landscape = Landscape(canvas);
+    for (WideForm* f : forms_)
+        f->Apply(landscape);
+    const float screens = landscape ? std::min(Fit(canvas.y * cardHeight, tallestCard), Fit(room, kWidestWideCard))
+                                    : std::min(board, Fit(canvas.y * kCardHeight, kTallestCard));
+    for (FitToWindow* f : fitted_)
+        f->SetScale(landscape ? screens : 0.f);
     PlaceWide();
     // The start screen has no card to fit beside it: it may show larger than the cards.
     const float start = std::min(
@@ -147,6 +190,16 @@ void ScreenLayout::PlacePortrait(float extra) {
     for (const Piece* p : {&startPlay_, &startNewGame_})
         Put(*p, p->home - middle);
     Put(startButtons_, startButtons_.home - up);
+}
+
+void ScreenLayout::PlaceCompact() {
+    PlacePortrait(0.f);
+    for (const Piece* p : {&title_, &score_, &best_})
+        Put(*p, p->home - eng::Vec2{0, kCompactHeaderDown});
+    Put(newGame_, newGame_.home - eng::Vec2{0, kCompactControlsDown});
+    for (const Piece& p : icons_)
+        Put(p, p.home - eng::Vec2{0, kCompactControlsDown});
+    Put(hint_, hint_.home + eng::Vec2{0, kCompactHintUp});
 }
 
 float ScreenLayout::ColumnWidth() const {

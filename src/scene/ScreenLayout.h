@@ -3,13 +3,16 @@
 //
 // A portrait window keeps the phone layout. At 9:16 and near it the height formula's scale stands;
 // a taller window is fitted to its width with a margin and its extra height goes to the spacing
-// between header, board and controls, never to a bigger scale.
+// between header, board and controls, never to a bigger scale. A squat portrait window (a 3:4
+// tablet), where that layout would leave the board small, closes up the board screen's gaps and
+// shows the board across most of the width; its other screens keep the phone scale.
 //
 // A window wide enough that the wide layout shows the larger board gets it (every landscape
 // window, a square one, and one a little taller than wide): the board's tray at 88% of the
 // height with the title, the score panels and the board controls in a column beside it, and the
-// start screen's carousel beside its buttons. Pop-ups need nothing of their own: their cards sit
-// at the centre and their dims fill the whole canvas, which covers the window.
+// start screen's carousel beside its buttons. Pop-ups sit at the centre and their dims fill the
+// whole canvas, which covers the window. In a landscape window every card takes its landscape form
+// (WideForm), all of about one height, and one scale puts the tallest at about 80% of the height.
 //
 // The phone positions are read from the built objects the first time, so the screen builders stay
 // the one place they are written.
@@ -23,12 +26,16 @@
 namespace eng {
 class GameObject;
 }
+class FitToWindow;
+class WideForm;
 
 class ScreenLayout {
 public:
     // ui and board: the board screen's containers; startPieces: the holder of the start screen's
     // pieces, inside the body its manager scales (may be null).
-    ScreenLayout(eng::GameObject* ui, eng::GameObject* board, eng::GameObject* startPieces);
+    // canvas: the root canvas, whose cards with a landscape form (and the milestone card, which
+    // fits itself) the layout sets.
+    ScreenLayout(eng::GameObject* ui, eng::GameObject* board, eng::GameObject* startPieces, eng::GameObject* canvas);
 
     // Places every piece for a design canvas of this size and gives the scales to take;
     // heightScale is what the canvas height alone would give.
@@ -37,6 +44,12 @@ public:
     // Part of the width kept clear at each side, and what the content may take of the height.
     static constexpr float sideMargin = 0.02f;
     static constexpr float wideBoardHeight = 0.88f;
+    // A canvas wide enough for the cards' landscape forms.
+    [[nodiscard]] static bool Landscape(eng::Vec2 canvas) { return canvas.x >= 1.25f * canvas.y; }
+    // Landscape cards: a card this tall (in design units; the welcome, the tutorial, the settings
+    // and the leaderboard are 540, the consent panel 580) takes this part of the height.
+    static constexpr float tallestCard = 560.f;
+    static constexpr float cardHeight = 0.8f;
 
 private:
     // An object and its drop shadow (if any), with the position it has in the phone layout.
@@ -50,10 +63,14 @@ private:
 
     void PlacePortrait(float extra);
     void PlaceWide();
+    // The phone layout closed up, for a tablet's portrait window.
+    void PlaceCompact();
     // Width of the wide board screen's column, and of the board and column together.
     [[nodiscard]] float ColumnWidth() const;
     [[nodiscard]] float WideWidth() const;
 
+    std::vector<WideForm*> forms_;
+    std::vector<FitToWindow*> fitted_;
     eng::GameObject* board_ = nullptr;
     eng::GameObject* startPieces_ = nullptr;
     Piece title_, score_, best_, newGame_, hint_;

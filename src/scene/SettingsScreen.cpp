@@ -11,6 +11,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "scene/SceneStyle.h"
+#include "scene/WideForm.h"
 #include "static/ThemeManager.h"
 #include "ui/SettingsManager.h"
 
@@ -36,6 +37,16 @@ constexpr std::array<const char*, 14> kLanguageOrder{"en", "fr", "de", "es", "it
 constexpr float kChoiceTopY = 250.f;
 constexpr float kChoiceStep = 66.f;
 constexpr eng::Vec2 kChoiceSize{190.f, 56.f};
+
+// Landscape: the switches and the colours on the left, the list on the right, Continue under both.
+constexpr eng::Vec2 kWideSize{900.f, 540.f};
+constexpr float kWideTitleY = 212.f;
+constexpr float kWideLeftX = -220.f;
+constexpr float kWideRightX = 220.f;
+constexpr float kWideListY = 118.f;
+// The languages in three columns.
+constexpr float kWideChoiceTopY = 140.f;
+constexpr float kWideChoiceStepX = kChoiceSize.x + 20.f;
 
 // The swatch of a theme shows a tile from the middle of its range, where themes differ most.
 eng::Color SwatchColor(int theme) {
@@ -85,9 +96,14 @@ eng::GameObject* BuildLanguageCard(eng::GameObject* body, SettingsManager& setti
                  {-20.f, kTitleY}, {kCardSize.x - 120.f, 64.f});
     style::IconButton(card, "LanguageClose", "close", {kCardSize.x * 0.5f - 52.f, kTitleY}, style::color::button, 52.f)
         .OnClick([&settings] { settings.CloseLanguages(); });
+    auto& wide = card->Add<WideForm>();
+    wide.SetSize(kWideSize);
+    wide.Put("LanguageTitle", {-20.f, kWideTitleY});
+    wide.Put("LanguageClose", {kWideSize.x * 0.5f - 52.f, kWideTitleY});
     settings.languageFaces.emplace_back("",
                                         Choice(card, "LanguageSystem", eng::TrC("language", "System"), {0, kChoiceTopY},
                                                {2 * kChoiceSize.x + 20.f, kChoiceSize.y}, settings, ""));
+    wide.Put("LanguageSystem", {0, kWideChoiceTopY});
     const std::vector<std::string> known = eng::Catalog::Languages();
     int slot = 0;
     for (const char* code : kLanguageOrder) {
@@ -96,6 +112,8 @@ eng::GameObject* BuildLanguageCard(eng::GameObject* body, SettingsManager& setti
         const float y = kChoiceTopY - kChoiceStep * static_cast<float>(1 + slot / 2);
         settings.languageFaces.emplace_back(code, Choice(card, std::string("Language_") + code, LanguageName(code),
                                                          {x, y}, kChoiceSize, settings, code));
+        wide.Put(std::string("Language_") + code, {kWideChoiceStepX * static_cast<float>(slot % 3 - 1),
+                                                   kWideChoiceTopY - kChoiceStep * static_cast<float>(1 + slot / 3)});
         ++slot;
     }
     settings.languageChosen = style::color::buttonAccent;
@@ -165,6 +183,23 @@ SettingsScreenParts BuildSettingsScreen(eng::GameObject* canvas, MenuManager* mm
         style::WideButton(body, "SettingsContinue", "play", eng::Tr("Continue"), {0, kContinueY}, width);
     continueButton.OnClick([&settings] { settings.Continue(); });
     continueButton.SetFocusDefault(true);
+
+    auto& wide = body->Add<WideForm>();
+    wide.SetSize(kWideSize, "SettingsCard");
+    wide.Put("SettingsTitle", {0, kWideTitleY});
+    const char* const switches[] = {"ToggleSound", "ToggleMusic", "ContrastToggle", "ToggleOnline"};
+    for (int i = 0; i < 4; ++i)
+        wide.Put(switches[i], {kWideLeftX + (static_cast<float>(i) - 1.5f) * kSwitchStep, 96.f});
+    wide.Put("ThemeLabel", {kWideLeftX, -22.f}, {400.f, 30.f});
+    for (int i = 0; i < 5; ++i) {
+        const eng::Vec2 at{kWideLeftX + static_cast<float>(i - 2) * 80.f, -82.f};
+        wide.Put("Theme" + std::to_string(i), at);
+        wide.Put("ThemeMark" + std::to_string(i), at);
+    }
+    const char* const list[] = {"SettingsLanguage", "SettingsHowToPlay", "SettingsRateUs", "SettingsPrivacy"};
+    for (int i = 0; i < 4; ++i)
+        wide.Put(list[i], {kWideRightX, kWideListY - kListStep * static_cast<float>(i)});
+    wide.Put("SettingsContinue", {0, -192.f});
 
     settings.LanguageCard = BuildLanguageCard(body, settings);
     settings.gm = gm;

@@ -9,6 +9,7 @@
 #include "engine/widgets/Text.h"
 #include "scene/SceneStyle.h"
 #include "scene/TileArt.h"
+#include "scene/WideForm.h"
 #include "ui/TutoManager.h"
 
 namespace {
@@ -88,6 +89,21 @@ TutoScreenParts BuildTutoScreen(eng::GameObject* canvas, MenuManager* mm) {
                                    style::color::buttonAccent, 76.f);
     play.OnClick([&tuto] { tuto.Play(); });
     play.SetFocusDefault(true);
+
+    // Landscape: the words, the pager and Let's play on the left, the example board larger on the right.
+    auto& wide = body->Add<WideForm>();
+    wide.SetSize({880.f, 540.f});
+    wide.Put("TutoTitle", {-200.f, 212.f});
+    wide.Put("TutoClose", {388.f, 212.f});
+    wide.Put("UpperTextBody", {-210.f, 70.f});
+    constexpr float pagerY = -60.f;
+    wide.Put("TutoPrev", {-360.f, pagerY});
+    wide.Put("TutoNext", {-60.f, pagerY});
+    wide.Put("TutoPage", {-240.f, pagerY});
+    wide.Put("TutoPageSlash", {-210.f, pagerY});
+    wide.Put("TutoPageTotal", {-180.f, pagerY});
+    wide.Put("TutoPlayBody", {-210.f, -170.f});
+    wide.Put("TutoGridBody", {215.f, -20.f}, {}, 1.35f);
 
     tuto.mm = mm;
     tuto.TutoBody = body;

@@ -310,6 +310,10 @@ TEST_P(Shapes, EveryScreenFitsTheWindowWithNoControlOverAnother) {
     if (Shape().w > Shape().h) {
         EXPECT_GE(tray.h, 0.8 * Shape().h) << "the board is not tall";
     }
+    // A 3:4 tablet: the board across most of the width.
+    if (Shape().w * 4 == Shape().h * 3) {
+        EXPECT_GE(tray.w, 0.8 * Shape().w) << "the board is narrow on a tablet";
+    }
     CheckHint("board 8x8");
     Click("BoardSettings");
     Check("settings", "SettingsContainer");
@@ -397,9 +401,13 @@ TEST(ShapeSwitch, ResizingAcrossTheSquareSwitchesTheLayoutLiveAndLosesNothing) {
     // screen is where it was to the pixel.
     game.Click("BoardSettings");
     game.Run(0.6);
+    const Rect wideCard = engine.WindowRectOf(*eng::Find("SettingsBody"));
+    EXPECT_GT(wideCard.w, wideCard.h) << "the settings card has not its landscape form";
     engine.Resize(540, 960);
     game.Run(0.2);
     EXPECT_NEAR(game.Scale(eng::Find("SettingsBody")), 0.8995503f, 1e-4f);
+    const Rect phoneCard = engine.WindowRectOf(*eng::Find("SettingsBody"));
+    EXPECT_LT(phoneCard.w, phoneCard.h) << "the settings card kept its landscape form";
     game.Click("SettingsContinue");
     game.Run(0.6);
     EXPECT_EQ(boardScreen(), phone);
