@@ -191,6 +191,13 @@ void Renderer::Impl::DrawImage(const Sprite& sp, const void* who, const PixelMap
         return;
     }
     case SpriteKind::Icon: {
+        // Listing where an icon goes, or drawing one wholly outside the clip (a carousel's pictures
+        // beside the one shown), needs no pixels of it: it is decoded and scaled once some of it shows.
+        if (pm.axisAligned()) {
+            const SDL_Rect r = SnapRect(pm, box), clip = Clip();
+            SDL_Rect seen{};
+            if (r.w <= 0 || r.h <= 0 || dirty.Listing(r) || !SDL_IntersectRect(&r, &clip, &seen)) return;
+        }
         const int tw = std::clamp(static_cast<int>(std::lround(wPx)), 1, kMaxShapePixels);
         const int th = std::clamp(static_cast<int>(std::lround(hPx)), 1, kMaxShapePixels);
         if (SDL_Texture* tex = cache.Icon(who, sp.icon, tw, th)) Copy(tex, {0, 0, tw, th}, tw, th, pm, box, c);
