@@ -50,6 +50,13 @@ if(NOT TESK_RSVG_CONVERT)
   message(FATAL_ERROR "rsvg-convert not found; install the Debian package librsvg2-bin")
 endif()
 
+if(EMSCRIPTEN)
+  find_program(TESK_ZOPFLIPNG zopflipng NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT TESK_ZOPFLIPNG)
+    message(FATAL_ERROR "zopflipng not found; install the Debian package zopfli")
+  endif()
+endif()
+
 set(_tesk_gen "${CMAKE_BINARY_DIR}/generated/engine")
 set(_tesk_icon_dir "${CMAKE_BINARY_DIR}/generated/icons")
 file(MAKE_DIRECTORY "${_tesk_gen}" "${_tesk_icon_dir}")
@@ -67,9 +74,15 @@ foreach(_svg IN LISTS _tesk_svgs)
   if(_stem MATCHES "^board_")
     set(_size ${TESK_BOARD_PICTURE_SIZE})
   endif()
+  set(_squeeze "")
+  if(EMSCRIPTEN)
+    # The page carries the pictures over the network: packed tighter, the same pixels.
+    set(_squeeze COMMAND "${TESK_ZOPFLIPNG}" -y "${_png}" "${_png}")
+  endif()
   add_custom_command(
     OUTPUT "${_png}"
     COMMAND "${TESK_RSVG_CONVERT}" -w ${_size} -h ${_size} "${_svg}" -o "${_png}"
+    ${_squeeze}
     DEPENDS "${_svg}"
     COMMENT "Rasterising icon ${_stem}"
     VERBATIM)
@@ -92,9 +105,14 @@ foreach(_svg IN LISTS _tesk_svgs)
         math(EXPR _digits "${_digits} + 1")
       endwhile()
       set(_small "${_tesk_icon_dir}/${_stem}@${_padded}.png")
+      set(_squeeze_small "")
+      if(EMSCRIPTEN)
+        set(_squeeze_small COMMAND "${TESK_ZOPFLIPNG}" -y "${_small}" "${_small}")
+      endif()
       add_custom_command(
         OUTPUT "${_small}"
         COMMAND "${TESK_RSVG_CONVERT}" -w ${_step} -h ${_step} "${_svg}" -o "${_small}"
+        ${_squeeze_small}
         DEPENDS "${_svg}"
         COMMENT "Rasterising icon ${_stem} at ${_step}"
         VERBATIM)

@@ -2,8 +2,8 @@
 # CMAKE_FIND_ROOT_PATH), as the same target names the desktop build links.
 
 # Everything in a threaded program is built threaded, with exceptions (nlohmann json's are caught).
-add_compile_options(-pthread -fexceptions)
-add_link_options(-pthread -fexceptions)
+add_compile_options(-pthread -fwasm-exceptions)
+add_link_options(-pthread -fwasm-exceptions)
 # The sysroot keeps SDL 1.2 headers on its default path: SDL2's folder goes first.
 include_directories(BEFORE SYSTEM "${CMAKE_FIND_ROOT_PATH}/include/SDL2")
 # Coroutines come from <experimental/coroutine> under their C++20 names (web/compat).

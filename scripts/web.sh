@@ -25,7 +25,7 @@ while [ $# -gt 0 ]; do
 done
 
 packages=(emscripten binaryen chromium cmake ninja-build tcl8.6 nlohmann-json3-dev librsvg2-bin python3 dpkg-dev
-  python3-fonttools fonts-inter fonts-liberation2 fonts-dejavu-core gettext)
+  python3-fonttools zopfli fonts-inter fonts-liberation2 fonts-dejavu-core gettext)
 # npm (for the browser test's tooling) may come with a node that is not Debian's: any npm will do.
 command -v npm >/dev/null || packages+=(npm)
 "$root/scripts/deps.sh" "${packages[@]}"

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/QuitSignals.h"
 #include "engine/frame/Script.h"
+#include "engine/platform/FrameHost.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
@@ -84,7 +86,9 @@ int main(int argc, char** argv) {
                          "tesk: TESK_SERVER is not a leaderboard address (http://HOST:PORT); playing offline\n");
     }
 
-    eng::Engine engine(cl->config);
+    // In the browser the page's frames go on after main returns: there the engine is never ended.
+    auto owned = std::make_unique<eng::Engine>(cl->config);
+    eng::Engine& engine = *owned;
     RegisterScenes(engine);
     if (!engine.Init()) return 1;
     // Without a window nobody would see the notice: a folder another game process plays on is refused.
@@ -108,6 +112,11 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         });
         return drained(player.Run());
+    }
+    if (eng::FrameHost::Paces()) {
+        const int code = engine.Run();
+        (void)owned.release();
+        return code;
     }
     return drained(engine.Run());
 }

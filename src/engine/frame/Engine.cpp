@@ -126,11 +126,12 @@ bool Engine::Init() {
 
 int Engine::Run() {
     LoadFirstScene();
-    // In the browser the page's animation frames run the frames (this call does not come back).
-    // The driver is the loop's own: the host keeps it past this call's frame on the stack.
+    // In the browser the page's animation frames run the frames, after this call: the engine then
+    // outlives its caller (see main). The driver is the loop's own.
     if (FrameHost::Paces()) {
         loop_->hostDriver = std::make_unique<EngineFrameDriver>(*this);
         FrameHost::Run(*loop_->hostDriver);
+        return 0;
     }
     while (Frame()) {
     }

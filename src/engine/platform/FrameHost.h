@@ -41,8 +41,8 @@ namespace FrameHost {
 // True when the host calls each frame at its own pace: a frame then measures its time and never
 // sleeps, and Run below takes over the frames.
 [[nodiscard]] bool Paces();
-// Hands the frames to the host, which runs them for as long as the page lives; does not return
-// where Paces() holds, and does nothing elsewhere.
+// Hands the frames to the host, which runs them for as long as the page lives, and returns (the
+// driver must outlive the call); does nothing where Paces() does not hold.
 void Run(FrameDriver& driver);
 
 } // namespace FrameHost

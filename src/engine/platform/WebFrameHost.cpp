@@ -109,9 +109,9 @@ void Run(FrameDriver& driver) {
     host.driver = &driver;
     ShareSheet::Install(std::make_unique<WebShareSheet>());
     SDL_AddEventWatch(WakeOnEvent, nullptr);
-    // The browser's own frames: simulate_infinite_loop keeps the caller's stack, and the engine on
-    // it, alive.
-    emscripten_set_main_loop_arg(Tick, nullptr, 0, 1);
+    // The browser's own frames, after this call returns. Not simulate_infinite_loop: the stack it
+    // unwinds runs its destructors under WebAssembly's exceptions, which would end the engine.
+    emscripten_set_main_loop_arg(Tick, nullptr, 0, 0);
 }
 
 } // namespace eng::FrameHost
