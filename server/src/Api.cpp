@@ -1,7 +1,9 @@
 #include "Api.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <sched.h>
 
 #include <httplib.h>
 
@@ -27,6 +29,27 @@ void TooMany(httplib::Response& res, std::int64_t seconds) {
     res.set_header("Retry-After", std::to_string(seconds));
     Reply(res, 429, {{"error", "too many requests; try again later"}, {"retry", seconds}});
 }
+
+// Two turns for each CPU this process may run on (one replays while the other waits on the database).
+std::ptrdiff_t Verifiers(int asked) {
+    if (asked > 0) return asked;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 4;
+    return std::clamp(2 * cpus, 2, 1024);
+}
+
+// One turn of a semaphore, given back however the holder leaves.
+class Turn {
+public:
+    explicit Turn(std::counting_semaphore<1024>& s) : s_(s) { s_.acquire(); }
+    ~Turn() { s_.release(); }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+private:
+    std::counting_semaphore<1024>& s_;
+};
 
 std::string IsoTime(std::int64_t micros) {
     const std::int64_t s = micros / 1000000;
@@ -119,7 +142,8 @@ std::int64_t Api::Now() const {
 
 Api::Api(Store& store, const TicketSigner& signer, const ServerOptions& options)
     : store_(store), signer_(signer), options_(options), byAddress_(options.addressRate, options.addressRate * 2),
-      byPlayer_(options.playerRate, options.playerRate * 2), signups_(options.signupRate, 10) {}
+      byPlayer_(options.playerRate, options.playerRate * 2), signups_(options.signupRate, 10),
+      verifying_(Verifiers(options.verifiers)) {}
 
 void Api::Mount(httplib::Server& s) {
     s.set_payload_max_length(maxBody);
@@ -280,6 +304,7 @@ void Api::NewTickets(const httplib::Request& req, httplib::Response& res) {
 void Api::SubmitGame(const httplib::Request& req, httplib::Response& res) {
     const auto player = SignedIn(req, res);
     if (!player) return;
+    const Turn turn(verifying_);
     const auto body = Body(req, res);
     if (!body) return;
     const auto ticketJson = body->find("ticket");
@@ -342,8 +367,11 @@ void Api::SubmitGame(const httplib::Request& req, httplib::Response& res) {
         {g.type, g.assisted, Periods::Day, Periods::Start(Periods::Day, endSeconds)},
         {g.type, g.assisted, Periods::Week, Periods::Start(Periods::Week, endSeconds)},
         {g.type, g.assisted, Periods::All, 0}};
-    switch (store_.SubmitGame(g, boards)) {
-    case Store::Stored::New: return answer(201, g);
+    const auto stored = store_.SubmitGame(g, boards);
+    switch (stored.stored) {
+    case Store::Stored::New:
+        return Reply(res, 201,
+                     {{"game", g.id}, {"rank", stored.rank}, {"assisted", g.assisted}, {"flags", Flags(g.flags)}});
     case Store::Stored::Repeat: return answer(200, g);
     case Store::Stored::TicketTaken: return Fail(res, 409, "the ticket was used for another game");
     }
@@ -471,12 +499,12 @@ void Api::Around(const httplib::Request& req, httplib::Response& res) {
     const auto n = req.has_param("n") ? SmallNumber(req.get_param_value("n"), 0, 50) : 5;
     if (!n) return Fail(res, 400, "\"n\" is 0 to 50");
     const std::string player = req.matches[2];
-    if (!IsId(player, 'p', 24) || !store_.PlayerById(player)) return Fail(res, 404, "no such player");
-    const auto entries = store_.Around(*board, player, static_cast<int>(*n));
+    const auto entries = IsId(player, 'p', 24) ? store_.Around(*board, player, static_cast<int>(*n)) : std::nullopt;
+    if (!entries) return Fail(res, 404, "no such player");
     json out = PeriodJson(*board);
     out["entries"] = json::array();
     json rank = nullptr;
-    for (const auto& e : entries) {
+    for (const auto& e : *entries) {
         if (e.player == player) rank = e.rank;
         out["entries"].push_back(EntryJson(e));
     }

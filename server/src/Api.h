@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <semaphore>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -60,4 +61,7 @@ private:
     RateLimiter byAddress_;
     RateLimiter byPlayer_;
     RateLimiter signups_;
+    // Turns for checking and storing a game. Replays are most of the server's work: with no more of them
+    // running than the CPUs can take, a board read never queues behind dozens of them.
+    std::counting_semaphore<1024> verifying_;
 };

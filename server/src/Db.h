@@ -20,6 +20,20 @@ class Db {
 public:
     using Value = std::variant<std::int64_t, std::string>;
     using Row = std::vector<std::optional<std::string>>;
+    // One step of a batch: a prepared statement by name with its values, or the start or end of a transaction.
+    struct Call {
+        enum class Kind { Statement, Begin, Commit };
+        Kind kind = Kind::Statement;
+        std::string name;
+        std::vector<Value> params;
+        static Call BeginTransaction() { return {Kind::Begin, {}, {}}; }
+        static Call CommitTransaction() { return {Kind::Commit, {}, {}}; }
+    };
+    // What one statement of a batch gave: its rows and the number of rows it changed.
+    struct Result {
+        std::vector<Row> rows;
+        std::int64_t changed = 0;
+    };
 
     virtual ~Db() = default;
     // Runs statements that take no values (the schema); throws DbError.
@@ -28,6 +42,9 @@ public:
     virtual void Prepare(const std::string& name, const std::string& sql) = 0;
     // Runs a prepared statement and returns its rows as text (NULL as nullopt); throws DbError.
     virtual std::vector<Row> Run(const std::string& name, const std::vector<Value>& params) = 0;
+    // Runs the calls in order, in one exchange with the database where it can (one round trip instead of one a
+    // statement); one result a call. Throws DbError at the first that fails, and the later ones do not run.
+    virtual std::vector<Result> RunAll(const std::vector<Call>& calls);
     // Rows the last Run changed.
     [[nodiscard]] virtual std::int64_t Changed() const = 0;
     // Starts a transaction that will write.

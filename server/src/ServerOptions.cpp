@@ -7,13 +7,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tesk-server [--port N] [--host ADDRESS] [--db URL] [--threads N]\n"
+    "usage: tesk-server [--port N] [--host ADDRESS] [--db URL] [--threads N] [--verifiers N]\n"
     "                   [--address-rate R] [--player-rate R] [--signup-rate R] [--ticket-days D] [--timeout S]\n"
     "\n"
     "  --port N          port to serve on (default 8080; 0 picks a free one)\n"
     "  --host ADDRESS    address to serve on (default 127.0.0.1)\n"
     "  --db URL          sqlite:PATH or postgresql://... (default sqlite: in $XDG_DATA_HOME/tesk-server/)\n"
     "  --threads N       request threads and database connections (default 8)\n"
+    "  --verifiers N     games replayed and stored at once; other requests never wait for them\n"
+    "                    (default 0: two for each CPU the server may run on)\n"
     "  --address-rate R  requests a second one address may make (default 50; 0 for no limit)\n"
     "  --player-rate R   signed-in requests a second one player may make (default 10; 0 for no limit)\n"
     "  --signup-rate R   new players a second one address may make (default 0.2; 0 for no limit)\n"
@@ -69,6 +71,8 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
             o.db = v;
         else if (a == "--threads")
             ok = Number(v, 1, 256, o.threads);
+        else if (a == "--verifiers")
+            ok = Number(v, 0, 256, o.verifiers);
         else if (a == "--address-rate")
             ok = Number(v, 0.0, 1e9, o.addressRate);
         else if (a == "--player-rate")

@@ -11,6 +11,7 @@ struct ServerOptions {
     int port = 8080;
     std::string db;               // sqlite:PATH or postgresql://...; empty for the default file in the data folder
     int threads = 8;              // request threads, and database connections
+    int verifiers = 0;            // games checked and stored at once (0: two for each CPU the server may use)
     double addressRate = 50;      // requests a second from one address (0: no limit)
     double playerRate = 10;       // authenticated requests a second from one player (0: no limit)
     double signupRate = 0.2;      // new players a second from one address (0: no limit)

@@ -25,17 +25,27 @@ CREATE TABLE IF NOT EXISTS best (
   score INTEGER NOT NULL, moves INTEGER NOT NULL, ended BIGINT NOT NULL, largest INTEGER NOT NULL,
   game TEXT NOT NULL, flags TEXT NOT NULL, PRIMARY KEY (board, period, start, player));
 CREATE INDEX IF NOT EXISTS best_order ON best (board, period, start, score DESC, moves, ended, game);
-CREATE TABLE IF NOT EXISTS best_tally (
-  board INTEGER NOT NULL, period INTEGER NOT NULL, start BIGINT NOT NULL, bucket INTEGER NOT NULL,
-  shard INTEGER NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (board, period, start, bucket, shard));
-INSERT INTO best_tally (board, period, start, bucket, shard, n)
-  SELECT board, period, start, score / 128, 0, COUNT(*) FROM best WHERE NOT EXISTS (SELECT 1 FROM best_tally)
-  GROUP BY board, period, start, score / 128;
+CREATE TABLE IF NOT EXISTS best_count (
+  board INTEGER NOT NULL, period INTEGER NOT NULL, start BIGINT NOT NULL, level INTEGER NOT NULL,
+  bucket INTEGER NOT NULL, shard INTEGER NOT NULL, n BIGINT NOT NULL,
+  PRIMARY KEY (board, period, start, level, bucket, shard));
+INSERT INTO best_count (board, period, start, level, bucket, shard, n)
+  SELECT board, period, start, 0, score / 16, 0, COUNT(*) FROM best
+  WHERE NOT EXISTS (SELECT 1 FROM best_count WHERE level = 0) GROUP BY board, period, start, score / 16;
+INSERT INTO best_count (board, period, start, level, bucket, shard, n)
+  SELECT board, period, start, 1, score / 1024, 0, COUNT(*) FROM best
+  WHERE NOT EXISTS (SELECT 1 FROM best_count WHERE level = 1) GROUP BY board, period, start, score / 1024;
 )";
 
-// Entries are counted by buckets of this many points, so a rank is the sum of the bucket counts above its own
-// plus a count inside one bucket: a few hundred rows read, however many players a board holds.
-constexpr std::int64_t kBucket = 128;
+// Entries are counted by score in buckets of two sizes: fine ones of 16 points and coarse ones of 1024. A rank
+// is the sum of the coarse counts above the entry's coarse bucket, the fine counts above it inside that one,
+// and a count of the rows inside its own fine bucket: a few hundred index entries read, however many players
+// a board holds. (An older server's one-size counts, best_tally, are no longer read.)
+constexpr std::int64_t kFine = 16;
+constexpr std::int64_t kCoarse = 1024;
+// Each bucket's count is kept in this many shards by player, so that games of players with like scores do
+// not all wait on one row; a rank sums the shards.
+constexpr std::int64_t kShards = 4;
 
 constexpr const char* kEntryColumns =
     "SELECT b.player, p.name, b.score, b.moves, b.ended, b.game, b.largest, b.flags FROM best b "
@@ -64,21 +74,23 @@ std::vector<Statement> Statements() {
                      "record, received FROM games WHERE id = $1"},
         // Taken first in a submission: the player's row lock keeps two of their games from racing on a best.
         {"player_lock", "UPDATE players SET created = created WHERE id = $1"},
-        {"best_get", "SELECT score, moves, ended FROM best WHERE board = $1 AND period = $2 AND start = $3 "
+        {"best_get", "SELECT score, moves, ended, game FROM best WHERE board = $1 AND period = $2 AND start = $3 "
                      "AND player = $4"},
         {"best_new", "INSERT INTO best (board, period, start, player, score, moves, ended, largest, game, flags) "
                      "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)"},
         {"best_set", "UPDATE best SET score = $5, moves = $6, ended = $7, largest = $8, game = $9, flags = $10 "
                      "WHERE board = $1 AND period = $2 AND start = $3 AND player = $4"},
-        // Each bucket's count is kept in shards by player, so games of players with like scores do not all
-        // wait on one row; a rank sums the shards.
-        {"count_add", "INSERT INTO best_tally (board, period, start, bucket, shard, n) VALUES ($1, $2, $3, $4, $5, $6) "
-                      "ON CONFLICT (board, period, start, bucket, shard) DO UPDATE SET n = best_tally.n + excluded.n"},
+        {"count_add",
+         "INSERT INTO best_count (board, period, start, level, bucket, shard, n) VALUES ($1, $2, $3, $4, $5, $6, $7) "
+         "ON CONFLICT (board, period, start, level, bucket, shard) DO UPDATE SET n = best_count.n + excluded.n"},
         {"entry_of", entries + "AND b.player = $4"},
-        // The buckets above, the higher scores in the entry's own bucket, then the equal score's better tail.
-        {"ahead", "SELECT COALESCE((SELECT SUM(n) FROM best_tally WHERE board = $1 AND period = $2 AND start = $3 "
-                  "AND bucket > $8), 0) + (SELECT COUNT(*) FROM best WHERE board = $1 AND period = $2 AND start = $3 "
-                  "AND score > CAST($4 AS BIGINT) AND score < CAST($9 AS BIGINT)) + (SELECT COUNT(*) FROM best "
+        // The coarse buckets above, the fine ones above inside the entry's coarse bucket, the higher scores in
+        // its own fine bucket, then the equal score's better tail.
+        {"ahead", "SELECT COALESCE((SELECT SUM(n) FROM best_count WHERE board = $1 AND period = $2 AND start = $3 "
+                  "AND level = 1 AND bucket > $8), 0) + COALESCE((SELECT SUM(n) FROM best_count WHERE board = $1 "
+                  "AND period = $2 AND start = $3 AND level = 0 AND bucket > $9 AND bucket < $10), 0) + "
+                  "(SELECT COUNT(*) FROM best WHERE board = $1 AND period = $2 AND start = $3 "
+                  "AND score > CAST($4 AS BIGINT) AND score < CAST($11 AS BIGINT)) + (SELECT COUNT(*) FROM best "
                   "WHERE board = $1 AND period = $2 AND start = $3 AND score = CAST($4 AS BIGINT) "
                   "AND (moves, ended, game) < ($5, $6, $7))"},
         {"after_same", entries + "AND b.score = CAST($4 AS BIGINT) AND (b.moves, b.ended, b.game) > ($5, $6, $7) "
@@ -132,10 +144,12 @@ private:
     Db* db_ = nullptr;
 };
 
-// A transaction that rolls back unless committed.
+// A transaction that rolls back unless committed; `begin` false when the caller's first batch begins it.
 class Transaction {
 public:
-    explicit Transaction(Db& db) : db_(db) { db_.Begin(); }
+    explicit Transaction(Db& db, bool begin = true) : db_(db) {
+        if (begin) db_.Begin();
+    }
     ~Transaction() {
         if (!done_) db_.Rollback();
     }
@@ -145,6 +159,8 @@ public:
         db_.Commit();
         done_ = true;
     }
+    // The caller's last batch committed it.
+    void Committed() { done_ = true; }
 
 private:
     Db& db_;
@@ -250,53 +266,78 @@ bool Store::SetName(const std::string& id, const std::string& name, const std::s
     });
 }
 
-Store::Stored Store::SubmitGame(const Game& g, const std::vector<Board>& boards) {
-    return With([&](Db& db) {
+Store::Submitted Store::SubmitGame(const Game& g, const std::vector<Board>& boards) {
+    return With([&](Db& db) -> Submitted {
         const auto writer = Writer(db);
-        Transaction tx(db);
-        db.Run("game_new", {g.id, g.player, std::int64_t{g.type}, std::int64_t{g.assisted ? 1 : 0},
-                            std::int64_t{g.score}, std::int64_t{g.largest}, std::int64_t{g.moves}, g.ended, g.flags,
-                            g.digest, g.ticket, g.record, g.received});
-        if (db.Changed() == 0) {
-            const auto rows = db.Run("game_owner", {g.id});
-            tx.Commit();
-            if (!rows.empty() && rows[0][0] == g.player && rows[0][1] == g.digest) return Stored::Repeat;
-            return Stored::TicketTaken;
-        }
-        db.Run("player_lock", {g.player});
-        const std::int64_t shard = g.player.size() > 1 ? std::stoll(g.player.substr(1, 1), nullptr, 16) : 0;
-        // Bucket counts to change, by key, applied in key order at the end: every transaction takes the
-        // count rows in one order (no deadlock) and holds them for the least time.
-        std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>, std::int64_t> counts;
+        Transaction tx(db, false);
+        // First the game, the player's row lock (it keeps two of their games from racing on a best) and their
+        // bests on every board, in one exchange.
+        std::vector<Db::Call> first = {Db::Call::BeginTransaction(),
+                                       {Db::Call::Kind::Statement,
+                                        "game_new",
+                                        {g.id, g.player, std::int64_t{g.type}, std::int64_t{g.assisted ? 1 : 0},
+                                         std::int64_t{g.score}, std::int64_t{g.largest}, std::int64_t{g.moves}, g.ended,
+                                         g.flags, g.digest, g.ticket, g.record, g.received}},
+                                       {Db::Call::Kind::Statement, "player_lock", {g.player}}};
         for (const Board& b : boards) {
             auto key = Key(b);
             key.push_back(g.player);
-            const auto old = db.Run("best_get", key);
-            std::vector<Db::Value> row = key;
-            row.insert(row.end(),
-                       {std::int64_t{g.score}, std::int64_t{g.moves}, g.ended, std::int64_t{g.largest}, g.id, g.flags});
-            const auto at = [&](std::int64_t score) {
-                return std::tuple(BoardCode(b), std::int64_t{b.period}, b.start, score / kBucket);
-            };
+            first.push_back({Db::Call::Kind::Statement, "best_get", std::move(key)});
+        }
+        const auto got = db.RunAll(first);
+        if (got[1].changed == 0) {
+            const auto rows = db.Run("game_owner", {g.id});
+            tx.Commit();
+            if (!rows.empty() && rows[0][0] == g.player && rows[0][1] == g.digest) return {Stored::Repeat, 0};
+            return {Stored::TicketTaken, 0};
+        }
+        const std::int64_t shard = (g.player.size() > 1 ? std::stoll(g.player.substr(1, 1), nullptr, 16) : 0) % kShards;
+        // Bucket counts to change, by key, applied in key order at the end: every transaction takes the
+        // count rows in one order (no deadlock), and they go in the same exchange as the commit, so their
+        // locks are held for the least time.
+        std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t>, std::int64_t> counts;
+        const auto count = [&](const Board& b, std::int64_t score, std::int64_t delta) {
+            counts[std::tuple(BoardCode(b), std::int64_t{b.period}, b.start, 0, score / kFine)] += delta;
+            counts[std::tuple(BoardCode(b), std::int64_t{b.period}, b.start, 1, score / kCoarse)] += delta;
+        };
+        std::vector<Db::Call> second;
+        Place ranked{g.score, g.moves, g.ended, g.id};
+        for (size_t k = 0; k < boards.size(); ++k) {
+            const Board& b = boards[k];
+            auto row = Key(b);
+            row.insert(row.end(), {g.player, std::int64_t{g.score}, std::int64_t{g.moves}, g.ended,
+                                   std::int64_t{g.largest}, g.id, g.flags});
+            const auto& old = got[3 + k].rows;
             if (old.empty()) {
-                db.Run("best_new", row);
-                ++counts[at(g.score)];
+                second.push_back({Db::Call::Kind::Statement, "best_new", std::move(row)});
+                count(b, g.score, 1);
                 continue;
             }
-            const std::int64_t score = Number(old[0][0]), moves = Number(old[0][1]), ended = Number(old[0][2]);
+            const Place was{Number(old[0][0]), Number(old[0][1]), Number(old[0][2]), old[0][3].value_or("")};
             const bool better =
-                g.score > score || (g.score == score && (g.moves < moves || (g.moves == moves && g.ended < ended)));
-            if (!better) continue;
-            db.Run("best_set", row);
-            --counts[at(score)];
-            ++counts[at(g.score)];
+                g.score > was.score ||
+                (g.score == was.score && (g.moves < was.moves || (g.moves == was.moves && g.ended < was.ended)));
+            if (!better) {
+                if (k + 1 == boards.size()) ranked = was;
+                continue;
+            }
+            second.push_back({Db::Call::Kind::Statement, "best_set", std::move(row)});
+            count(b, was.score, -1);
+            count(b, g.score, 1);
         }
         for (const auto& [key, delta] : counts)
             if (delta != 0)
-                db.Run("count_add",
-                       {std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key), shard, delta});
-        tx.Commit();
-        return Stored::New;
+                second.push_back({Db::Call::Kind::Statement,
+                                  "count_add",
+                                  {std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key),
+                                   std::get<4>(key), shard, delta}});
+        second.push_back(Db::Call::CommitTransaction());
+        // The player's rank on the last board, read once the game is in.
+        const bool rank = !boards.empty();
+        if (rank) second.push_back(AheadCall(boards.back(), ranked));
+        const auto done = db.RunAll(second);
+        tx.Committed();
+        return {Stored::New, rank ? Number(done.back().rows.at(0).at(0)) + 1 : 0};
     });
 }
 
@@ -331,19 +372,18 @@ std::optional<Store::Game> Store::GameById(const std::string& id) {
     });
 }
 
-std::int64_t Store::CountAhead(Db& db, const Board& board, const Place& p) {
+Db::Call Store::AheadCall(const Board& board, const Place& p) {
     auto params = Key(board);
-    // A place above every score (the top of a board) has nothing ahead.
-    if (p.score > std::numeric_limits<std::int32_t>::max()) return 0;
-    const std::int64_t bucket = p.score / kBucket;
-    params.insert(params.end(), {p.score, p.moves, p.ended, p.game, bucket, (bucket + 1) * kBucket});
-    const auto rows = db.Run("ahead", params);
-    return rows.empty() ? 0 : Number(rows[0][0]);
+    const std::int64_t coarse = p.score / kCoarse, fine = p.score / kFine;
+    params.insert(params.end(), {p.score, p.moves, p.ended, p.game, coarse, fine, (coarse + 1) * (kCoarse / kFine),
+                                 (fine + 1) * kFine});
+    return {Db::Call::Kind::Statement, "ahead", std::move(params)};
 }
 
-std::vector<Store::Entry> Store::Rows(Db& db, const std::string& statement, const std::vector<Db::Value>& params) {
+std::vector<Store::Entry> Store::Entries(const std::vector<Db::Row>& rows) {
     std::vector<Entry> out;
-    for (const auto& r : db.Run(statement, params)) {
+    out.reserve(rows.size());
+    for (const auto& r : rows) {
         Entry e;
         e.player = r[0].value_or("");
         e.name = r[1];
@@ -355,27 +395,47 @@ std::vector<Store::Entry> Store::Rows(Db& db, const std::string& statement, cons
     return out;
 }
 
-std::vector<Store::Entry> Store::After(Db& db, const Board& board, const Place& from, int limit) {
-    auto params = Key(board);
-    params.insert(params.end(), {from.score, from.moves, from.ended, from.game, std::int64_t{limit}});
-    auto entries = Rows(db, "after_same", params);
-    if (static_cast<int>(entries.size()) < limit) {
-        auto lower = Key(board);
-        lower.insert(lower.end(), {from.score, std::int64_t{limit - static_cast<int>(entries.size())}});
-        for (auto& e : Rows(db, "after_lower", lower))
-            entries.push_back(std::move(e));
-    }
-    return entries;
+namespace {
+
+// The entries after a place: the rest of its own score, then the lower scores (each asked for `limit`, the
+// two together cut to it).
+std::vector<Db::Call> AfterCalls(const std::vector<Db::Value>& key, const Store::Place& from, int limit) {
+    auto same = key;
+    same.insert(same.end(), {from.score, from.moves, from.ended, from.game, std::int64_t{limit}});
+    auto lower = key;
+    lower.insert(lower.end(), {from.score, std::int64_t{limit}});
+    return {{Db::Call::Kind::Statement, "after_same", std::move(same)},
+            {Db::Call::Kind::Statement, "after_lower", std::move(lower)}};
 }
+
+void Append(std::vector<Store::Entry>& to, std::vector<Store::Entry>&& more, size_t limit) {
+    for (auto& e : more) {
+        if (to.size() >= limit) break;
+        to.push_back(std::move(e));
+    }
+}
+
+} // namespace
 
 std::vector<Store::Entry> Store::Top(const Board& board, const std::optional<Place>& after, int limit) {
     return With([&](Db& db) {
-        // Without a cursor the page starts above every score a board can hold.
-        auto entries =
-            After(db, board,
-                  after.value_or(Place{std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1, 0, 0, ""}), limit);
+        const auto n = static_cast<size_t>(std::max(0, limit));
+        if (!after) {
+            // From the top: nothing is ahead of the first entry, and no entry shares a score above every score.
+            auto lower = Key(board);
+            lower.insert(lower.end(),
+                         {std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1, std::int64_t{limit}});
+            auto entries = Entries(db.Run("after_lower", lower));
+            for (size_t k = 0; k < entries.size(); ++k)
+                entries[k].rank = static_cast<std::int64_t>(k) + 1;
+            return entries;
+        }
+        const auto got = db.RunAll(AfterCalls(Key(board), *after, limit));
+        auto entries = Entries(got[0].rows);
+        Append(entries, Entries(got[1].rows), n);
         if (!entries.empty()) {
-            const std::int64_t first = CountAhead(db, board, entries[0].place) + 1;
+            const auto ahead = db.RunAll({AheadCall(board, entries[0].place)});
+            const std::int64_t first = Number(ahead[0].rows.at(0).at(0)) + 1;
             for (size_t k = 0; k < entries.size(); ++k)
                 entries[k].rank = first + static_cast<std::int64_t>(k);
         }
@@ -383,27 +443,36 @@ std::vector<Store::Entry> Store::Top(const Board& board, const std::optional<Pla
     });
 }
 
-std::vector<Store::Entry> Store::Around(const Board& board, const std::string& player, int n) {
-    return With([&](Db& db) {
+std::optional<std::vector<Store::Entry>> Store::Around(const Board& board, const std::string& player, int n) {
+    return With([&](Db& db) -> std::optional<std::vector<Entry>> {
         auto key = Key(board);
         key.push_back(player);
-        auto mine = Rows(db, "entry_of", key);
+        const auto first = db.RunAll(
+            {{Db::Call::Kind::Statement, "player_by_id", {player}}, {Db::Call::Kind::Statement, "entry_of", key}});
+        if (first[0].rows.empty()) return std::nullopt;
+        auto mine = Entries(first[1].rows);
         if (mine.empty()) return mine;
         const Place p = mine[0].place;
-        auto params = Key(board);
-        params.insert(params.end(), {p.score, p.moves, p.ended, p.game, std::int64_t{n}});
-        auto above = Rows(db, "before_same", params);
-        if (static_cast<int>(above.size()) < n) {
-            auto higher = Key(board);
-            higher.insert(higher.end(), {p.score, std::int64_t{n - static_cast<int>(above.size())}});
-            for (auto& e : Rows(db, "before_higher", higher))
-                above.push_back(std::move(e));
-        }
+        auto same = Key(board);
+        same.insert(same.end(), {p.score, p.moves, p.ended, p.game, std::int64_t{n}});
+        auto higher = Key(board);
+        higher.insert(higher.end(), {p.score, std::int64_t{n}});
+        std::vector<Db::Call> calls = {{Db::Call::Kind::Statement, "before_same", std::move(same)},
+                                       {Db::Call::Kind::Statement, "before_higher", std::move(higher)}};
+        for (auto& c : AfterCalls(Key(board), p, n))
+            calls.push_back(std::move(c));
+        calls.push_back(AheadCall(board, p));
+        const auto got = db.RunAll(calls);
+        const auto count = static_cast<size_t>(std::max(0, n));
+        auto above = Entries(got[0].rows);
+        Append(above, Entries(got[1].rows), count);
         std::vector<Entry> out(std::make_move_iterator(above.rbegin()), std::make_move_iterator(above.rend()));
         out.push_back(std::move(mine[0]));
-        for (auto& e : After(db, board, p, n))
+        auto below = Entries(got[2].rows);
+        Append(below, Entries(got[3].rows), count);
+        for (auto& e : below)
             out.push_back(std::move(e));
-        const std::int64_t top = CountAhead(db, board, p) + 1 - static_cast<std::int64_t>(above.size());
+        const std::int64_t top = Number(got[4].rows.at(0).at(0)) + 1 - static_cast<std::int64_t>(above.size());
         for (size_t k = 0; k < out.size(); ++k)
             out[k].rank = top + static_cast<std::int64_t>(k);
         return out;
@@ -414,7 +483,9 @@ std::int64_t Store::RankOf(const Board& board, const std::string& player) {
     return With([&](Db& db) -> std::int64_t {
         auto key = Key(board);
         key.push_back(player);
-        const auto mine = Rows(db, "entry_of", key);
-        return mine.empty() ? 0 : CountAhead(db, board, mine[0].place) + 1;
+        const auto mine = Entries(db.Run("entry_of", key));
+        if (mine.empty()) return 0;
+        const auto ahead = db.RunAll({AheadCall(board, mine[0].place)});
+        return Number(ahead[0].rows.at(0).at(0)) + 1;
     });
 }

@@ -58,6 +58,10 @@ public:
         Place place;
     };
     enum class Stored { New, Repeat, TicketTaken };
+    struct Submitted {
+        Stored stored = Stored::New;
+        std::int64_t rank = 0; // a new game's player's rank on the last board it went on; 0 otherwise
+    };
 
     // Opens the database behind the URL (sqlite:PATH or postgresql://...), creates the tables it lacks and
     // prepares every statement; throws DbError when it cannot.
@@ -73,14 +77,15 @@ public:
     bool SetName(const std::string& id, const std::string& name, const std::string& key);
     // Stores a new game and raises the player's best on each board; a game already stored under that id is a
     // Repeat when it is the same player's same record, else TicketTaken.
-    Stored SubmitGame(const Game& game, const std::vector<Board>& boards);
+    Submitted SubmitGame(const Game& game, const std::vector<Board>& boards);
     std::optional<Game> GameById(const std::string& id);
     // Who sent the game stored under that id and its record's digest; nullopt when none is.
     std::optional<std::pair<std::string, std::string>> GameOwner(const std::string& id);
     // Entries after `after` (from the top without), best first, with exact ranks.
     std::vector<Entry> Top(const Board& board, const std::optional<Place>& after, int limit);
-    // The player's entry with up to n entries on each side; empty when the player has none on that board.
-    std::vector<Entry> Around(const Board& board, const std::string& player, int n);
+    // The player's entry with up to n entries on each side; empty when the player has none on that board,
+    // nullopt when there is no such player.
+    std::optional<std::vector<Entry>> Around(const Board& board, const std::string& player, int n);
     // The player's rank on that board, 0 when the player has no entry there.
     std::int64_t RankOf(const Board& board, const std::string& player);
 
@@ -92,9 +97,10 @@ private:
     template <class Fn> auto With(Fn&& fn) -> decltype(fn(std::declval<Db&>()));
     // Held while writing to a database that takes one writer at a time; empty for the others.
     std::unique_lock<std::mutex> Writer(const Db& db);
-    std::int64_t CountAhead(Db& db, const Board& board, const Place& place);
-    std::vector<Entry> After(Db& db, const Board& board, const Place& from, int limit);
-    std::vector<Entry> Rows(Db& db, const std::string& statement, const std::vector<Db::Value>& params);
+    // The statement that counts the entries ahead of a place on a board.
+    static Db::Call AheadCall(const Board& board, const Place& place);
+    // Entries from rows of the entry columns, without ranks.
+    static std::vector<Entry> Entries(const std::vector<Db::Row>& rows);
 
     std::mutex writeMutex_; // SQLite's writers take turns here rather than in its busy loop
     std::mutex mutex_;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "rules/BoardType.h"
 #include "rules/GameRecord.h"
@@ -24,14 +25,18 @@ nlohmann::json RankedPlayer::Play(const nlohmann::json& ticket, std::int32_t max
     board.biggest = board.Largest();
     // Two moves of look ahead over the chance of the new tile, weighing a board by its empty squares and by
     // how its tiles snake down from one corner: games of a thousand moves and more without much search.
+    const int side = type.Side();
+    std::vector<double> snake(static_cast<size_t>(side * side));
+    for (int row = 0; row < side; ++row)
+        for (int column = 0; column < side; ++column) {
+            const int along = row % 2 == 0 ? column : side - 1 - column;
+            snake[static_cast<size_t>(row * side + column)] = std::pow(0.25, row * side + along);
+        }
     const auto weigh = [&](const BoardModel& m) {
         double w = 0;
-        const int side = m.side;
         for (int row = 0; row < side; ++row)
-            for (int column = 0; column < side; ++column) {
-                const int along = row % 2 == 0 ? column : side - 1 - column;
-                w += m.At(column, row) * std::pow(0.25, row * side + along);
-            }
+            for (int column = 0; column < side; ++column)
+                w += m.At(column, row) * snake[static_cast<size_t>(row * side + column)];
         return w / std::max(1, m.Largest()) * 100.0 + 6.0 * static_cast<double>(m.EmptyCount());
     };
     const auto bestAfter = [&](const BoardModel& m) {

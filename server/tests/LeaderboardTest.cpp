@@ -94,7 +94,8 @@ TEST_P(LeaderboardTest, RanksAreExactPagesAreWholeAndAroundMeIsTheSameOrder) {
     const auto better = PlayOne(c, players[0], 60);
     ASSERT_EQ(c.Submit(players[0], better.ticket, better.record).status, 201);
     const auto worse = PlayOne(c, players[0], 1);
-    ASSERT_EQ(c.Submit(players[0], worse.ticket, worse.record).status, 201);
+    const auto worseSent = c.Submit(players[0], worse.ticket, worse.record);
+    ASSERT_EQ(worseSent.status, 201);
 
     const auto full = c.Get("/v1/leaderboards/0?period=all&limit=100").body["entries"];
     ASSERT_EQ(full.size(), players.size());
@@ -113,6 +114,8 @@ TEST_P(LeaderboardTest, RanksAreExactPagesAreWholeAndAroundMeIsTheSameOrder) {
         std::find_if(full.begin(), full.end(), [&](const auto& e) { return e["player"] == players[0].id; });
     ASSERT_NE(first, full.end());
     EXPECT_EQ((*first)["game"], better.ticket["id"]);
+    // A game that does not raise the player's best answers with the rank their best holds.
+    EXPECT_EQ(worseSent.body["rank"], (*first)["rank"]);
 
     // Pages of 5 put together are the whole board, in order, with their ranks.
     nlohmann::json paged = nlohmann::json::array();
