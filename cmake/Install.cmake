@@ -54,6 +54,7 @@ add_custom_command(
 add_custom_target(tesk_desktop_files ALL DEPENDS "${_tesk_desktop}" "${_tesk_metainfo}")
 
 install(TARGETS tesk RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(TARGETS tesk_http LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/tesk")
 install(FILES "${_tesk_desktop}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${_tesk_metainfo}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${_tesk_app_svg}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"

@@ -13,7 +13,7 @@ dir="${1:-$root/build/test}"
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESK_WERROR=ON -DTESK_BENCH=OFF >/dev/null
 fi
-cmake --build "$dir" -j"$(nproc)" --target tesk tesk_app_icons tesk_docs >/dev/null
+cmake --build "$dir" -j"$(nproc)" --target tesk tesk_http tesk_app_icons tesk_docs >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -42,6 +42,9 @@ for f in bin/tesk "share/applications/$id.desktop" "share/metainfo/$id.metainfo.
   check "$f is installed" test -s "$u/$f"
 done
 check "the binary is executable" test -x "$u/bin/tesk"
+module=$(find "$u/lib" -name libtesk-http.so 2>/dev/null | head -1)
+check "the online module is installed beside the libraries" test -s "$module"
+check "the game loads no HTTP library before it goes online" sh -c "! readelf -d '$u/bin/tesk' | grep -q httplib"
 for s in 16 22 24 32 48 64 128 256 512; do
   png="$u/share/icons/hicolor/${s}x${s}/apps/$id.png"
   check "icon ${s}x${s}" test "$(png_size "$png" 2>/dev/null)" = "${s}x${s}"

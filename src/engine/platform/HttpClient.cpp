@@ -2,9 +2,20 @@
 
 #include <cctype>
 #include <charconv>
+#include <string>
+#include <vector>
 
 #if !defined(__EMSCRIPTEN__)
-#include <httplib.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/platform/HttpTransport.h"
 #endif
 
 namespace eng {
@@ -12,42 +23,53 @@ namespace eng {
 namespace {
 
 #if !defined(__EMSCRIPTEN__)
-// Short enough that a dead service costs the worker little, long enough for a replayed game.
-constexpr time_t kConnectSeconds = 3;
-constexpr time_t kReadSeconds = 10;
-
-int RetryAfter(const httplib::Response& r) {
-    const std::string v = r.get_header_value("Retry-After");
-    int seconds = -1;
-    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seconds);
-    return ec == std::errc{} && end == v.data() + v.size() && seconds >= 0 ? seconds : -1;
-}
-
-HttpResponse From(const httplib::Result& result) {
-    HttpResponse out;
-    if (!result) {
-        out.error = httplib::to_string(result.error());
-        return out;
+// Where the module may be: beside the program (the build folder), in the installed library folder
+// relative to the program's (a moved install), that folder as installed, and where this build made it.
+std::vector<std::string> ModulePlaces() {
+    std::vector<std::string> places;
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        const std::filesystem::path bin =
+            std::filesystem::path(std::string(self, static_cast<size_t>(n))).parent_path();
+        places.push_back((bin / kHttpModuleFile).string());
+        places.push_back((bin / TESK_HTTP_MODULE_FROM_BIN / kHttpModuleFile).string());
     }
-    out.status = result->status;
-    out.body = result->body;
-    out.retryAfterSeconds = RetryAfter(*result);
-    return out;
+    places.push_back(std::string(TESK_HTTP_MODULE_DIR) + "/" + kHttpModuleFile);
+    places.push_back(TESK_HTTP_MODULE_BUILT);
+    return places;
 }
 
-httplib::Headers Auth(const std::string& token) {
-    httplib::Headers h;
-    if (!token.empty()) h.emplace("Authorization", "Bearer " + token);
-    return h;
+// The module's entry point, loaded once for the process (null when the module is missing: every
+// call then fails with why).
+HttpTransportOpen Module(std::string& why) {
+    static std::once_flag once;
+    static HttpTransportOpen entry = nullptr;
+    static std::string error;
+    std::call_once(once, [] {
+        std::string reason = "not found";
+        for (const std::string& place : ModulePlaces()) {
+            std::error_code ec;
+            if (!std::filesystem::exists(place, ec)) continue;
+            void* handle = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (handle && (entry = reinterpret_cast<HttpTransportOpen>(dlsym(handle, kHttpTransportOpen)))) return;
+            if (const char* e = dlerror()) reason = e; // a module there that does not load says why
+            if (handle) dlclose(handle);
+        }
+        error = std::string("the online module ") + kHttpModuleFile + " cannot be loaded (" + reason + ")";
+        Log::Warn("online: " + error + "; the game stays offline");
+    });
+    why = error;
+    return entry;
 }
-
 #endif
 
 } // namespace
 
 #if !defined(__EMSCRIPTEN__)
 struct HttpClient::Impl {
-    std::unique_ptr<httplib::Client> client;
+    std::unique_ptr<HttpTransport> transport;
+    std::string error = "not a service URL"; // why calls fail while there is no transport
 };
 #endif
 
@@ -98,31 +120,27 @@ HttpClient::HttpClient(const std::string& baseUrl) : impl_(std::make_unique<Impl
     if (!IsServiceUrl(baseUrl)) return;
     std::string base = baseUrl;
     if (base.back() == '/') base.pop_back();
-    impl_->client = std::make_unique<httplib::Client>(base);
-    if (!impl_->client->is_valid()) {
-        impl_->client.reset();
-        return;
-    }
-    impl_->client->set_connection_timeout(kConnectSeconds, 0);
-    impl_->client->set_read_timeout(kReadSeconds, 0);
-    impl_->client->set_write_timeout(kReadSeconds, 0);
-    impl_->client->set_keep_alive(true);
+    std::string why;
+    if (const HttpTransportOpen entry = Module(why))
+        impl_->transport.reset(entry(base.c_str()));
+    else
+        impl_->error = why;
 }
 
 HttpClient::~HttpClient() = default;
 
 bool HttpClient::Usable() const {
-    return impl_->client != nullptr;
+    return impl_->transport != nullptr;
 }
 
 HttpResponse HttpClient::Post(const std::string& path, const std::string& json, const std::string& token) {
-    if (!impl_->client) return {0, {}, "not a service URL", -1};
-    return From(impl_->client->Post(path, Auth(token), json, "application/json"));
+    if (!impl_->transport) return {0, {}, impl_->error, -1};
+    return impl_->transport->Post(path, json, token);
 }
 
 HttpResponse HttpClient::Get(const std::string& path, const std::string& token) {
-    if (!impl_->client) return {0, {}, "not a service URL", -1};
-    return From(impl_->client->Get(path, Auth(token)));
+    if (!impl_->transport) return {0, {}, impl_->error, -1};
+    return impl_->transport->Get(path, token);
 }
 
 #endif
