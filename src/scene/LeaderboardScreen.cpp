@@ -46,13 +46,13 @@ constexpr eng::Vec2 kChipSize{140.f, 46.f};
 constexpr float kStatusY = 64.f;
 
 // Landscape: the choices and statistics on the left, the top ten on the right.
-constexpr eng::Vec2 kWideSize{940.f, 540.f};
+constexpr eng::Vec2 kWideSize{980.f, 540.f};
 constexpr float kWideTitleY = 212.f;
 constexpr float kWideLeftX = -235.f;
 constexpr float kWideRightX = 235.f;
 constexpr float kWideTabsY = 130.f;
 // The statistics' and the online controls' holders, which move their rows with them.
-constexpr float kWidePanelsY = -138.f;
+constexpr float kWidePanelsY = -165.f;
 constexpr float kWideHeaderY = 160.f;
 constexpr float kWideFirstRowY = 124.f;
 

@@ -66,7 +66,7 @@ constexpr float kStartHeight = 480.f;
 constexpr float kTallestCard = 810.f;
 constexpr float kCardHeight = 0.94f;
 // The widest landscape card (the leaderboard) with its shadow.
-constexpr float kWidestWideCard = 950.f;
+constexpr float kWidestWideCard = 990.f;
 
 float Fit(float room, float size) {
     return room / size;
