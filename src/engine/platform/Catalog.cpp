@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -73,18 +74,27 @@ Parsed Read(std::string_view code, std::span<const unsigned char> b) {
     return p;
 }
 
+// Each catalog is read the first time its language is asked for: a start reads the player's alone.
 struct State {
-    std::map<std::string, Parsed, std::less<>> catalogs;
+    struct Entry {
+        const detail::EmbeddedBlob* blob;
+        std::optional<Parsed> parsed;
+    };
+    std::map<std::string, Entry, std::less<>> catalogs;
     std::string language = "en";
     const Parsed* current = nullptr;
 
     State() {
         for (const detail::EmbeddedBlob* c = detail::kEmbeddedCatalogs; c->name; ++c)
-            catalogs.emplace(c->name, Read(c->name, {c->begin, static_cast<std::size_t>(c->end - c->begin)}));
+            catalogs.emplace(c->name, Entry{c, std::nullopt});
     }
-    [[nodiscard]] const Parsed* Find(std::string_view code) const {
+    [[nodiscard]] const Parsed* Find(std::string_view code) {
         const auto it = catalogs.find(code);
-        return it == catalogs.end() ? nullptr : &it->second;
+        if (it == catalogs.end()) return nullptr;
+        Entry& e = it->second;
+        if (!e.parsed)
+            e.parsed = Read(e.blob->name, {e.blob->begin, static_cast<std::size_t>(e.blob->end - e.blob->begin)});
+        return &*e.parsed;
     }
 };
 
@@ -127,7 +137,7 @@ const std::string& Catalog::Language() {
 
 std::vector<std::string> Catalog::Languages() {
     std::vector<std::string> codes{"en"};
-    for (const auto& [code, parsed] : Catalogs().catalogs)
+    for (const auto& [code, entry] : Catalogs().catalogs)
         if (code != "en") codes.push_back(code);
     return codes;
 }
@@ -156,7 +166,7 @@ std::string_view Catalog::TranslateIn(std::string_view language, std::string_vie
 }
 
 std::string Catalog::Retranslate(std::string_view shown, std::string_view from) {
-    const State& s = Catalogs();
+    State& s = Catalogs();
     std::string_view key;
     if (const Parsed* p = s.Find(from)) {
         const auto it = p->byText.find(shown);

@@ -62,20 +62,22 @@ SurfacePtr MakeShadow(int radius, int blur, int& corner) {
         }
         for (float& v : k)
             v /= sum;
-        auto pass = [&](const std::vector<float>& src, std::vector<float>& dst, int sx, int sy) {
+        // Along one axis (step 1: rows, step side: columns): the taps that fall inside, in order, with
+        // no test per tap (a first start draws several of these before its first frame).
+        auto pass = [&](const std::vector<float>& src, std::vector<float>& dst, int step, bool alongRows) {
             for (int y = 0; y < side; ++y)
                 for (int x = 0; x < side; ++x) {
+                    const int at = alongRows ? x : y;
+                    const int first = std::max(-blur, -at), last = std::min(blur, side - 1 - at);
+                    const float* from = src.data() + (y * side + x);
                     float acc = 0;
-                    for (int i = -blur; i <= blur; ++i) {
-                        const int xx = x + i * sx, yy = y + i * sy;
-                        if (xx < 0 || yy < 0 || xx >= side || yy >= side) continue;
-                        acc += k[static_cast<size_t>(i + blur)] * src[static_cast<size_t>(yy * side + xx)];
-                    }
+                    for (int i = first; i <= last; ++i)
+                        acc += k[static_cast<size_t>(i + blur)] * from[i * step];
                     dst[static_cast<size_t>(y * side + x)] = acc;
                 }
         };
-        pass(a, tmp, 1, 0);
-        pass(tmp, a, 0, 1);
+        pass(a, tmp, 1, true);
+        pass(tmp, a, side, false);
     }
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!s) return nullptr;
