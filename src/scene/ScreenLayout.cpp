@@ -152,11 +152,11 @@ GameManager::Scales ScreenLayout::Arrange(eng::Vec2 canvas, float heightScale) {
     }
     const bool landscape = Landscape(canvas);
     for (WideForm* f : forms_)
-        f->Apply(landscape);
+        f->Apply(landscape || f->narrow);
     const float screens = landscape ? std::min(Fit(canvas.y * cardHeight, tallestCard), Fit(room, kWidestWideCard))
                                     : std::min(board, Fit(canvas.y * kCardHeight, kTallestCard));
     for (FitToWindow* f : fitted_)
-        f->SetScale(landscape ? screens : 0.f);
+        f->SetScale(screens);
     PlaceWide();
     // The start screen has no card to fit beside it: it may show larger than the cards.
     const float start = std::min(

@@ -13,6 +13,8 @@
 // start screen's carousel beside its buttons. Pop-ups sit at the centre and their dims fill the
 // whole canvas, which covers the window. In a landscape window every card takes its landscape form
 // (WideForm), all of about one height, and one scale puts the tallest at about 80% of the height.
+// A square window's wide layout has no room for the tall cards' landscape forms: only the small
+// cards take theirs. In both, the milestone card takes the scale of the other cards.
 //
 // The phone positions are read from the built objects the first time, so the screen builders stay
 // the one place they are written.

@@ -26,6 +26,8 @@ public:
     // Takes the landscape form (or back the phone one).
     void Apply(bool wide);
     [[nodiscard]] bool wide() const { return wide_; }
+    // The form is no wider than a phone's card, so it serves a square window's wide layout too.
+    bool narrow = false;
     [[nodiscard]] eng::Vec2 WideSize() const { return size_; }
 
 private:
