@@ -97,8 +97,8 @@ double LoadAverage() {
 
 // A million games on board 4x4 of all time, written straight into the database: the board the queries run on.
 // Their players' ids begin with every hex digit alike, as random ids do, and their scores spread like real
-// ones; the counts the ranks read are written as the server keeps them (16 and 1024 point buckets, in shards
-// by the id's first digit), so a rank reads as many rows as on a real board of a million players.
+// ones; the counts the ranks read are written as the server keeps them (16 point buckets, and 1024 point ones
+// in four shards by the id's first digit), so a rank reads as many rows as on a real board of a million players.
 std::string SeededId(long i) {
     char id[32];
     std::snprintf(id, sizeof id, "p%lx%023lx", static_cast<unsigned long>(i % 16), static_cast<unsigned long>(i));
@@ -115,7 +115,7 @@ INSERT INTO games (id, player, type, assisted, score, largest, moves, ended, fla
 INSERT INTO best (board, period, start, player, score, moves, ended, largest, game, flags)
   SELECT 0, 2, 0, player, score, moves, ended, largest, g.id, '' FROM games g WHERE g.record = '{}';
 INSERT INTO best_count (board, period, start, level, bucket, shard, n)
-  SELECT 0, 2, 0, 0, (i::bigint * 7919) % 60000 / 16, i % 4, COUNT(*) FROM generate_series(1, $N) AS i GROUP BY 5, 6
+  SELECT 0, 2, 0, 0, (i::bigint * 7919) % 60000 / 16, 0, COUNT(*) FROM generate_series(1, $N) AS i GROUP BY 5
   ON CONFLICT (board, period, start, level, bucket, shard) DO UPDATE SET n = best_count.n + excluded.n;
 INSERT INTO best_count (board, period, start, level, bucket, shard, n)
   SELECT 0, 2, 0, 1, (i::bigint * 7919) % 60000 / 1024, i % 4, COUNT(*) FROM generate_series(1, $N) AS i
@@ -126,16 +126,18 @@ std::string SqliteSeed(long n) {
     // SQLite has no generate_series by default: a recursive count, and hex by printf.
     const std::string count =
         "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < " + std::to_string(n) + ") ";
-    const auto tally = [](const char* level, const char* size) {
+    const auto tally = [](const char* level, const char* size, const char* shard) {
         std::string t = "INSERT INTO best_count SELECT 0, 2, 0, ";
         t += level;
         t += ", (i * 7919) % 60000 / ";
         t += size;
-        t += ", i % 4, COUNT(*) FROM c GROUP BY 5, 6 ON CONFLICT (board, period, start, level, bucket, shard) "
+        t += ", ";
+        t += shard;
+        t += ", COUNT(*) FROM c GROUP BY 5, 6 ON CONFLICT (board, period, start, level, bucket, shard) "
              "DO UPDATE SET n = best_count.n + excluded.n;";
         return t;
     };
-    const std::string fine = tally("0", "16"), coarse = tally("1", "1024");
+    const std::string fine = tally("0", "16", "0"), coarse = tally("1", "1024", "i % 4");
     return count +
            "INSERT INTO players (id, token_hash, created) SELECT printf('p%x%023x', i % 16, i), 'seeded' || i, 0 "
            "FROM c;" +

@@ -210,7 +210,21 @@ std::optional<Store::Player> Api::SignedIn(const httplib::Request& req, httplib:
         Fail(res, 401, "sign in: send Authorization: Bearer TOKEN");
         return std::nullopt;
     }
-    auto player = store_.PlayerByTokenHash(Secrets::HashToken(header.substr(bearer.size())));
+    const std::string hash = Secrets::HashToken(header.substr(bearer.size()));
+    std::optional<Store::Player> player;
+    {
+        const std::lock_guard lock(signedInMutex_);
+        if (const auto known = signedIn_.find(hash); known != signedIn_.end())
+            player = Store::Player{known->second, {}};
+    }
+    if (!player) {
+        player = store_.PlayerByTokenHash(hash);
+        // A token never changes hands, so whose it is can be kept: most requests then ask the database nothing
+        // before their own work. A full memory starts again empty.
+        const std::lock_guard lock(signedInMutex_);
+        if (player && signedIn_.size() >= kSignedInKept) signedIn_.clear();
+        if (player) signedIn_.emplace(hash, player->id);
+    }
     if (!player) {
         res.set_header("WWW-Authenticate", "Bearer");
         Fail(res, 401, "the token belongs to no player");
@@ -342,7 +356,8 @@ void Api::SubmitGame(const httplib::Request& req, httplib::Response& res) {
             return Fail(res, 409, "the ticket was used for another game");
         if (const auto stored = store_.GameById(ticket->id)) return answer(200, *stored);
     }
-    const Referee::Verdict verdict = Referee::Judge(recordText, *ticket);
+    // The record is read from the body as parsed, once; what is kept is its text.
+    const Referee::Verdict verdict = Referee::Judge(*record, *ticket);
     if (!verdict.ok) return Fail(res, verdict.status, verdict.error);
 
     Store::Game g;

@@ -4,9 +4,11 @@
 // away or the server itself failed, never with its insides).
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <semaphore>
 #include <string>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -44,7 +46,7 @@ private:
     void Around(const httplib::Request& req, httplib::Response& res);
 
     // The signed-in player (Authorization: Bearer TOKEN), within the player's rate; nullopt with the answer
-    // already written otherwise.
+    // already written otherwise. Only the player's id is set.
     std::optional<Store::Player> SignedIn(const httplib::Request& req, httplib::Response& res);
     // The body as a JSON object; nullopt with a 4xx written otherwise.
     std::optional<nlohmann::json> Body(const httplib::Request& req, httplib::Response& res);
@@ -64,4 +66,8 @@ private:
     // Turns for checking and storing a game. Replays are most of the server's work: with no more of them
     // running than the CPUs can take, a board read never queues behind dozens of them.
     std::counting_semaphore<1024> verifying_;
+    // Token hashes already seen, with their players' ids.
+    static constexpr size_t kSignedInKept = 1 << 17;
+    std::mutex signedInMutex_;
+    std::unordered_map<std::string, std::string> signedIn_;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include <nlohmann/json.hpp>
+
 #include "Ticket.h"
 #include "rules/BoardType.h"
 #include "rules/GameRecord.h"
@@ -47,10 +49,10 @@ std::int64_t Referee::MaxMoves(std::int32_t type) {
     return std::min<std::int64_t>(bound, GameRecord::maxMoves);
 }
 
-Referee::Verdict Referee::Judge(const std::string& recordText, const Ticket& ticket) {
+Referee::Verdict Referee::Judge(const nlohmann::json& recordJson, const Ticket& ticket) {
     Verdict v;
     std::string error;
-    const auto record = GameRecord::FromJson(recordText, error);
+    const auto record = GameRecord::FromJsonValue(recordJson, error);
     if (!record) {
         v.status = 400;
         v.error = error;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 struct Ticket;
 
 class Referee {
@@ -31,6 +33,7 @@ public:
     // The most moves a game on that board can have: every move adds a tile of 2 or 4 to the board's sum,
     // which its squares bound; held to what a record can hold at all.
     [[nodiscard]] static std::int64_t MaxMoves(std::int32_t type);
-    // Reads the record strictly and replays it on the ticket's seed; ok only when every claim holds.
-    [[nodiscard]] static Verdict Judge(const std::string& recordText, const Ticket& ticket);
+    // Reads the record (the body's parsed "record") strictly and replays it on the ticket's seed; ok only when
+    // every claim holds.
+    [[nodiscard]] static Verdict Judge(const nlohmann::json& record, const Ticket& ticket);
 };

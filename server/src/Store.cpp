@@ -43,8 +43,9 @@ INSERT INTO best_count (board, period, start, level, bucket, shard, n)
 // a board holds. (An older server's one-size counts, best_tally, are no longer read.)
 constexpr std::int64_t kFine = 16;
 constexpr std::int64_t kCoarse = 1024;
-// Each bucket's count is kept in this many shards by player, so that games of players with like scores do
-// not all wait on one row; a rank sums the shards.
+// Each coarse bucket's count is kept in this many shards by player, so that games of players with like scores
+// do not all wait on one row; a rank sums the shards. A fine bucket is narrow enough that few games meet on
+// one, so its count is one row (shard 0) and a rank reads a quarter as many of them.
 constexpr std::int64_t kShards = 4;
 
 constexpr const char* kEntryColumns =
@@ -330,7 +331,7 @@ Store::Submitted Store::SubmitGame(const Game& g, const std::vector<Board>& boar
                 second.push_back({Db::Call::Kind::Statement,
                                   "count_add",
                                   {std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key),
-                                   std::get<4>(key), shard, delta}});
+                                   std::get<4>(key), std::get<3>(key) == 0 ? 0 : shard, delta}});
         second.push_back(Db::Call::CommitTransaction());
         // The player's rank on the last board, read once the game is in.
         const bool rank = !boards.empty();

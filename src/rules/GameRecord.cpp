@@ -10,7 +10,8 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::ordered_json; // written in the record's own key order
+using Parsed = nlohmann::json;       // read: the order of keys does not matter
 
 // URL-safe base-64 digits: a log pastes into a mail or a URL unchanged.
 constexpr std::string_view kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -20,7 +21,7 @@ int DigitValue(char c) {
     return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 
-std::optional<std::int64_t> Int(const Json& o, const char* name, std::int64_t lo, std::int64_t hi) {
+std::optional<std::int64_t> Int(const Parsed& o, const char* name, std::int64_t lo, std::int64_t hi) {
     const auto it = o.find(name);
     if (it == o.end() || !it->is_number_integer()) return std::nullopt;
     const auto v = it->get<std::int64_t>();
@@ -52,6 +53,111 @@ bool NestsWithin(const std::string& text, int depth) {
         }
     }
     return true;
+}
+
+// What a record's "times" held: whether it was there, an array, with any value that is no time.
+struct Times {
+    bool seen = false;
+    bool array = false;
+    bool bad = false;
+    std::vector<std::uint32_t> values;
+};
+
+// The fields of a parsed record, checked; its times are read apart (the text's parser takes them as it meets
+// them, without a JSON value each).
+std::optional<GameRecord> Read(const Parsed& o, Times&& t, std::string& error) {
+    using End = GameRecord::End;
+    GameRecord r;
+    const auto need = [&](const char* name, std::int64_t lo, std::int64_t hi) -> std::optional<std::int64_t> {
+        auto v = Int(o, name, lo, hi);
+        if (!v) error = std::string("the game record's \"") + name + "\" is missing or out of range";
+        return v;
+    };
+    const auto type = need("type", 0, 3);
+    const auto score = type ? need("score", 0, kMaxInt) : std::nullopt;
+    const auto largest = score ? need("largest", 0, kMaxInt) : std::nullopt;
+    const auto moves = largest ? need("moves", 0, kMaxInt) : std::nullopt;
+    if (!moves) return std::nullopt;
+    r.type = static_cast<std::int32_t>(*type);
+    r.score = static_cast<std::int32_t>(*score);
+    r.largestTile = static_cast<std::int32_t>(*largest);
+    r.moves = static_cast<std::int32_t>(*moves);
+    r.uid = Int(o, "uid", 0, std::numeric_limits<std::int64_t>::max()).value_or(0);
+    r.id = Int(o, "id", 0, std::numeric_limits<std::int64_t>::max()).value_or(0);
+    r.startScore = static_cast<std::int32_t>(Int(o, "startScore", 0, kMaxInt).value_or(0));
+    if (const auto it = o.find("seconds"); it != o.end() && it->is_number() && std::isfinite(it->get<double>()))
+        r.seconds = std::max(0.0, it->get<double>());
+    if (const auto it = o.find("date"); it != o.end() && it->is_string()) r.date = it->get<std::string>();
+    if (const auto it = o.find("takeBack"); it != o.end() && it->is_boolean()) r.takeBack = it->get<bool>();
+    const auto ended = o.find("ended");
+    const std::optional<End> end =
+        ended != o.end() && ended->is_string() ? GameRecord::EndOf(ended->get_ref<const std::string&>()) : std::nullopt;
+    if (!end) {
+        error = "the game record's \"ended\" is not \"lost\", \"abandoned\" or \"playing\"";
+        return std::nullopt;
+    }
+    r.ended = *end;
+    if (const auto it = o.find("ticket"); it != o.end()) {
+        if (!it->is_string() || it->get_ref<const std::string&>().size() > 256) {
+            error = "the game record's \"ticket\" is not a ticket id";
+            return std::nullopt;
+        }
+        r.ticket = it->get<std::string>();
+    }
+    for (const auto& [name, flag] : {std::pair{"hint", &r.hint}, std::pair{"autoplay", &r.autoplay}}) {
+        const auto it = o.find(name);
+        if (it == o.end()) continue;
+        if (!it->is_boolean()) {
+            error = std::string("the game record's \"") + name + "\" is not true or false";
+            return std::nullopt;
+        }
+        *flag = it->get<bool>();
+    }
+
+    const auto log = o.find("log");
+    if (log == o.end()) return r;
+    const auto first = o.find("first");
+    if (!log->is_string() || first == o.end() || !first->is_array()) {
+        error = "the game record's moves (\"first\" and \"log\") are damaged";
+        return std::nullopt;
+    }
+    for (const Parsed& tile : *first) {
+        if (!tile.is_array() || tile.size() != 2 || !tile[0].is_number_integer() || !tile[1].is_number_integer()) {
+            error = "a first tile of the game record is not a [square, value] pair";
+            return std::nullopt;
+        }
+        const auto square = tile[0].get<std::int64_t>();
+        const auto value = tile[1].get<std::int64_t>();
+        if (square < 0 || square >= 64 || !TileRule::IsTile(value)) {
+            error = "a first tile of the game record is off the board or is no tile";
+            return std::nullopt;
+        }
+        if (r.first.size() >= 64) {
+            error = "the game record has more first tiles than a board has squares";
+            return std::nullopt;
+        }
+        r.first.push_back({static_cast<std::int32_t>(square), static_cast<std::int32_t>(value)});
+    }
+    r.log = log->get<std::string>();
+    const auto logMoves = GameRecord::LogMoves(r.log, error);
+    if (!logMoves) return std::nullopt;
+    if (t.seen) {
+        if (!t.array) {
+            error = "the game record's \"times\" are not one a move";
+            return std::nullopt;
+        }
+        if (t.bad) {
+            error = "a time of the game record's \"times\" is not a number of milliseconds";
+            return std::nullopt;
+        }
+        if (t.values.size() != static_cast<size_t>(*logMoves)) {
+            error = "the game record's \"times\" are not one a move";
+            return std::nullopt;
+        }
+        r.times = std::move(t.values);
+    }
+    r.hasMoves = true;
+    return r;
 }
 
 } // namespace
@@ -143,8 +249,8 @@ std::optional<GameRecord> GameRecord::FromJson(const std::string& text, std::str
     std::vector<std::uint32_t> times;
     bool timesSeen = false, timesArray = false, timesBad = false, inTimes = false;
     std::string key;
-    const Json::parser_callback_t takeTimes = [&](int depth, Json::parse_event_t event, Json& parsed) {
-        using Event = Json::parse_event_t;
+    const Parsed::parser_callback_t takeTimes = [&](int depth, Parsed::parse_event_t event, Parsed& parsed) {
+        using Event = Parsed::parse_event_t;
         if (depth == 1 && event == Event::key) {
             key = parsed.get<std::string>();
         } else if (depth == 1 && key == "times" && !inTimes) {
@@ -167,102 +273,35 @@ std::optional<GameRecord> GameRecord::FromJson(const std::string& text, std::str
         }
         return true;
     };
-    Json o = Json::parse(text, takeTimes, false);
+    const Parsed o = Parsed::parse(text, takeTimes, false);
     if (o.is_discarded() || !o.is_object()) {
         error = "not a game record (no JSON object)";
         return std::nullopt;
     }
-    GameRecord r;
-    const auto need = [&](const char* name, std::int64_t lo, std::int64_t hi) -> std::optional<std::int64_t> {
-        auto v = Int(o, name, lo, hi);
-        if (!v) error = std::string("the game record's \"") + name + "\" is missing or out of range";
-        return v;
-    };
-    const auto type = need("type", 0, 3);
-    const auto score = type ? need("score", 0, kMaxInt) : std::nullopt;
-    const auto largest = score ? need("largest", 0, kMaxInt) : std::nullopt;
-    const auto moves = largest ? need("moves", 0, kMaxInt) : std::nullopt;
-    if (!moves) return std::nullopt;
-    r.type = static_cast<std::int32_t>(*type);
-    r.score = static_cast<std::int32_t>(*score);
-    r.largestTile = static_cast<std::int32_t>(*largest);
-    r.moves = static_cast<std::int32_t>(*moves);
-    r.uid = Int(o, "uid", 0, std::numeric_limits<std::int64_t>::max()).value_or(0);
-    r.id = Int(o, "id", 0, std::numeric_limits<std::int64_t>::max()).value_or(0);
-    r.startScore = static_cast<std::int32_t>(Int(o, "startScore", 0, kMaxInt).value_or(0));
-    if (const auto it = o.find("seconds"); it != o.end() && it->is_number() && std::isfinite(it->get<double>()))
-        r.seconds = std::max(0.0, it->get<double>());
-    if (const auto it = o.find("date"); it != o.end() && it->is_string()) r.date = it->get<std::string>();
-    if (const auto it = o.find("takeBack"); it != o.end() && it->is_boolean()) r.takeBack = it->get<bool>();
-    const auto ended = o.find("ended");
-    const std::optional<End> end =
-        ended != o.end() && ended->is_string() ? EndOf(ended->get_ref<const std::string&>()) : std::nullopt;
-    if (!end) {
-        error = "the game record's \"ended\" is not \"lost\", \"abandoned\" or \"playing\"";
-        return std::nullopt;
-    }
-    r.ended = *end;
-    if (const auto it = o.find("ticket"); it != o.end()) {
-        if (!it->is_string() || it->get_ref<const std::string&>().size() > 256) {
-            error = "the game record's \"ticket\" is not a ticket id";
-            return std::nullopt;
-        }
-        r.ticket = it->get<std::string>();
-    }
-    for (const auto& [name, flag] : {std::pair{"hint", &r.hint}, std::pair{"autoplay", &r.autoplay}}) {
-        const auto it = o.find(name);
-        if (it == o.end()) continue;
-        if (!it->is_boolean()) {
-            error = std::string("the game record's \"") + name + "\" is not true or false";
-            return std::nullopt;
-        }
-        *flag = it->get<bool>();
-    }
+    return Read(o, {timesSeen, timesArray, timesBad, std::move(times)}, error);
+}
 
-    const auto log = o.find("log");
-    if (log == o.end()) return r;
-    const auto first = o.find("first");
-    if (!log->is_string() || first == o.end() || !first->is_array()) {
-        error = "the game record's moves (\"first\" and \"log\") are damaged";
+std::optional<GameRecord> GameRecord::FromJsonValue(const nlohmann::json& o, std::string& error) {
+    if (!o.is_object()) {
+        error = "not a game record (no JSON object)";
         return std::nullopt;
     }
-    for (const Json& t : *first) {
-        if (!t.is_array() || t.size() != 2 || !t[0].is_number_integer() || !t[1].is_number_integer()) {
-            error = "a first tile of the game record is not a [square, value] pair";
-            return std::nullopt;
+    Times t;
+    if (const auto it = o.find("times"); it != o.end()) {
+        t.seen = true;
+        t.array = it->is_array();
+        if (t.array) {
+            t.values.reserve(it->size());
+            for (const auto& v : *it) {
+                if (v.is_number_integer() && v.get<std::int64_t>() >= 0 &&
+                    v.get<std::int64_t>() <= std::int64_t{maxMoveMillis})
+                    t.values.push_back(static_cast<std::uint32_t>(v.get<std::int64_t>()));
+                else
+                    t.bad = true;
+            }
         }
-        const auto square = t[0].get<std::int64_t>();
-        const auto value = t[1].get<std::int64_t>();
-        if (square < 0 || square >= 64 || !TileRule::IsTile(value)) {
-            error = "a first tile of the game record is off the board or is no tile";
-            return std::nullopt;
-        }
-        if (r.first.size() >= 64) {
-            error = "the game record has more first tiles than a board has squares";
-            return std::nullopt;
-        }
-        r.first.push_back({static_cast<std::int32_t>(square), static_cast<std::int32_t>(value)});
     }
-    r.log = std::move(log->get_ref<std::string&>());
-    const auto logMoves = LogMoves(r.log, error);
-    if (!logMoves) return std::nullopt;
-    if (timesSeen) {
-        if (!timesArray) {
-            error = "the game record's \"times\" are not one a move";
-            return std::nullopt;
-        }
-        if (timesBad) {
-            error = "a time of the game record's \"times\" is not a number of milliseconds";
-            return std::nullopt;
-        }
-        if (times.size() != static_cast<size_t>(*logMoves)) {
-            error = "the game record's \"times\" are not one a move";
-            return std::nullopt;
-        }
-        r.times = std::move(times);
-    }
-    r.hasMoves = true;
-    return r;
+    return Read(o, std::move(t), error);
 }
 
 std::string GameRecord::NowUtc() {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "rules/TileRule.h"
 
 struct GameRecord {
@@ -73,6 +75,9 @@ struct GameRecord {
     // that is no log is refused; nullopt with the reason in error. Fields of older records that are
     // missing take their defaults.
     [[nodiscard]] static std::optional<GameRecord> FromJson(const std::string& text, std::string& error);
+    // The same, from a record already parsed (a part of a larger document): the same checks but the text's
+    // size and nesting, which its reader bounds.
+    [[nodiscard]] static std::optional<GameRecord> FromJsonValue(const nlohmann::json& object, std::string& error);
 
     // Two characters of the log for one move; the square must be below 64 and the value 2 or 4.
     [[nodiscard]] static std::string EncodeStep(const Step& step);

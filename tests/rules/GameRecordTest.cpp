@@ -2,6 +2,7 @@
 // not a record is refused with a reason before it costs memory or stack.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -46,6 +47,11 @@ TEST(GameRecord, ReadsBackEveryFieldItWritesAndOlderRecordsWithoutTheNewOnes) {
     const auto back = GameRecord::FromJson(g.ToJson(), error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(back->ToJson(), g.ToJson());
+    // Read from a value already parsed (the server's body), the record is the same.
+    const auto fromValue = GameRecord::FromJsonValue(nlohmann::json::parse(g.ToJson()), error);
+    ASSERT_TRUE(fromValue) << error;
+    EXPECT_EQ(fromValue->ToJson(), g.ToJson());
+    EXPECT_EQ(fromValue->times, g.times);
     EXPECT_EQ(back->times, g.times);
     EXPECT_EQ(back->first, g.first);
     EXPECT_EQ(back->ticket, "t-42");
@@ -91,6 +97,12 @@ TEST(GameRecord, RefusesWhatIsNoRecordWithItsReason) {
     for (const Bad& bad : cases) {
         std::string error;
         EXPECT_FALSE(GameRecord::FromJson(bad.text, error)) << bad.text.substr(0, 120);
+        EXPECT_NE(error.find(bad.reason), std::string::npos) << error;
+        // The same record already parsed is refused for the same reason (its text's size and depth are the
+        // reader's to bound).
+        if (bad.reason == "nested deeper" || bad.reason == "longer than") continue;
+        error.clear();
+        EXPECT_FALSE(GameRecord::FromJsonValue(nlohmann::json::parse(bad.text), error)) << bad.text.substr(0, 120);
         EXPECT_NE(error.find(bad.reason), std::string::npos) << error;
     }
     // Brackets inside a string are text, not nesting.
