@@ -7,8 +7,10 @@
 #include <chrono>
 #include <sodium.h>
 
+#include "PgDb.h"
 #include "RankedPlayer.h"
 #include "Service.h"
+#include "SqliteDb.h"
 #include "rules/GameRecord.h"
 #include "rules/GameReplay.h"
 
@@ -143,6 +145,25 @@ TEST_P(LeaderboardTest, RanksAreExactPagesAreWholeAndAroundMeIsTheSameOrder) {
     const auto none = c.Get("/v1/leaderboards/2/around/" + players[0].id);
     EXPECT_TRUE(none.body["rank"].is_null());
     EXPECT_TRUE(none.body["entries"].empty());
+
+    // A database whose rank counts are missing (made by an older server) has them counted again from its
+    // boards on start, to the same ranks.
+    service.Server().Stop();
+    {
+        const std::string url = service.DbUrl();
+        std::unique_ptr<Db> db;
+        if (url.rfind("sqlite:", 0) == 0)
+            db = std::make_unique<SqliteDb>(url.substr(7));
+        else
+            db = std::make_unique<PgDb>(url);
+        db->Execute("DELETE FROM best_count");
+    }
+    service.Restart();
+    auto again = service.Client();
+    EXPECT_EQ(again.Get("/v1/leaderboards/0?period=all&limit=100").body["entries"], full);
+    EXPECT_EQ(again.Get("/v1/leaderboards/0/around/" + middle["player"].get<std::string>() + "?n=2&period=all")
+                  .body["entries"],
+              around.body["entries"]);
 }
 
 TEST_P(LeaderboardTest, PastPeriodsStayQueryableAndOldTicketsExpire) {
