@@ -142,6 +142,9 @@ void HintManager::Work() {
             working_ = false;
             // A newer request waits: this answer is already out of date.
             if (!request_) answer_ = Answer{a.move, r.version};
+            // The frame takes the answer: a loop at rest is woken for it (before anyone waiting
+            // for the worker sees it done).
+            eng::Engine::Wake();
         }
         idle_.notify_all();
     }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <utility>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/HttpClient.h"
 #include "static/GameRecords.h"
@@ -246,6 +247,9 @@ void OnlineService::Poll() {
     for (const Result& r : results)
         Apply(r);
     ++version_;
+    // Screens that show the boards look at the version in their own frame step, which may have
+    // come before this one: one more frame lets every one see it.
+    eng::Engine::Wake();
 }
 
 void OnlineService::Apply(const Result& r) {
@@ -368,5 +372,7 @@ void OnlineService::Run() {
         }
         backoff = kFirstBackoff;
         results_.push_back({std::move(job), answer.status, std::move(answer.body)});
+        // Poll takes it at the next frame: a loop at rest is woken for it.
+        eng::Engine::Wake();
     }
 }

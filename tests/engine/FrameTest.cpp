@@ -4,10 +4,12 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/MessageChannel.h"
 #include "engine/render/Renderer.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/CanvasGroup.h"
@@ -53,7 +55,7 @@ TEST(Frame, AFrameThatChangesNothingIsNotDrawnAgain) {
     EXPECT_EQ(t.engine.framesDrawn(), drawn + 1);
 }
 
-TEST(Frame, TheLoopSleepsOnlyWhenNothingIsDueUntilTheNearestTimedRoutine) {
+TEST(Frame, TheLoopRestsOnlyWhenNothingIsDueUntilTheNearestTimedRoutineOrAWake) {
     test::TestEngine t;
     eng::Image* img = nullptr;
     Order* o = nullptr;
@@ -64,8 +66,8 @@ TEST(Frame, TheLoopSleepsOnlyWhenNothingIsDueUntilTheNearestTimedRoutine) {
     });
     o->log = &log;
     t.Frames(2);
-    // Nothing at all: the longest sleep, which any event ends anyway.
-    EXPECT_DOUBLE_EQ(t.engine.IdleSeconds(), eng::Engine::kMaxIdleSeconds);
+    // Nothing at all: no wake is due; only an event or a Wake ends the rest.
+    EXPECT_EQ(t.engine.IdleSeconds(), eng::Engine::kNothingDue);
 
     struct Case {
         const char* what;
@@ -89,6 +91,9 @@ TEST(Frame, TheLoopSleepsOnlyWhenNothingIsDueUntilTheNearestTimedRoutine) {
              t.engine.InjectPointerDown({10, 10});
          },
          0},
+        // A worker handing over a result (a hint, the online service's answers).
+        {"a wake from another thread", [] { std::thread(eng::Engine::Wake).join(); }, 0},
+        {"a plugin's message", [] { std::thread([] { eng::MessageChannel::Send("O", "Ping", ""); }).join(); }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,12 +104,12 @@ TEST(Frame, TheLoopSleepsOnlyWhenNothingIsDueUntilTheNearestTimedRoutine) {
         flag = true;
         t.engine.InjectPointerUp({10, 10});
         t.Frames(20);
-        EXPECT_DOUBLE_EQ(t.engine.IdleSeconds(), eng::Engine::kMaxIdleSeconds);
+        EXPECT_EQ(t.engine.IdleSeconds(), eng::Engine::kNothingDue);
     }
     t.engine.LimitIdle(0.25);
     EXPECT_DOUBLE_EQ(t.engine.IdleSeconds(), 0.25) << "a script waiting that long";
     t.Frames(1);
-    EXPECT_DOUBLE_EQ(t.engine.IdleSeconds(), eng::Engine::kMaxIdleSeconds) << "for one frame only";
+    EXPECT_EQ(t.engine.IdleSeconds(), eng::Engine::kNothingDue) << "for one frame only";
 }
 
 TEST(Canvas, Is1080UnitsWideAndCoversTheWholeWindowInEveryShape) {

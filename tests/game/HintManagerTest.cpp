@@ -80,6 +80,21 @@ TEST_F(Hint, AnAnswerForABoardThatHasChangedIsDropped) {
     }
 }
 
+TEST_F(Hint, TheAnswerWakesALoopAtRest) {
+    // A real clock: the answer comes whenever the worker is done, while the loop may be resting.
+    OpenOn(kOnlyLeft);
+    hints->answerEveryFrame = false;
+    for (int k = 0; k < 60 && te->engine.IdleSeconds() <= 1.0; ++k)
+        te->Frames(1);
+    ASSERT_GT(te->engine.IdleSeconds(), 1.0) << "the board comes to rest";
+    hints->ShowHint();
+    hints->WaitForWorker();
+    EXPECT_EQ(te->engine.IdleSeconds(), 0.0) << "the answer waits for a frame that would never come";
+    te->Frames(1);
+    ASSERT_TRUE(ArrowShown());
+    EXPECT_EQ(hints->shownMove(), 0);
+}
+
 TEST_F(Hint, AHintAskedForDuringAMoveIsForTheBoardTheMoveLeaves) {
     OpenOn(kOnlyLeft);
     gm->MoveCells(0);

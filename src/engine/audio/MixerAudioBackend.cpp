@@ -14,6 +14,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
+#include "engine/platform/FrameHost.h"
 
 namespace eng {
 
@@ -26,7 +27,8 @@ constexpr float kRenderInlineSeconds = 2.f;
 constexpr int kStreamLeadFrames = AudioClip::kSampleRate;
 
 bool OpenMixer() {
-    return Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, AudioClip::kChannels, 1024) == 0;
+    return Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, AudioClip::kChannels, FrameHost::SoundChunkFrames()) ==
+           0;
 }
 
 void PutLe(std::vector<Uint8>& out, Uint32 v, int bytes) {

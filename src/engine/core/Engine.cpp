@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/core/EngineImpl.h"
@@ -12,6 +13,10 @@ namespace eng {
 
 namespace {
 constexpr float kCanvasWidth = 1080.f;
+// Set by Wake from any thread, cleared as a frame begins: the next frame is due at once.
+std::atomic<bool> wakeAsked{false};
+// Ends the loop's wait (the frame loop installs it while a loop waits for events).
+std::atomic<void (*)()> waker{nullptr};
 } // namespace
 
 Engine& Engine::Current() {
@@ -41,6 +46,23 @@ void Engine::SetClearColor(Color c) {
 
 void Engine::MarkDirty() {
     dirty_ = true;
+}
+
+void Engine::Wake() {
+    wakeAsked.store(true);
+    if (void (*const w)() = waker.load()) w();
+}
+
+bool Engine::WakeAsked() {
+    return wakeAsked.load();
+}
+
+void Engine::ClearWake() {
+    wakeAsked.store(false);
+}
+
+void Engine::SetWaker(void (*wake)()) {
+    waker.store(wake);
 }
 
 // ---- the canvas ----

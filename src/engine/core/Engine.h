@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,12 +127,17 @@ public:
     [[nodiscard]] double time() const { return time_; }
     [[nodiscard]] std::uint64_t frameCount() const { return frame_; }
     void SetTargetFrameRate(int fps);
-    // How long the loop may sleep in the event wait after this frame: 0 when the next frame has
-    // work (something to draw, a routine that runs every frame, input, a start or a load pending,
-    // music waiting for its samples), else the game seconds to the nearest timed routine, at
-    // most kMaxIdleSeconds. An event ends the sleep at once.
+    // How long the loop may wait after this frame: 0 when the next frame has work (something to
+    // draw, a routine that runs every frame, input, a start or a load pending, music waiting for
+    // its samples, a Wake), else the game seconds to the nearest timed routine, or kNothingDue
+    // when nothing is timed at all. An event or a Wake ends the wait at once.
     [[nodiscard]] double IdleSeconds() const;
+    static constexpr double kNothingDue = std::numeric_limits<double>::infinity();
+    // The longest sleep of the desktop loop, which also reads the quit signals when it wakes.
     static constexpr double kMaxIdleSeconds = 1.0;
+    // Asks for a frame as soon as possible, from any thread: a worker calls it once it has handed
+    // over a result the frame takes (a hint, the online service's answers). A waiting loop wakes.
+    static void Wake();
     // Caps IdleSeconds for the end of the next frame only (a driver outside the scene, such as a
     // script, that has its own deadline).
     void LimitIdle(double seconds);
@@ -177,6 +183,11 @@ public:
     [[nodiscard]] Loop& loop() { return *loop_; }
 
 private:
+    // The Wake flag, and what ends the loop's wait (the frame loop sets it from Init to the end).
+    static bool WakeAsked();
+    static void ClearWake();
+    static void SetWaker(void (*wake)());
+
     static inline Engine* current_ = nullptr;
     static inline bool dirty_ = true;
 

@@ -39,6 +39,8 @@ void Send(std::string objectName, std::string methodName, std::string text) {
     Channel& c = Instance();
     const std::lock_guard<std::mutex> guard(c.lock);
     c.queue.push_back({std::move(objectName), std::move(methodName), std::move(text)});
+    // Delivered at the next frame's event step: a loop at rest is woken for it.
+    Engine::Wake();
 }
 
 void Deliver() {

@@ -50,6 +50,7 @@ Engine::~Engine() {
     renderer_ = nullptr;
     Prefs::Close();
     if (current_ == this) current_ = nullptr;
+    SetWaker(nullptr);
     SDL_Quit();
 }
 
@@ -121,6 +122,8 @@ bool Engine::Init() {
 
     if (config_.seed) Random::Seed(*config_.seed);
     loop_->clock.Start();
+    // A loop that waits for events is woken from its wait (the headless test clock never waits).
+    if (!config_.headless) SetWaker(&FrameHost::Wake);
     return true;
 }
 
@@ -168,8 +171,15 @@ bool Engine::SaveScreenshot(const std::string& path) {
 bool Engine::Frame() {
     auto& im = *loop_;
     auto& world = *impl_;
-    // The clock advances by the last frame's duration; routines compare against this frame.
+    // The clock advances by the last frame's duration; routines compare against this frame. A
+    // host that waits between frames (the browser) waits after the frame's end: the frame that
+    // follows measures from the last one's start, so a timed routine the wait was for is due.
     ++frame_;
+    ClearWake();
+    if (!config_.headless && FrameHost::Paces()) {
+        const float measured = im.clock.Measure();
+        if (frame_ > 1) deltaTime_ = measured;
+    }
     time_ += static_cast<double>(deltaTime_);
 
     // 1. Platform events (window, keys, mouse, fingers) and injected input.
@@ -202,14 +212,16 @@ bool Engine::Frame() {
         im.DoSceneLoad(name);
     }
     // 9. Sleep to the frame boundary, or in the event wait while nothing is due, and measure the
-    //    frame for the next one (the test clock takes fixed steps and never sleeps).
+    //    frame for the next one (the test clock takes fixed steps and never sleeps). The desktop
+    //    sleeps at most kMaxIdleSeconds at a time, so a quit signal is read within a second.
     const float target = 1.f / static_cast<float>(std::max(1, config_.targetFps));
+    const double idle = quitRequested_ ? 0.0 : IdleSeconds();
     if (config_.headless)
         deltaTime_ = target;
-    else if (FrameHost::Paces()) // the host waits between frames: only measured here
-        deltaTime_ = im.clock.Measure(target, quitRequested_ ? 0.0 : IdleSeconds());
+    else if (FrameHost::Paces()) // the host waits between frames; the next frame measures it
+        im.clock.AllowWait(target, idle);
     else
-        deltaTime_ = im.clock.Pace(target, quitRequested_ ? 0.0 : IdleSeconds(), im.pads.any());
+        deltaTime_ = im.clock.Pace(target, std::min(idle, kMaxIdleSeconds), im.pads.any());
     im.idleLimit = -1;
     return !quitRequested_;
 }
@@ -221,9 +233,9 @@ void Engine::LimitIdle(double seconds) {
 double Engine::IdleSeconds() const {
     const auto& im = *loop_;
     if (dirty_ || framesDrawn_ == 0 || impl_->StartDue() || !im.pendingScene.empty() || !im.pendingPointer.empty() ||
-        !im.pendingKeys.empty() || im.touchActive || im.touchEndedThisFrame || im.audio->waiting())
+        !im.pendingKeys.empty() || im.touchActive || im.touchEndedThisFrame || im.audio->waiting() || WakeAsked())
         return 0;
-    double idle = im.idleLimit >= 0 ? std::min(kMaxIdleSeconds, im.idleLimit) : kMaxIdleSeconds;
+    double idle = im.idleLimit >= 0 ? im.idleLimit : kNothingDue;
     for (const auto& r : impl_->routines) {
         if (!r->handle) continue;
         const RoutinePromise& p = r->handle.promise();

@@ -42,13 +42,17 @@ float FrameClock::Pace(float frameSeconds, double idle, bool padsOpen) {
     return static_cast<float>(std::min(longest, took));
 }
 
-float FrameClock::Measure(float frameSeconds, double idle) {
+float FrameClock::Measure() {
     const std::uint64_t now = SDL_GetPerformanceCounter();
     const double longest = static_cast<double>(kMaxDeltaTime) + hostWait_;
     const double took = static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency());
     last_ = now;
-    hostWait_ = idle > static_cast<double>(frameSeconds) ? idle : 0.0;
+    hostWait_ = 0;
     return static_cast<float>(std::min(longest, took));
+}
+
+void FrameClock::AllowWait(float frameSeconds, double idle) {
+    hostWait_ = idle > static_cast<double>(frameSeconds) ? idle : 0.0;
 }
 
 } // namespace eng

@@ -14,9 +14,12 @@ public:
     // when that is longer than a frame) and returns how long the frame took, for deltaTime. With
     // `padsOpen` the wait is cut in frame-long slices that read the pads, so a press wakes the game.
     [[nodiscard]] float Pace(float frameSeconds, double idleSeconds, bool padsOpen);
-    // The same without sleeping, for a host that waits between frames itself (the browser): the
-    // wait before this frame, up to the idle time the last one gave, counts in full.
-    [[nodiscard]] float Measure(float frameSeconds, double idleSeconds);
+    // For a host that waits between frames itself (the browser), as a frame begins: the time since
+    // the last one began, for deltaTime. The wait AllowWait gave counts in full.
+    [[nodiscard]] float Measure();
+    // As a frame ends, for such a host: the host may wait `idleSeconds` (when that is longer than a
+    // frame of `frameSeconds`) before the next frame.
+    void AllowWait(float frameSeconds, double idleSeconds);
 
     // Longest frame time the game sees, so a stall (a dragged window, a debugger) does not jump
     // every animation to its end.
@@ -25,7 +28,7 @@ public:
 private:
     [[nodiscard]] double Elapsed() const;
     std::uint64_t last_ = 0;
-    double hostWait_ = 0; // Measure: the wait the host may have made before this frame
+    double hostWait_ = 0; // the wait the host may make before the next frame
 };
 
 } // namespace eng

@@ -44,6 +44,18 @@ namespace FrameHost {
 // Hands the frames to the host, which runs them for as long as the page lives, and returns (the
 // driver must outlive the call); does nothing where Paces() does not hold.
 void Run(FrameDriver& driver);
+// Called before the renderer opens its window: asks that what a frame draws stay on screen and in
+// the drawing buffer until the next frame draws over it (the page's canvas keeps its buffer), so a
+// frame may draw only what changed. True where the host does so; a desktop GL window's back
+// buffer is not kept after a present.
+bool KeepDrawnFrames();
+// Sample frames the sound device mixes at a time. The page mixes on its own thread (the browser
+// calls SDL's mixing there), where each call costs far more than its samples: it takes larger
+// ones, at the price of a little more delay before a sound starts.
+[[nodiscard]] int SoundChunkFrames();
+// Ends the wait between frames from any thread, so the next frame comes at once: the host's rest
+// in the browser, the event wait on the desktop.
+void Wake();
 
 } // namespace FrameHost
 } // namespace eng

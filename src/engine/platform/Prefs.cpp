@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FolderLock.h"
 #include "engine/platform/StoreOwnership.h"
@@ -269,6 +270,8 @@ std::vector<std::function<void()>> batchWrites;
 void NotKept(Keeping why, const std::string& path) {
     keeping = why;
     troubleFile = path;
+    // The screens look at it in their frame step, which may have come before this: one more frame.
+    Engine::Wake();
 }
 
 // Switches to an in-memory store, copied from source when given; returns the copy's SQLite code.

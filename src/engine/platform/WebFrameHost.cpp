@@ -1,16 +1,21 @@
 // The browser's frame host: the page's animation frames run the game's frames, the loop rests
-// while nothing changes (no animation frame is asked for) and wakes on input or the next timed
-// routine, and the page's window.tesk reaches the script harness and the scene dump through the
-// functions exported at the end.
+// while nothing changes (no animation frame is asked for) and wakes on input (SDL's events: keys,
+// pointer, touch, resize, visibility), a timer for the next timed routine, a worker's Wake or the
+// page's harness; with a gamepad plugged in a light timer reads it while the loop rests. The
+// page's window.tesk reaches the script harness and the scene dump through the functions exported
+// at the end.
 #if defined(__EMSCRIPTEN__)
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <emscripten/threading.h>
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -31,6 +36,12 @@ EM_JS(void, TeskPageQuit, (), {
     if (Module.teskHost) Module.teskHost.quit();
 });
 
+// The GL context SDL makes next (through emscripten's EGL) keeps its drawing buffer after the
+// page shows it, instead of starting each frame cleared.
+EM_JS(void, TeskKeepDrawingBuffer, (), {
+    if (typeof EGL == 'object') EGL.contextAttributes['preserveDrawingBuffer'] = true;
+});
+
 struct Host {
     eng::FrameDriver* driver = nullptr;
     int scriptId = 0;
@@ -38,13 +49,15 @@ struct Host {
     bool announced = false;
     bool resting = false;
     long wakeTimer = 0;
+    double wakeAt = 0;   // emscripten_get_now() when the resting loop is due, infinite for never
+    double padSlice = 0; // milliseconds between reads of the gamepads while resting, 0 for none
     int rafInterval = 0;
     std::string text; // the last dump or refusal handed to the page, kept until the next one
 };
 
 Host host;
 
-void Wake() {
+void WakeLoop() {
     if (!host.resting) return;
     host.resting = false;
     if (host.wakeTimer != 0) emscripten_clear_timeout(host.wakeTimer);
@@ -52,14 +65,30 @@ void Wake() {
     emscripten_resume_main_loop();
 }
 
+// The resting loop's timer: the nearest timed routine is due, or it is time to read the pads (a
+// press queues an event, which wakes the loop through WakeOnEvent).
 void WakeFromTimer(void* /*unused*/) {
     host.wakeTimer = 0;
-    Wake();
+    const double now = emscripten_get_now();
+    if (host.padSlice > 0 && now < host.wakeAt) {
+        SDL_GameControllerUpdate();
+        if (!host.resting) return;
+        host.wakeTimer = emscripten_set_timeout(WakeFromTimer, std::min(host.padSlice, host.wakeAt - now), nullptr);
+        return;
+    }
+    WakeLoop();
+}
+
+// A worker's Wake, run on the page's thread.
+std::atomic<bool> wakePosted{false};
+void WakeFromWorker() {
+    wakePosted.store(false);
+    WakeLoop();
 }
 
 // Called by SDL for every event it queues (input, resize, focus): a resting loop wakes for it.
 int WakeOnEvent(void* /*unused*/, SDL_Event* /*event*/) {
-    Wake();
+    WakeLoop();
     return 0;
 }
 
@@ -88,12 +117,18 @@ void Tick(void* /*unused*/) {
         host.rafInterval = interval;
         emscripten_set_main_loop_timing(EM_TIMING_RAF, interval);
     }
-    // Nothing due before the nearest timed routine: rest until then or until an event.
+    // Nothing due before the nearest timed routine: rest until then (or for good when nothing is
+    // timed) or until an event or a Wake. No animation frame is asked for while resting.
     const double idle = driver.IdleSeconds();
     if (idle > 1.0 / fps) {
         host.resting = true;
         emscripten_pause_main_loop();
-        host.wakeTimer = emscripten_set_timeout(WakeFromTimer, idle * 1000.0, nullptr);
+        const double now = emscripten_get_now();
+        host.wakeAt = std::isfinite(idle) ? now + idle * 1000.0 : std::numeric_limits<double>::infinity();
+        // The browser tells of a gamepad's buttons only when asked: read them a frame apart.
+        host.padSlice = SDL_NumJoysticks() > 0 ? 1000.0 / fps : 0.0;
+        const double first = host.padSlice > 0 ? std::min(host.padSlice, host.wakeAt - now) : host.wakeAt - now;
+        if (std::isfinite(first)) host.wakeTimer = emscripten_set_timeout(WakeFromTimer, first, nullptr);
     }
 }
 
@@ -114,6 +149,26 @@ void Run(FrameDriver& driver) {
     emscripten_set_main_loop_arg(Tick, nullptr, 0, 0);
 }
 
+bool KeepDrawnFrames() {
+    TeskKeepDrawingBuffer();
+    return true;
+}
+
+int SoundChunkFrames() {
+    // 46 ms at 44.1 kHz: half the page's time spent mixing at 1024, and a sound still starts
+    // with its tap.
+    return 2048;
+}
+
+void Wake() {
+    if (emscripten_is_main_runtime_thread()) {
+        WakeLoop();
+        return;
+    }
+    // From a worker: once on the page's thread, however many wakes come before it runs.
+    if (!wakePosted.exchange(true)) emscripten_async_run_in_main_runtime_thread(EM_FUNC_SIG_V, WakeFromWorker);
+}
+
 } // namespace eng::FrameHost
 
 // For the page's window.tesk.
@@ -129,7 +184,7 @@ EMSCRIPTEN_KEEPALIVE int tesk_run(const char* text) {
         return 0;
     }
     host.scriptId = host.nextScriptId++;
-    Wake();
+    WakeLoop();
     return host.scriptId;
 }
 
@@ -149,7 +204,7 @@ EMSCRIPTEN_KEEPALIVE const char* tesk_dump() {
 EMSCRIPTEN_KEEPALIVE void tesk_back() {
     if (!host.driver) return;
     host.driver->Back();
-    Wake();
+    WakeLoop();
 }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The dirty-region recorder (software renderer only, whose target keeps the last frame). Each
-// frame is first walked without drawing to list what it would draw; only where that list differs
-// from the previous frame's is cleared and drawn again. The list also knows which pixels each item
-// paints fully opaque, so that what a later item hides is not drawn at all.
+// The dirty-region recorder (for a target that keeps the last frame: the software renderer's, or a
+// GL canvas the host keeps, as the page's is). Each frame is first walked without drawing to list
+// what it would draw; only where that list differs from the previous frame's is cleared and drawn
+// again. The list also knows which pixels each item paints fully opaque, so that what a later item
+// hides is not drawn at all.
 
 #include <SDL.h>
 

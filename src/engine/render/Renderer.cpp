@@ -16,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/FrameHost.h"
 #include "engine/render/DirtyRegion.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/RenderLog.h"
@@ -56,6 +57,7 @@ bool Renderer::Impl::OpenWindow(const EngineConfig& config) {
         Log::Error(std::string("renderer: SDL_CreateWindow failed: ") + SDL_GetError());
         return false;
     }
+    keepsFrames = FrameHost::KeepDrawnFrames();
     renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED));
     std::string why;
     if (renderer) {
@@ -131,10 +133,11 @@ bool Renderer::Open(const EngineConfig& config) {
     im.verts.reserve(64);
     im.indices.reserve(96);
     im.clipStack.reserve(8);
-    // The GL back buffer is not kept after a present; a software target is.
+    // The GL back buffer is not kept after a present (but where the host keeps it: the page's
+    // canvas); a software target is.
     const char* full = std::getenv("TESK_FULL_REDRAW");
     im.software = im.description.rfind("software", 0) == 0;
-    im.dirtyDrawing = im.software && !(full && std::string_view(full) == "1");
+    im.dirtyDrawing = (im.software || im.keepsFrames) && !(full && std::string_view(full) == "1");
     im.dirty.Reserve(256);
     im.dirty.Forget();
     return true;
@@ -273,7 +276,7 @@ void Renderer::Draw(const std::vector<GameObject*>& topLevel, Color clear, float
             im.DrawObject(o, 1.f);
     }
     SDL_RenderSetClipRect(renderer, nullptr);
-    if (regions && im.window) {
+    if (regions && im.window && im.software) {
         // The window's surface is pushed only where it changed (nowhere, when nothing did).
         SDL_RenderFlush(renderer);
         if (!regions->empty() &&

@@ -92,7 +92,8 @@ struct Renderer::Impl {
 
     bool software = false;         // SDL's own renderer, which blits on the CPU
     SDL_Surface* target = nullptr; // software, this frame: the 32-bit pixels it draws on
-    // Dirty rectangles (software renderer only, whose target keeps the last frame).
+    bool keepsFrames = false;      // the window's GL drawing buffer outlives its frame (the page's canvas)
+    // Dirty rectangles (a target that keeps the last frame: the software renderer's, or such a GL one).
     bool dirtyDrawing = false;
     DirtyRegion dirty;
     SDL_Rect frameClip{};          // the dirty region being drawn (w <= 0: the whole output)
@@ -203,7 +204,7 @@ struct Renderer::Impl {
         SDL_RenderCopy(renderer.get(), tex, &src, &dst);
     }
     // Whether drawing `r` now would change no pixel: it lies outside the clip, or an opaque item
-    // drawn later covers all of it that shows. Only the software renderer lists its frames.
+    // drawn later covers all of it that shows. Only a target that keeps its frames lists them.
     bool Hidden(const SDL_Rect& r) {
         if (!dirtyDrawing || plainFrame || dirty.listing()) return false;
         const SDL_Rect clip = Clip();
