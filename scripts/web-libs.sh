@@ -122,7 +122,10 @@ srcdir() { find "$work" -maxdepth 1 -type d -name "$1" | head -1; }
 
 fetch_sources
 
-emcmake_build sdl2 "$(srcdir 'libsdl2-2*')" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+# SDL's own text conversions (UTF-8, UTF-16/32, Latin-1) are all it needs here: not the C library's
+# iconv, whose East Asian tables weigh 150 KB.
+emcmake_build sdl2 "$(srcdir 'libsdl2-2*')" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+  -DHAVE_BUILTIN_ICONV=OFF -DHAVE_LIBICONV=OFF
 # FreeType's driver list, cut to the faces the game embeds (TrueType and CFF OpenType) with the
 # modules they draw through; the other drivers and renderers then drop out at the link.
 ft="$(srcdir 'freetype-2*')"
