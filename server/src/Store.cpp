@@ -269,7 +269,7 @@ bool Store::SetName(const std::string& id, const std::string& name, const std::s
 
 Store::Submitted Store::SubmitGame(const Game& g, const std::vector<Board>& boards) {
     return With([&](Db& db) -> Submitted {
-        const auto writer = Writer(db);
+        auto writer = Writer(db);
         Transaction tx(db, false);
         // First the game, the player's row lock (it keeps two of their games from racing on a best) and their
         // bests on every board, in one exchange.
@@ -333,12 +333,19 @@ Store::Submitted Store::SubmitGame(const Game& g, const std::vector<Board>& boar
                                   {std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key),
                                    std::get<4>(key), std::get<3>(key) == 0 ? 0 : shard, delta}});
         second.push_back(Db::Call::CommitTransaction());
-        // The player's rank on the last board, read once the game is in.
+        // The player's rank on the last board, read once the game is in: in the same exchange, or, where
+        // writers take turns, after this one has given up its turn.
         const bool rank = !boards.empty();
-        if (rank) second.push_back(AheadCall(boards.back(), ranked));
-        const auto done = db.RunAll(second);
+        const bool apart = writer.owns_lock();
+        if (rank && !apart) second.push_back(AheadCall(boards.back(), ranked));
+        auto done = db.RunAll(second);
         tx.Committed();
-        return {Stored::New, rank ? Number(done.back().rows.at(0).at(0)) + 1 : 0};
+        if (!rank) return {Stored::New, 0};
+        if (apart) {
+            writer.unlock();
+            done = db.RunAll({AheadCall(boards.back(), ranked)});
+        }
+        return {Stored::New, Number(done.back().rows.at(0).at(0)) + 1};
     });
 }
 
