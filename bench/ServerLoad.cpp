@@ -7,7 +7,7 @@
 //   submissions_per_s X p50_ms Y p99_ms Z
 //   query p99_ms X (top100 p99_ms A, around p99_ms B)
 // Usage: bench_server_load [--store sqlite|postgres|both] [--players N] [--games N] [--moves N]
-//                          [--clients N] [--stored N] [--seconds S] [--cores N]
+//                          [--clients N] [--stored N] [--seconds S] [--cores N] [--verifiers N]
 
 #include <algorithm>
 #include <atomic>
@@ -44,6 +44,7 @@ struct Options {
     long stored = 1000000;
     int seconds = 120;
     int cores = 4;
+    int verifiers = 0;     // the server's --verifiers (0: its default)
     std::vector<int> cpus; // the CPUs this program was started on
 };
 
@@ -209,7 +210,7 @@ void Run(const Options& o, const std::string& name, const std::string& binary) {
     }
     const std::vector<std::string> args = {"--db",           url, "--threads",     std::to_string(o.clients + 8),
                                            "--address-rate", "0", "--player-rate", "0",
-                                           "--signup-rate",  "0"};
+                                           "--signup-rate",  "0", "--verifiers",   std::to_string(o.verifiers)};
     auto server = std::make_unique<ServerProcess>(binary, args);
     Pin(loadCpus);
     Seed(url, o.stored);
@@ -345,6 +346,8 @@ int main(int argc, char** argv) {
             o.seconds = std::clamp(std::stoi(v), 1, 600);
         else if (a == "--cores")
             o.cores = std::clamp(std::stoi(v), 1, 64);
+        else if (a == "--verifiers")
+            o.verifiers = std::clamp(std::stoi(v), 0, 256);
         else {
             std::cerr << "unknown option " << a << "\n";
             return 2;
