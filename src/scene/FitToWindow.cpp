@@ -27,7 +27,7 @@ void FitToWindow::Fit() {
     const eng::Vec2 own = r.Size();
     if (own.x <= 0 || own.y <= 0) return;
     float s = std::min({1.f, fittedTo_.x * room / own.x, fittedTo_.y * room / own.y});
-    if (landscapeHeight > 0 && ScreenLayout::Landscape(fittedTo_))
+    if (landscapeHeight > 0 && ScreenLayout::Squarish(fittedTo_))
         s = std::min(fittedTo_.x * room / own.x, fittedTo_.y * landscapeHeight / own.y);
     r.SetLocalScale({s, s, 1});
 }

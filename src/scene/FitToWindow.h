@@ -11,7 +11,7 @@ class FitToWindow : public eng::Component {
 public:
     // Part of the parent's width and height the object may take.
     float room = 0.94f;
-    // In a landscape parent (as wide as the cards' landscape forms want), the part of its height
+    // In a square or landscape parent (where the cards take the landscape scale rule), the part of its height
     // the object takes, up or down; zero: room holds there too.
     float landscapeHeight = 0.f;
 

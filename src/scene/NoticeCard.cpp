@@ -37,7 +37,6 @@ NoticeManager* BuildNoticeCard(eng::GameObject* canvas) {
     // Landscape: a little larger type and more room, as tall as the other small cards.
     auto& wide = body->Add<WideForm>();
     wide.SetSize({480.f, 440.f});
-    wide.narrow = true;
     wide.Put("NoticeTitle", {0, 160.f}, {}, 1.1f);
     wide.Put("NoticeText", {0, 64.f}, {}, 1.1f);
     wide.Put("NoticeDetail", {0, -44.f}, {}, 1.1f);

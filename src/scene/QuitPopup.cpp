@@ -32,7 +32,6 @@ QuitPopupParts BuildQuitPopup(eng::GameObject* canvas, MenuManager* mm) {
     // Landscape: larger type and buttons, as tall as the other small cards.
     auto& wide = body->Add<WideForm>();
     wide.SetSize({480.f, 440.f});
-    wide.narrow = true;
     wide.Put("QuitTitle", {0, 118.f}, {360.f, 56.f}, 1.25f);
     wide.Put("QuitText", {0, 46.f}, {360.f, 34.f}, 1.2f);
     wide.Put("QuitCancel", {-110.f, -96.f}, {}, 1.15f);

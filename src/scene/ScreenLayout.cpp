@@ -61,10 +61,6 @@ constexpr float kStartNewGameY = -78.f;
 constexpr float kStartButtonsY = -176.f;
 constexpr float kStartHeight = 480.f;
 
-// The tallest phone cards (settings and the leaderboard) with their shadow: the screens' scale
-// lets them fit.
-constexpr float kTallestCard = 810.f;
-constexpr float kCardHeight = 0.94f;
 // The widest landscape card (the leaderboard) with its shadow.
 constexpr float kWidestWideCard = 990.f;
 
@@ -134,7 +130,7 @@ GameManager::Scales ScreenLayout::Arrange(eng::Vec2 canvas, float heightScale) {
             PlaceCompact();
             if (startPieces_) startPieces_->rect().SetLocalScale({1, 1, 1});
             for (WideForm* f : forms_)
-                f->Apply(false);
+                f->Apply(WideForm::Form::Phone);
             for (FitToWindow* f : fitted_)
                 f->SetScale(0.f);
             return {compact, phone};
@@ -144,7 +140,7 @@ GameManager::Scales ScreenLayout::Arrange(eng::Vec2 canvas, float heightScale) {
         // Within a unit of the phone shape the layout stays exactly as built.
         PlacePortrait(spare > 1.f ? spare : 0.f);
         for (WideForm* f : forms_)
-            f->Apply(false);
+            f->Apply(WideForm::Form::Phone);
         for (FitToWindow* f : fitted_)
             f->SetScale(0.f);
         if (startPieces_) startPieces_->rect().SetLocalScale({1, 1, 1});
@@ -152,9 +148,9 @@ GameManager::Scales ScreenLayout::Arrange(eng::Vec2 canvas, float heightScale) {
     }
     const bool landscape = Landscape(canvas);
     for (WideForm* f : forms_)
-        f->Apply(landscape || f->narrow);
-    const float screens = landscape ? std::min(Fit(canvas.y * cardHeight, tallestCard), Fit(room, kWidestWideCard))
-                                    : std::min(board, Fit(canvas.y * kCardHeight, kTallestCard));
+        f->Apply(landscape ? WideForm::Form::Landscape : WideForm::Form::Square);
+    const float widest = landscape ? kWidestWideCard : WideForm::squareWidth + style::metric::shadowBlur;
+    const float screens = std::min(Fit(canvas.y * cardHeight, tallestCard), Fit(room, widest));
     for (FitToWindow* f : fitted_)
         f->SetScale(screens);
     PlaceWide();

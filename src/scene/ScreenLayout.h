@@ -13,8 +13,9 @@
 // start screen's carousel beside its buttons. Pop-ups sit at the centre and their dims fill the
 // whole canvas, which covers the window. In a landscape window every card takes its landscape form
 // (WideForm), all of about one height, and one scale puts the tallest at about 80% of the height.
-// A square window's wide layout has no room for the tall cards' landscape forms: only the small
-// cards take theirs. In both, the milestone card takes the scale of the other cards.
+// A square window's wide layout has no room for the tall cards' landscape forms: they take them
+// narrowed (WideForm::squareWidth), at the same height and so at the same scale rule. In both, the
+// milestone card takes the scale of the other cards.
 //
 // The phone positions are read from the built objects the first time, so the screen builders stay
 // the one place they are written.
@@ -48,6 +49,9 @@ public:
     static constexpr float wideBoardHeight = 0.88f;
     // A canvas wide enough for the cards' landscape forms.
     [[nodiscard]] static bool Landscape(eng::Vec2 canvas) { return canvas.x >= 1.25f * canvas.y; }
+    // A canvas about square or wider: the cards take the landscape scale rule (a square one their
+    // narrowed forms).
+    [[nodiscard]] static bool Squarish(eng::Vec2 canvas) { return canvas.x >= 0.95f * canvas.y; }
     // Landscape cards: a card this tall (in design units; the welcome, the tutorial, the settings
     // and the leaderboard are 540, the consent panel 580) takes this part of the height.
     static constexpr float tallestCard = 560.f;

@@ -4,6 +4,8 @@
 // each card has a landscape form too, all of about one height: the tall cards set their parts
 // side by side, the small ones take larger type and controls and more room between them. The
 // card keeps its phone form as built; this component remembers it and switches between the two.
+// A square window takes the landscape form narrowed: a wider card's columns drawn closer and its
+// parts smaller, to squareWidth across, at the same height (a form that narrow already is kept).
 
 #include <string>
 #include <vector>
@@ -23,11 +25,12 @@ public:
     // A part (a child of the card, or of one of its children, found by name) placed at pos in the
     // landscape form, with its drop shadow; a box of zero keeps its size, a scale of zero its scale.
     void Put(const std::string& name, eng::Vec2 pos, eng::Vec2 box = {}, float scale = 0.f);
-    // Takes the landscape form (or back the phone one).
-    void Apply(bool wide);
-    [[nodiscard]] bool wide() const { return wide_; }
-    // The form is no wider than a phone's card, so it serves a square window's wide layout too.
-    bool narrow = false;
+    enum class Form { Phone, Landscape, Square };
+    // Takes that form.
+    void Apply(Form form);
+    [[nodiscard]] bool wide() const { return form_ != Form::Phone; }
+    // The widest card of a square window (design units, without its shadow).
+    static constexpr float squareWidth = 620.f;
     [[nodiscard]] eng::Vec2 WideSize() const { return size_; }
 
 private:
@@ -35,10 +38,12 @@ private:
         eng::GameObject* object = nullptr;
         eng::Vec2 homePos{}, homeBox{}, pos{}, box{};
         float homeScale = 1.f, scale = 0.f;
+        bool panel = false; // the card's panel (or its shadow): narrowed, not shrunk
     };
-    void Add(eng::GameObject* o, eng::Vec2 pos, eng::Vec2 box, float scale);
+    void Add(eng::GameObject* o, eng::Vec2 pos, eng::Vec2 box, float scale, bool panel);
+    void PutPart(const std::string& name, eng::Vec2 pos, eng::Vec2 box, float scale, bool panel);
 
     std::vector<Part> parts_;
     eng::Vec2 size_{}, homeSize_{};
-    bool wide_ = false;
+    Form form_ = Form::Phone;
 };

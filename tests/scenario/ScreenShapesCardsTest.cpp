@@ -1,4 +1,4 @@
-// The cards in landscape windows, through the real "Board" scene: every card of a screen takes one
+// The cards in landscape and square windows, through the real "Board" scene: every card of a screen takes one
 // scale, the tallest at about 80% of the window's height and none under about 60%, and no card lies
 // over a control of the screen behind it that its backdrop does not dim.
 
@@ -191,9 +191,13 @@ TEST_P(WideCards, EveryCardOfAScreenTakesOneScaleAndTheTallestFillsMostOfTheHeig
     }
 }
 
+std::string SizeName(const ::testing::TestParamInfo<Size>& i) {
+    return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
+}
+
 INSTANTIATE_TEST_SUITE_P(Landscape, WideCards, ::testing::Values(Size{1280, 720}, Size{1920, 1080}, Size{2560, 1080}),
-                         [](const ::testing::TestParamInfo<Size>& i) {
-                             return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
-                         });
+                         SizeName);
+// Square windows take the wide board layout but have no room across for the landscape forms.
+INSTANTIATE_TEST_SUITE_P(Square, WideCards, ::testing::Values(Size{800, 800}, Size{800, 840}), SizeName);
 
 } // namespace
