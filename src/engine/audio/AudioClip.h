@@ -55,6 +55,8 @@ public:
     [[nodiscard]] bool rendered() const { return rendered_; }
     // True when samples() would not have to wait: made already, or a background render finished.
     [[nodiscard]] bool ready() const;
+    // True while a worker makes (or reads back) the samples and they are not there yet.
+    [[nodiscard]] bool beingMade() const { return !ready() && pending_.valid(); }
     // Starts getting the samples on a worker thread: read from the cache when it holds them, else
     // made and then stored there. Does nothing when made or already started.
     void RenderInBackground(std::shared_ptr<const ClipCache> cache = nullptr) const;

@@ -255,6 +255,13 @@ void MixerAudioBackend::Play(int channel, const std::shared_ptr<const AudioClip>
             wait = Waiting{clip, volume, loop};
             return;
         }
+    } else if (clip->beingMade()) {
+        // A short clip a worker is still getting: the play waits for it (Update starts it), never
+        // the frame. In the page the worker may not even run before the page's thread is free.
+        Mix_HaltChannel(channel);
+        EndStreaming(channel);
+        wait = Waiting{clip, volume, loop};
+        return;
     }
     Start(channel, clip, volume, loop);
 }
