@@ -6,7 +6,8 @@
 #
 # Installs what is missing with apt-get (and npm for the browser test's tooling), builds the libraries
 # once from Debian's source packages into a prefix cached outside the checkout (scripts/web-libs.sh),
-# then the game's own build. TESK_JOBS sets the number of jobs (4 by default).
+# then the game's own build. TESK_JOBS sets the number of jobs (4 by default); TESK_LEADERBOARD_URL,
+# when set, is the online leaderboard the settings' Online switch turns on (as the desktop build's).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -41,7 +42,8 @@ if [ -f "$build/CMakeCache.txt" ] && ! grep -q "CMAKE_FIND_ROOT_PATH:.*=$prefix\
 fi
 # The game is built for size as well: the page's transfer is what a phone waits for first.
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DTESK_WERROR=ON \
-  -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+  -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+  ${TESK_LEADERBOARD_URL:+-DTESK_LEADERBOARD_URL="$TESK_LEADERBOARD_URL"} >/dev/null
 cmake --build "$build" -j"$jobs"
 echo "The page is in $build/dist/"
 

@@ -1,6 +1,6 @@
-// The page around the game: starts tesk.js, shows a plain message when it cannot run, shows the
-// store's notices, turns the browser's back gesture into the back key, registers the service
-// worker, and offers window.tesk to scripts and tests:
+// The page around the game: starts tesk.js, shows a plain message when it cannot run, turns the
+// browser's back gesture into the back key, registers the service worker, names the online
+// leaderboard of a test page, and offers window.tesk to scripts and tests:
 //   tesk.ready       a promise, resolved when the first frame is drawn
 //   tesk.dump()      the scene as text (the harness's dump, rects in CSS pixels of the page)
 //   tesk.run(lines)  runs harness script lines (an array or one text), resolves when they are done
@@ -8,20 +8,10 @@
 
 (function () {
   const message = document.getElementById('message');
-  const notice = document.getElementById('notice');
-  let noticeTimer = 0;
 
   function showMessage(text) {
     message.textContent = text;
     message.style.display = 'flex';
-  }
-
-  // A short notice over the game, which goes on; a lasting one stays until the page goes.
-  function showNotice(text, lasting) {
-    notice.textContent = text;
-    notice.style.display = 'block';
-    clearTimeout(noticeTimer);
-    if (!lasting) noticeTimer = setTimeout(() => { notice.style.display = 'none'; }, 6000);
   }
 
   let readyResolve;
@@ -48,7 +38,6 @@
       if (id === 0) return Promise.reject(new Error(Module.ccall('tesk_message', 'string', [], [])));
       return new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
     },
-    notice: showNotice,
   };
 
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
@@ -61,13 +50,24 @@
     return;
   }
 
+  // A page served from this machine (development, the browser test) may name its online
+  // leaderboard for the visit, as TESK_SERVER does on the desktop: ?server=http://127.0.0.1:8080
+  // (an address the game does not take is told in the log and the game plays offline). A page
+  // served from anywhere else ignores it: a link must not be able to send a player's games, and the
+  // game's sign-in to its own service, wherever the link's author likes.
+  let server = new URLSearchParams(location.search).get('server') || '';
+  if (server && !['localhost', '127.0.0.1', '[::1]'].includes(location.hostname)) {
+    console.log('tesk: ?server= is taken only by a page served from this machine; playing as set');
+    server = '';
+  }
+
   window.Module = {
+    teskServer: server,
     canvas: document.getElementById('canvas'),
     // Log lines go to the console as information; the game reports its own faults on screen.
     print: (text) => console.log(text),
     printErr: (text) => console.log(text),
     onAbort: (what) => fail('Tesk stopped unexpectedly (' + what + '). Reload the page to play again.'),
-    teskNotice: showNotice,
     teskHost: {
       firstFrame() {
         window.tesk.firstFrameAt = performance.now();

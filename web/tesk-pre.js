@@ -2,14 +2,31 @@
 // The data folder lives in IndexedDB: it is read in full before main, and every change the game
 // makes to it (each store commit, each saved record) is written back as soon as the frame that
 // made it has ended. A second tab of the game reads the saves but never writes them back, so it
-// cannot overwrite the first tab's; it says so on screen.
+// cannot overwrite the first tab's. What the player must know of the storage (the other tab, a
+// write the browser refused) is told on the game's own notice card, in the player's language.
 if (typeof document !== 'undefined' && typeof Module.teskHost === 'object') {
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     // The browser always has Web Audio: the game's look for a sound card or server does not apply.
     ENV.SDL_AUDIODRIVER = 'emscripten';
+    // The page's ?server= (page.js): the online leaderboard of this visit.
+    if (Module.teskServer) ENV.TESK_SERVER = Module.teskServer;
     const folder = '/home/web_user/.local/share/tesk';
-    const notice = Module.teskNotice || function () {};
+    // The game's notices (static/Notices.cpp): told once the first frame is drawn, when the game
+    // speaks the player's language and its card is there to show them.
+    const Notice = { anotherTab: 1, refused: 2, savedAgain: 3, unreadable: 4 };
+    let speaking = false;
+    const waiting = [];
+    const notice = (kind) => {
+      if (speaking) Module._tesk_notice(kind);
+      else if (!waiting.includes(kind)) waiting.push(kind);
+    };
+    const firstFrame = Module.teskHost.firstFrame;
+    Module.teskHost.firstFrame = function () {
+      speaking = true;
+      for (const kind of waiting.splice(0)) Module._tesk_notice(kind);
+      if (firstFrame) firstFrame.apply(this, arguments);
+    };
     FS.mkdirTree(folder);
     const mount = FS.mount(IDBFS, {}, folder).mount;
     let owner = true;
@@ -17,28 +34,49 @@ if (typeof document !== 'undefined' && typeof Module.teskHost === 'object') {
     let syncing = false;
     let failed = false;
 
+    // IDBFS hears of a refused write only through a request that fails: a transaction the browser
+    // aborts as it commits (a full storage does that) would leave its syncfs unanswered for good,
+    // and the game would never save again nor say so. The write in flight hears of the abort here.
+    let ending = null;
+    if (typeof IDBDatabase === 'function') {
+      const transaction = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function (stores, mode) {
+        const t = transaction.apply(this, arguments);
+        const end = ending;
+        if (end && mode === 'readwrite') {
+          t.addEventListener('abort', () => end(t.error || new Error('the browser refused the write')));
+        }
+        return t;
+      };
+    }
+
     function flush() {
       if (!owner || syncing || !dirty) return;
       dirty = false;
       syncing = true;
-      FS.syncfs(false, function (err) {
+      let over = false;
+      const end = (err) => {
+        if (over) return;
+        over = true;
+        ending = null;
         syncing = false;
         if (err) {
           dirty = true;
           if (!failed) {
             failed = true;
-            notice('Your progress could not be saved in this browser (its storage is full or refused). ' +
-                   'You can go on playing; free some space to keep it.', false);
+            notice(Notice.refused);
           }
           setTimeout(flush, 5000);
           return;
         }
         if (failed) {
           failed = false;
-          notice('Your progress is saved again.', false);
+          notice(Notice.savedAgain);
         }
         if (dirty) setTimeout(flush, 0);
-      });
+      };
+      ending = end;
+      FS.syncfs(false, end);
     }
 
     function changed() {
@@ -62,34 +100,47 @@ if (typeof document !== 'undefined' && typeof Module.teskHost === 'object') {
     for (const name of ['truncate', 'unlink', 'rmdir', 'mkdir', 'symlink']) wrap(name, (path) => inFolder(path));
     wrap('rename', (from, to) => inFolder(from) || inFolder(to));
 
-    // Written out before the page goes to the background, where a phone may end it.
-    document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') flush(); });
-    window.addEventListener('pagehide', flush);
+    // The game saves what is in play when the page goes to the background, where a phone may end
+    // it, or away; then the files are written out. (A page that is going cannot count on a write it
+    // starts then: the game in the page keeps every move as it is made.)
+    const pause = (paused) => { if (speaking) Module._tesk_pause(paused ? 1 : 0); };
+    document.addEventListener('visibilitychange', () => {
+      if (document.visibilityState !== 'hidden') return pause(false);
+      pause(true);
+      flush();
+    });
+    window.addEventListener('pagehide', () => {
+      pause(true);
+      flush();
+    });
 
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 
     addRunDependency('tesk-store');
     const load = () => FS.syncfs(true, function (err) {
       if (err) {
-        notice('Your saved games could not be read in this browser; the game starts afresh and ' +
-               'keeps nothing this time.', true);
+        notice(Notice.unreadable);
         owner = false;
       }
       removeRunDependency('tesk-store');
     });
-    // One tab at a time owns the saves; the lock is held for as long as the page lives.
-    if (navigator.locks && navigator.locks.request) {
-      navigator.locks.request('tesk-saves', { ifAvailable: true }, (lock) => {
-        if (!lock) {
-          owner = false;
-          notice('Tesk is already open in another tab or window. Play there: nothing you do here is saved.',
-                 true);
-          load();
-          return undefined;
-        }
+    // One tab at a time owns the saves; the lock is held for as long as the page lives. A reload's
+    // page may ask before the page it replaces has let go, so it waits a moment for the lock; a
+    // lock still held after that belongs to another tab.
+    if (navigator.locks && navigator.locks.request && typeof AbortController === 'function') {
+      const waited = new AbortController();
+      const timer = setTimeout(() => waited.abort(), 1500);
+      navigator.locks.request('tesk-saves', { signal: waited.signal }, () => {
+        clearTimeout(timer);
         load();
         return new Promise(() => {});
-      }).catch(() => load());
+      }).catch((e) => {
+        if (e && e.name === 'AbortError') {
+          owner = false;
+          notice(Notice.anotherTab);
+        }
+        load();
+      });
     } else {
       load();
     }

@@ -4,11 +4,14 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "Cors.h"
+
 namespace {
 
 constexpr const char* kUsage =
     "usage: tesk-server [--port N] [--host ADDRESS] [--db URL] [--threads N] [--verifiers N]\n"
     "                   [--address-rate R] [--player-rate R] [--signup-rate R] [--ticket-days D] [--timeout S]\n"
+    "                   [--allow-origin ORIGIN[,ORIGIN...]]\n"
     "\n"
     "  --port N          port to serve on (default 8080; 0 picks a free one)\n"
     "  --host ADDRESS    address to serve on (default 127.0.0.1)\n"
@@ -20,7 +23,9 @@ constexpr const char* kUsage =
     "  --player-rate R   signed-in requests a second one player may make (default 10; 0 for no limit)\n"
     "  --signup-rate R   new players a second one address may make (default 0.2; 0 for no limit)\n"
     "  --ticket-days D   days a ticket stays good for (default 30)\n"
-    "  --timeout S       seconds to read a request or write an answer (default 10)\n";
+    "  --timeout S       seconds to read a request or write an answer (default 10)\n"
+    "  --allow-origin O  lets the game's page served from origin O (https://host[:port]) use the service\n"
+    "                    from a browser; a comma-separated list, or the option again, for several (default none)\n";
 
 template <class T> bool Number(const std::string& text, T lo, T hi, T& out) {
     T v{};
@@ -28,6 +33,19 @@ template <class T> bool Number(const std::string& text, T lo, T hi, T& out) {
     if (text.empty() || ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
     out = v;
     return true;
+}
+
+// Appends the origins of a comma-separated list; false when one is not an origin.
+bool Origins(const std::string& list, std::vector<std::string>& out) {
+    size_t from = 0;
+    while (true) {
+        const size_t comma = list.find(',', from);
+        const std::string origin = list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        if (!Cors::IsOrigin(origin)) return false;
+        out.push_back(origin);
+        if (comma == std::string::npos) return true;
+        from = comma + 1;
+    }
 }
 
 } // namespace
@@ -83,6 +101,8 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
             ok = Number<std::int64_t>(v, 1, 3650, o.ticketDays);
         else if (a == "--timeout")
             ok = Number(v, 1, 3600, o.timeoutSeconds);
+        else if (a == "--allow-origin")
+            ok = Origins(v, o.allowOrigins);
         else {
             message = "tesk-server: unknown argument " + a + "\n" + kUsage;
             return std::nullopt;

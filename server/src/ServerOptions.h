@@ -17,6 +17,8 @@ struct ServerOptions {
     double signupRate = 0.2;      // new players a second from one address (0: no limit)
     std::int64_t ticketDays = 30; // how long a ticket may wait for its game
     int timeoutSeconds = 10;      // for reading a request and writing an answer
+    // Origins of the pages a browser may let use the service (the web build's page), exact; none by default.
+    std::vector<std::string> allowOrigins;
     // Microseconds added to the system clock: TESK_SERVER_NOW (seconds since 1970) sets the server's clock,
     // for tests of expiry and of past periods.
     std::int64_t clockOffset = 0;

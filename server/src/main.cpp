@@ -13,6 +13,7 @@
 #include <httplib.h>
 
 #include "Api.h"
+#include "Cors.h"
 #include "Secrets.h"
 #include "ServerOptions.h"
 #include "Store.h"
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
     server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     Api api(*store, *signer, *options);
     api.Mount(server);
+    const Cors cors(options->allowOrigins);
+    cors.Mount(server);
     // The library listens with a backlog of 5: a burst of players connecting at once would have their
     // connections dropped and retried a second later. Keep the socket and listen again with room for them.
     int listening = -1;

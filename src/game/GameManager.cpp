@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Catalog.h"
+#include "engine/platform/FrameHost.h"
 #include "engine/widgets/ColorText.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
@@ -560,6 +561,9 @@ void GameManager::UpdateScores() {
     } else {
         StaticData::state.savedBoards[t] = RegisterGrid();
         StaticData::state.takeBackBoard = StaticData::state.savedBoards[t];
+        // A page can be reloaded or closed with no pause to save on: there every move is kept as
+        // it is made (the page writes the store out right after the frame).
+        if (eng::FrameHost::Paces()) SaveGame(false);
     }
 }
 

@@ -9,6 +9,12 @@
 #include "engine/platform/Catalog.h"
 #include "static/StaticData.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+#include "engine/platform/FrameHost.h"
+#endif
+
 void Notices::Post(Notice notice) {
     auto& waiting = StaticData::state.notices;
     if (std::find(waiting.begin(), waiting.end(), notice) != waiting.end()) return;
@@ -55,14 +61,27 @@ Notice Notices::StoreNotKept(const std::string& file) {
 }
 
 Notice Notices::OpenInAnotherTab() {
-    return {eng::Tr("Tesk is open in another tab"), eng::Tr("Play on in that tab: two at once would lose games."), "",
-            eng::Tr("Close"), true};
+    return {eng::Tr("Tesk is open in another tab"),
+            eng::Tr("Nothing you do in this tab is saved. Play in the other tab to keep your games."), "",
+            eng::Tr("Play"), false};
 }
 
-Notice Notices::StorageFull() {
-    return {eng::Tr("Storage is full"),
-            eng::Tr("The browser has no room left for Tesk: nothing more of this run is kept."), "", eng::Tr("Play"),
+Notice Notices::StorageRefused() {
+    return {eng::Tr("Progress not saved"),
+            eng::Tr("The browser did not store your last moves; its storage may be full. Play on: Tesk keeps trying."),
+            "", eng::Tr("Play"), false};
+}
+
+Notice Notices::StorageBack() {
+    return {eng::Tr("Progress saved again"),
+            eng::Tr("The browser stores Tesk's progress again: nothing of this run was lost."), "", eng::Tr("OK"),
             false};
+}
+
+Notice Notices::StorageUnreadable() {
+    return {eng::Tr("Saved games not read"),
+            eng::Tr("The browser did not give Tesk its saved games. You can play, but nothing of this run is kept."),
+            "", eng::Tr("Play"), false};
 }
 
 Notice Notices::OnlineOn() {
@@ -71,3 +90,20 @@ Notice Notices::OnlineOn() {
                     "else leaves this device."),
             "", eng::Tr("OK"), false};
 }
+
+#if defined(__EMSCRIPTEN__)
+// For the page (web/tesk-pre.js), which sees the browser's storage: its notices on the game's card.
+// 1: another tab holds the saves, 2: a write was refused, 3: writes go through again, 4: the saves
+// could not be read.
+extern "C" EMSCRIPTEN_KEEPALIVE void tesk_notice(int kind) {
+    switch (kind) {
+    case 1: Notices::Post(Notices::OpenInAnotherTab()); break;
+    case 2: Notices::Post(Notices::StorageRefused()); break;
+    case 3: Notices::Post(Notices::StorageBack()); break;
+    case 4: Notices::Post(Notices::StorageUnreadable()); break;
+    default: return;
+    }
+    // The page calls between frames, maybe while the loop rests.
+    eng::FrameHost::Wake();
+}
+#endif

@@ -33,10 +33,16 @@ public:
     [[nodiscard]] static Notice FolderInUse(const std::string& folder);
     // The store file cannot be used: the game plays on, but nothing of this run is kept.
     [[nodiscard]] static Notice StoreNotKept(const std::string& file);
-    // The browser build: the game is open in another tab of the same browser.
+    // The browser build: the game is open in another tab of the same browser, which keeps the saves;
+    // this one plays on without saving.
     [[nodiscard]] static Notice OpenInAnotherTab();
-    // The browser build: the browser's storage for the game is full.
-    [[nodiscard]] static Notice StorageFull();
+    // The browser build: the browser refused to store the latest changes (its storage full, or the
+    // player's settings); the page keeps trying.
+    [[nodiscard]] static Notice StorageRefused();
+    // The browser build: the browser stores the game's changes again after refusing them.
+    [[nodiscard]] static Notice StorageBack();
+    // The browser build: the browser would not give the saves back; nothing of this run is kept.
+    [[nodiscard]] static Notice StorageUnreadable();
     // The player turned the online leaderboard on: what now leaves the device.
     [[nodiscard]] static Notice OnlineOn();
 };

@@ -1,5 +1,8 @@
 #include "engine/frame/Script.h"
 
+#include "engine/frame/EngineFrameDriver.h"
+#include "support/TestEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,6 +72,31 @@ TEST(Script, FocusKeysAndPadButtonsArriveAsTheKeysTheyStandFor) {
     ASSERT_EQ(s->commands().size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i)
         EXPECT_EQ(s->commands()[i].key, expected[i]) << "line " << i + 1;
+}
+
+// The page's tesk.run: batch after batch on one game, which plays on after each; only an explicit
+// quit ends it.
+TEST(Script, ThePagesBatchesLeaveTheGamePlaying) {
+    test::TestEngine te;
+    te.Load([] {});
+    eng::EngineFrameDriver driver(te.engine);
+    const auto runBatch = [&](const std::string& lines) {
+        std::string error;
+        EXPECT_TRUE(driver.StartScript(lines, error)) << error;
+        EXPECT_EQ(driver.IdleSeconds(), 0.0) << "a running batch feeds a frame at a time";
+        for (int frame = 0; frame < 100; ++frame) {
+            const bool going = driver.RunFrame();
+            const auto st = driver.TakeScriptState(error);
+            if (st == eng::FrameDriver::ScriptState::Finished) return going;
+            EXPECT_NE(st, eng::FrameDriver::ScriptState::Failed) << error;
+        }
+        ADD_FAILURE() << "the batch never finished";
+        return false;
+    };
+    EXPECT_TRUE(runBatch("key left\nwait 0.1"));
+    EXPECT_TRUE(runBatch("key h"));
+    EXPECT_FALSE(te.engine.quitting());
+    EXPECT_FALSE(runBatch("wait 0.05\nquit"));
 }
 
 } // namespace

@@ -339,6 +339,14 @@ TEST_P(Shapes, EveryScreenFitsTheWindowWithNoControlOverAnother) {
     game->Run(0.3);
     Check("notice", "NoticeBody");
     Click("NoticeClose");
+    // The browser's notices of its storage (the page posts them); none of them ends the run.
+    for (const Notice& n : {Notices::OpenInAnotherTab(), Notices::StorageRefused(), Notices::StorageBack(),
+                            Notices::StorageUnreadable()}) {
+        Notices::Post(n);
+        game->Run(0.3);
+        Check("browser notice \"" + n.title + "\"", "NoticeBody");
+        Click("NoticeClose");
+    }
 
     Click("ArrowRight");
     Click("PlayButton");

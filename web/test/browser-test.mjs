@@ -2,11 +2,17 @@
 //
 //   node browser-test.mjs URL [SHOTS_DIR]
 //
+//   TESK_LEADERBOARD=http://127.0.0.1:PORT   a tesk-server that lets this page's origin in
+//
 // In a phone viewport (412x915 at 2.625, touch): the first start through the consent and the
 // welcome to PLAY, real touch swipes that each make one move by the rules, a reload that brings the
-// same board and score back, a reload with the network gone (through the service worker), and a
-// second tab that is told it does not save. In a 1280x720 desktop viewport: the wide layout, played
-// with the keyboard. No page may log an error or throw.
+// same board and score back, the back gesture as the back key, a second tab that is told on the
+// game's notice card that it does not save (and plays on without saving), storage that refuses a
+// write (told on the card; the game goes on), and a reload with the network gone (through the
+// service worker). In a 1280x720 desktop viewport, a browser speaking French, online: French texts, the
+// wide layout played with the keyboard to the end of a game, the picture shared (the share sheet
+// stubbed: headless has none), the game on the server's leaderboard and on the page's Everyone
+// board. No page may log an error or throw.
 import fs from 'node:fs';
 import os from 'node:os';
 import { createRequire } from 'node:module';
@@ -18,9 +24,10 @@ const puppeteer = require('puppeteer-core');
 
 const url = process.argv[2];
 const shots = process.argv[3] || '';
+const leaderboard = process.env.TESK_LEADERBOARD || '';
 if (shots) fs.mkdirSync(shots, { recursive: true });
-if (!url) {
-  console.error('usage: browser-test.mjs URL [SHOTS_DIR]');
+if (!url || !leaderboard) {
+  console.error('usage: TESK_LEADERBOARD=http://127.0.0.1:PORT browser-test.mjs URL [SHOTS_DIR]');
   process.exit(2);
 }
 
@@ -146,6 +153,16 @@ async function tapObject(page, name, goes = true) {
   if (goes) await waitGone(page, name);
 }
 
+// The browser's back gesture (or back button): the page keeps a history entry in front for it.
+async function back(page) {
+  await page.evaluate(() => history.back());
+}
+
+// The notice card's title once it shows.
+async function noticeTitle(page) {
+  return (await waitShown(page, 'NoticeTitle')).text;
+}
+
 // The board in front: the start screen has gone.
 async function waitBoard(page) {
   await waitGone(page, 'PlayButton');
@@ -250,19 +267,48 @@ async function phone(browser, errors) {
   await ready(page);
   await tapObject(page, 'PlayButton');
   await waitBoard(page);
-  const back = await settledBoard(page);
-  check(JSON.stringify(back.b.values) === JSON.stringify(played.b.values) && back.score === played.score,
-        `phone: a reload brings back the same board and score (${back.score})`);
+  const reloaded = await settledBoard(page);
+  check(JSON.stringify(reloaded.b.values) === JSON.stringify(played.b.values) && reloaded.score === played.score,
+        `phone: a reload brings back the same board and score (${reloaded.score})`);
 
-  // A second tab is told it does not save.
+  // The back gesture is the back key: the board goes to the start screen, which asks whether to
+  // quit; a second back closes the question, as Escape does on the desktop.
+  await back(page);
+  await waitShown(page, 'PlayButton');
+  check(true, 'phone: the back gesture on the board goes to the start screen');
+  await sleep(800);
+  await back(page);
+  await waitShown(page, 'QuitBody');
+  check(true, 'phone: the back gesture on the start screen asks whether to quit');
+  await sleep(500);
+  await back(page);
+  await waitGone(page, 'QuitBody');
+  check(shown(await dump(page), 'PlayButton').length === 1, 'phone: a second back closes the question, the game goes on');
+
+  // A second tab is told on the notice card that it does not save, and plays on: the saved board,
+  // a move, and nothing of it reaches the store (the offline reload below finds the first tab's).
   const second = await context.newPage();
   watch(second, 'second tab', errors);
   await second.setViewport(PHONE);
   await second.goto(url);
   await ready(second);
-  const told = await second.evaluate(() => document.getElementById('notice').textContent);
-  check(/another tab/.test(told), 'phone: a second tab is told it does not save');
+  const told = await noticeTitle(second);
+  check(/another tab/.test(told), `phone: a second tab is told on the game's card that it does not save ("${told}")`);
+  await shot(second, 'phone-notice-tab.png');
+  await tapObject(second, 'NoticeClose');
+  await tapObject(second, 'PlayButton');
+  await waitBoard(second);
+  const there = await settledBoard(second);
+  check(JSON.stringify(there.b.values) === JSON.stringify(played.b.values), 'phone: the second tab plays on from the saved board');
+  let movedThere = false;
+  for (const dir of ['left', 'up', 'right', 'down']) {
+    await swipe(second, dir);
+    const now = await settledBoard(second);
+    if (JSON.stringify(now.b.values) !== JSON.stringify(there.b.values)) { movedThere = true; break; }
+  }
+  check(movedThere, 'phone: the game goes on in the second tab');
   await second.close();
+
 
   // Offline: the service worker serves the whole game.
   await page.setOfflineMode(true);
@@ -271,8 +317,35 @@ async function phone(browser, errors) {
   await tapObject(page, 'PlayButton');
   await waitBoard(page);
   const offline = await settledBoard(page);
-  check(JSON.stringify(offline.b.values) === JSON.stringify(played.b.values), 'phone: an offline reload starts the game with the same board');
+  check(JSON.stringify(offline.b.values) === JSON.stringify(played.b.values),
+        'phone: an offline reload starts the game with the saved board (not the second tab\'s)');
   await page.setOfflineMode(false);
+
+  // Storage that refuses a write (as a full one does: the browser aborts the write as it commits):
+  // told on the card, and the game goes on.
+  await page.evaluate(() => {
+    const put = IDBObjectStore.prototype.put;
+    window.teskTestPut = put;
+    IDBObjectStore.prototype.put = function () {
+      const request = put.apply(this, arguments);
+      const transaction = this.transaction;
+      request.addEventListener('success', () => { try { transaction.abort(); } catch (e) { /* over already */ } });
+      return request;
+    };
+  });
+  const before = await settledBoard(page);
+  let after = before;
+  for (const dir of ['left', 'up', 'right', 'down']) {
+    await swipe(page, dir);
+    after = await settledBoard(page);
+    if (JSON.stringify(after.b.values) !== JSON.stringify(before.b.values)) break;
+  }
+  const refused = await noticeTitle(page);
+  check(refused === 'Progress not saved', `phone: a write the browser refuses is told on the card ("${refused}")`);
+  await page.evaluate(() => { IDBObjectStore.prototype.put = window.teskTestPut; });
+  await shot(page, 'phone-notice-refused.png');
+  await tapObject(page, 'NoticeClose');
+  check(shown(await dump(page), 'Grid').length === 1, 'phone: the game goes on after the notice');
 
   // Landscape phone: the wide layout follows the rotation live.
   await page.setViewport({ ...PHONE, width: 915, height: 412 });
@@ -284,22 +357,64 @@ async function phone(browser, errors) {
   await context.close();
 }
 
+// The move of the fewest merges among those that change the board (null when none does): played
+// again and again it fills the board fast, so a game ends in a few dozen moves.
+function fillingMove(b) {
+  let best = null;
+  for (const dir of ['left', 'down', 'right', 'up']) {
+    const next = slide(b, dir);
+    if (!next.values.some((v, i) => v !== b.values[i])) continue;
+    const tiles = next.values.filter((v) => v).length;
+    if (!best || tiles > best.tiles) best = { dir, tiles };
+  }
+  return best && best.dir;
+}
+
+async function fetchJson(address) {
+  const r = await fetch(address);
+  return { status: r.status, body: await r.json() };
+}
+
 async function desktop(browser, errors) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   watch(page, 'desktop', errors);
+  // A browser that speaks French, and a share sheet that keeps what it is given (headless has none).
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(navigator, 'languages', { get: () => ['fr-FR', 'fr'] });
+    Object.defineProperty(navigator, 'language', { get: () => 'fr-FR' });
+    window.teskShared = [];
+    navigator.canShare = (data) => !!(data && Array.isArray(data.files) && data.files.length > 0);
+    navigator.share = async (data) => {
+      for (const f of data.files) {
+        const bytes = new Uint8Array(await f.arrayBuffer());
+        window.teskShared.push({ name: f.name, type: f.type, size: bytes.length, head: Array.from(bytes.slice(0, 8)) });
+      }
+    };
+  });
+  let tickets = 0;
+  page.on('response', (r) => {
+    if (r.request().method() === 'POST' && r.url() === leaderboard + '/v1/tickets' && r.status() === 201) tickets++;
+  });
   await page.setViewport(DESKTOP);
-  await page.goto(url);
+  await page.goto(url + '?server=' + encodeURIComponent(leaderboard));
   await ready(page);
-  const click = async (name) => {
+  const click = async (name, goes = true) => {
     await waitShown(page, name);
     await sleep(800);
     const n = await waitShown(page, name);
     await page.mouse.click(n.rect.x + n.rect.w / 2, n.rect.y + n.rect.h / 2);
-    await waitGone(page, name);
+    if (goes) await waitGone(page, name);
   };
   await click('ConsentAccept');
   await click('WelcomeClose');
+  await waitShown(page, 'PlayButton');
+  const words = (await dump(page)).filter((n) => n.text).map((n) => n.text);
+  check(words.includes('JOUER') && words.includes('Nouvelle partie'), `desktop: a French browser gets the game in French (${words.slice(0, 6)})`);
+
+  // Online from the page's ?server=: the account and tickets come ahead of the game, which is ranked.
+  for (let k = 0; k < 100 && tickets === 0; k++) await sleep(100);
+  check(tickets > 0, 'desktop: the page signs in to the leaderboard and takes tickets ahead');
   await click('PlayButton');
   await waitBoard(page);
   const keys = { left: 'ArrowLeft', right: 'ArrowRight', up: 'ArrowUp', down: 'ArrowDown' };
@@ -309,6 +424,69 @@ async function desktop(browser, errors) {
   }
   check(moves >= 2, `desktop: the arrow keys moved the board (${moves} moves)`);
   await shot(page, 'desktop.png');
+
+  // To the end of the game, through the harness's keys.
+  const number = (text) => parseInt(String(text).replace(/\D/g, ''), 10);
+  for (let k = 0; k < 400; k++) {
+    const nodes = await dump(page);
+    if (shown(nodes, 'LostContainer').length) break;
+    // A new largest tile may bring its milestone card first.
+    if (shown(nodes, 'MilestoneClose').length) {
+      await page.evaluate(() => window.tesk.run(['wait 0.6', 'click MilestoneClose', 'wait 0.6']));
+      continue;
+    }
+    const dir = fillingMove(board(nodes));
+    if (dir) await page.evaluate((d) => window.tesk.run(['key ' + d, 'wait 0.15']), dir);
+    else await sleep(100);
+  }
+  await waitShown(page, 'LostContainer');
+  // The game-over screen counts its score up to the board's.
+  let final = NaN;
+  let told = NaN;
+  for (let k = 0; k < 50; k++) {
+    const nodes = await dump(page);
+    final = number(nodes.find((n) => n.name === 'ScorePanelValue').text);
+    told = number((shown(nodes, 'LostScoreValue')[0] || {}).text);
+    if (final === told) break;
+    await sleep(100);
+  }
+  check(final > 0 && told === final, `desktop: the game ends on the game-over screen with its score (${told})`);
+
+  // Share: the picture of the score reaches the share sheet as a PNG file.
+  await click('LostShare', false);
+  for (let k = 0; k < 50; k++) {
+    if (await page.evaluate(() => window.teskShared.length)) break;
+    await sleep(100);
+  }
+  const shared = await page.evaluate(() => window.teskShared);
+  const png = [137, 80, 78, 71, 13, 10, 26, 10];
+  check(shared.length === 1 && shared[0].type === 'image/png' && /\.png$/.test(shared[0].name) &&
+        shared[0].size > 1000 && JSON.stringify(shared[0].head) === JSON.stringify(png),
+        `desktop: sharing hands the share sheet a PNG picture (${JSON.stringify(shared)})`);
+
+  // The finished game reaches the service, which replays and ranks it.
+  let entries = [];
+  for (let k = 0; k < 100 && entries.length === 0; k++) {
+    const r = await fetchJson(leaderboard + '/v1/leaderboards/0?period=all&limit=10');
+    entries = r.status === 200 ? r.body.entries : [];
+    if (!entries.length) await sleep(100);
+  }
+  check(entries.length === 1 && entries[0].score === final && entries[0].rank === 1,
+        `desktop: the game played in the page is on the server's leaderboard (${JSON.stringify(entries)})`);
+
+  // And on the page's own Everyone board, its line marked as the player's.
+  await click('LostHome');
+  await click('StartLeaderboard', false);
+  await click('LeaderboardEveryone', false);
+  let row = null;
+  for (let k = 0; k < 100 && !row; k++) {
+    const nodes = await dump(page);
+    const s = shown(nodes, 'LeaderboardRow0Score')[0];
+    if (s && number(s.text) === final && shown(nodes, 'LeaderboardRow0Mine').length) row = s;
+    else await sleep(100);
+  }
+  check(!!row, 'desktop: the page\'s Everyone board shows the game on the player\'s own line');
+  await shot(page, 'desktop-everyone.png');
   await context.close();
 }
 

@@ -38,6 +38,10 @@ void Engine::RequestQuit(int exitCode) {
     impl_->DeliverPause(true);
 }
 
+void Engine::DeliverPause(bool paused) {
+    impl_->DeliverPause(paused);
+}
+
 void Engine::SetClearColor(Color c) {
     if (c == clearColor_) return;
     clearColor_ = c;

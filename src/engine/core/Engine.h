@@ -157,6 +157,10 @@ public:
 
     // Quitting: the pause hook is delivered (pause = true) first, then Run returns after this frame.
     void RequestQuit(int exitCode = 0);
+    // The game goes to the background (true) or comes back (false), as a host that is not SDL's
+    // own sees it (a page hidden or left): the pause hooks run now, so the game in progress reaches
+    // the store. Told once per change.
+    void DeliverPause(bool paused);
     [[nodiscard]] bool quitting() const { return quitRequested_; }
 
     // Camera background.

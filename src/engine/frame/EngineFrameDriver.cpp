@@ -67,6 +67,8 @@ bool EngineFrameDriver::StartScript(const std::string& lines, std::string& error
     }
     auto script = Script::Parse(lines, "tesk.run", error);
     if (!script) return false;
+    // The page sends one batch of lines after another: the game plays on after each.
+    script->SetQuitAtEnd(false);
     script_ = std::move(script);
     state_ = ScriptState::Running;
     return true;

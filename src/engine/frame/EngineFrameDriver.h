@@ -21,6 +21,7 @@ public:
     [[nodiscard]] bool Drawn() const override { return engine_.framesDrawn() > 0; }
     [[nodiscard]] std::string Dump(double pixelsPerPoint) const override;
     void Back() override { engine_.InjectKey(Key::Escape); }
+    void Pause(bool paused) override { engine_.DeliverPause(paused); }
     bool StartScript(const std::string& lines, std::string& error) override;
     ScriptState TakeScriptState(std::string& error) override;
 

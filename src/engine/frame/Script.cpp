@@ -272,7 +272,7 @@ Script::Status Script::Tick(Engine& engine) {
         if (!busy_) {
             if (next_ >= commands_.size()) {
                 // Running off the end quits as the player would.
-                engine.RequestQuit(0);
+                if (quitAtEnd_) engine.RequestQuit(0);
                 return Status::Finished;
             }
             if (!StartCommand(engine, commands_[next_])) return Status::Failed;

@@ -48,6 +48,9 @@ public:
     Status Tick(Engine& engine);
     [[nodiscard]] const std::string& error() const { return error_; }
     [[nodiscard]] const std::vector<Command>& commands() const { return commands_; }
+    // Whether running off the end quits the game (a script file's run) or leaves it playing (a
+    // page's tesk.run, lines given one batch at a time); an explicit quit quits either way.
+    void SetQuitAtEnd(bool quit) { quitAtEnd_ = quit; }
 
     // Runs the loaded first scene and the script to its end; returns the process exit code
     // (0, or 2 after a script error, which is printed on stderr).
@@ -66,6 +69,7 @@ private:
     double waitUntil_ = 0;
     Vec2 origin_{};
     std::string error_;
+    bool quitAtEnd_ = true;
 };
 
 } // namespace eng

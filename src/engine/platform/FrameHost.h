@@ -29,6 +29,9 @@ public:
     [[nodiscard]] virtual std::string Dump(double pixelsPerPoint) const = 0;
     // The back key, as if pressed.
     virtual void Back() = 0;
+    // The page goes to the background or away (true) or comes back (false): the game's pause hooks
+    // run now, saving the game in progress, while the page can still write it out.
+    virtual void Pause(bool paused) = 0;
     // Starts harness script lines; false with the reason when they do not parse or a script runs.
     virtual bool StartScript(const std::string& lines, std::string& error) = 0;
     // Where the script stands after the last frame; Finished and Failed are reported once (Failed

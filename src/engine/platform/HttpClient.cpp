@@ -73,6 +73,12 @@ struct HttpClient::Impl {
 };
 #endif
 
+int HttpClient::RetryAfterSeconds(const std::string& header) {
+    int seconds = -1;
+    const auto [end, ec] = std::from_chars(header.data(), header.data() + header.size(), seconds);
+    return !header.empty() && ec == std::errc{} && end == header.data() + header.size() && seconds >= 0 ? seconds : -1;
+}
+
 bool HttpClient::IsServiceUrl(const std::string& url) {
     std::string rest;
     if (url.rfind("http://", 0) == 0)
@@ -95,27 +101,8 @@ bool HttpClient::IsServiceUrl(const std::string& url) {
     return ec == std::errc{} && end == port.data() + port.size() && p > 0 && p < 65536;
 }
 
-#if defined(__EMSCRIPTEN__)
-// A page has no sockets of its own: in the browser build every call fails with the reason, and the
-// game stays offline as it does without a server.
-struct HttpClient::Impl {};
-
-HttpClient::HttpClient(const std::string& /*baseUrl*/) : impl_(std::make_unique<Impl>()) {}
-
-HttpClient::~HttpClient() = default;
-
-bool HttpClient::Usable() const {
-    return false;
-}
-
-HttpResponse HttpClient::Post(const std::string& /*path*/, const std::string& /*json*/, const std::string& /*token*/) {
-    return {0, {}, "no online service in the browser build", -1};
-}
-
-HttpResponse HttpClient::Get(const std::string& /*path*/, const std::string& /*token*/) {
-    return {0, {}, "no online service in the browser build", -1};
-}
-#else
+#if !defined(__EMSCRIPTEN__)
+// The browser build's is over the page's XMLHttpRequest: WebHttpClient.cpp.
 HttpClient::HttpClient(const std::string& baseUrl) : impl_(std::make_unique<Impl>()) {
     if (!IsServiceUrl(baseUrl)) return;
     std::string base = baseUrl;

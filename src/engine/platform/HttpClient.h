@@ -1,7 +1,9 @@
 #pragma once
 // A small HTTP/1.1 client for the game's online services. Every call blocks until the answer or
 // its time-out, so it belongs on a worker thread, never on the frame's. One client talks to one
-// service (a base URL such as "http://127.0.0.1:8080"); it is not shared between threads.
+// service (a base URL such as "http://127.0.0.1:8080"); it is not shared between threads. On the
+// desktop it speaks through the transport module; in the browser build (WebHttpClient.cpp) over
+// the page's XMLHttpRequest, from the calling worker, with the same answers and reasons.
 
 #include <memory>
 #include <string>
@@ -35,6 +37,8 @@ public:
     // Whether a text is a service URL the client takes: http:// or https://, a host, an optional
     // port, no path, query or user part.
     [[nodiscard]] static bool IsServiceUrl(const std::string& url);
+    // A Retry-After header's whole seconds; -1 when it is none (empty, a date, not a number).
+    [[nodiscard]] static int RetryAfterSeconds(const std::string& header);
 
 private:
     struct Impl;

@@ -200,6 +200,12 @@ EMSCRIPTEN_KEEPALIVE const char* tesk_dump() {
     return host.text.c_str();
 }
 
+// The page hidden or left (1) or shown again (0): the game saves what it plays before the page
+// writes its files out.
+EMSCRIPTEN_KEEPALIVE void tesk_pause(int paused) {
+    if (host.driver) host.driver->Pause(paused != 0);
+}
+
 // The browser's back gesture: the back key.
 EMSCRIPTEN_KEEPALIVE void tesk_back() {
     if (!host.driver) return;
