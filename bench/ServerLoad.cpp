@@ -39,7 +39,7 @@ struct Options {
     std::string store = "both";
     int players = 1000;
     int games = 8000;
-    int moves = 1000;
+    int moves = 1500; // the testing player loses most games before; they average about 900 on 4x4
     int clients = 32;
     long stored = 1000000;
     int seconds = 120;

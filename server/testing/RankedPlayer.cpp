@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "rules/BoardType.h"
@@ -23,14 +25,13 @@ nlohmann::json RankedPlayer::Play(const nlohmann::json& ticket, std::int32_t max
         board.cells[static_cast<size_t>(t.square)] = t.value;
     }
     board.biggest = board.Largest();
-    // Two moves of look ahead over the chance of the new tile, weighing a board by its empty squares and by
-    // how its tiles snake down from one corner: games of a thousand moves and more without much search.
+    // A board is weighed by its empty squares and by how its tiles snake down from one corner.
     const int side = type.Side();
     std::vector<double> snake(static_cast<size_t>(side * side));
     for (int row = 0; row < side; ++row)
         for (int column = 0; column < side; ++column) {
             const int along = row % 2 == 0 ? column : side - 1 - column;
-            snake[static_cast<size_t>(row * side + column)] = std::pow(0.25, row * side + along);
+            snake[static_cast<size_t>(row * side + column)] = std::pow(0.5, row * side + along);
         }
     const auto weigh = [&](const BoardModel& m) {
         double w = 0;
@@ -39,24 +40,25 @@ nlohmann::json RankedPlayer::Play(const nlohmann::json& ticket, std::int32_t max
                 w += m.At(column, row) * snake[static_cast<size_t>(row * side + column)];
         return w / std::max(1, m.Largest()) * 100.0 + 6.0 * static_cast<double>(m.EmptyCount());
     };
-    const auto bestAfter = [&](const BoardModel& m) {
-        double best = -1e18;
-        for (int move = 0; move < 4; ++move) {
-            BoardModel next = m;
-            if (next.Apply(move).changed) best = std::max(best, weigh(next));
-        }
-        return best < -1e17 ? -1e6 : best;
-    };
-    const auto expect = [&](const BoardModel& afterMove) {
+    // The worth of a board after a move: the new tile's chances over every empty square, each followed by
+    // the best reply, `depth` moves deep. A board short of room is looked at one move further, where games
+    // are lost: cheap while the board is open, and games of about a thousand moves on 4x4.
+    std::function<double(const BoardModel&, int)> expect = [&](const BoardModel& afterMove, int depth) {
         double sum = 0;
         int count = 0;
         for (size_t k = 0; k < afterMove.cells.size(); ++k) {
             if (afterMove.cells[k] != 0) continue;
             BoardModel with = afterMove;
-            with.cells[k] = 2;
-            sum += 0.9 * bestAfter(with);
-            with.cells[k] = 4;
-            sum += 0.1 * bestAfter(with);
+            for (const auto& [value, chance] : {std::pair{2, 0.9}, std::pair{4, 0.1}}) {
+                with.cells[k] = value;
+                double best = -1e6;
+                for (int move = 0; move < 4; ++move) {
+                    BoardModel next = with;
+                    if (next.Apply(move).changed)
+                        best = std::max(best, depth > 1 ? expect(next, depth - 1) : weigh(next));
+                }
+                sum += chance * best;
+            }
             ++count;
         }
         return count == 0 ? -1e6 : sum / count;
@@ -71,7 +73,7 @@ nlohmann::json RankedPlayer::Play(const nlohmann::json& ticket, std::int32_t max
             BoardModel next = board;
             const auto result = next.Apply(move);
             if (!result.changed) continue;
-            const double w = expect(next);
+            const double w = expect(next, next.EmptyCount() <= 3 ? 2 : 1);
             if (w > bestWeight) {
                 best = move;
                 bestWeight = w;
