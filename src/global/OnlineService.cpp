@@ -68,8 +68,25 @@ void OnlineService::Stop() {
 // The store
 
 void OnlineService::Load() {
-    const Json o = Parse(SaveManager::LoadOnline());
+    Json o = Parse(SaveManager::LoadOnline());
     if (!o.is_object()) return;
+    // The record is the service's it names ("server"; one without a name is the service in use, as
+    // before names were kept). Another service's account, tickets and unsent games are never shown
+    // to this one: they wait aside, whole, for a switch back.
+    if (const auto aside = o.find("others"); aside != o.end()) {
+        if (aside->is_object()) others_ = std::move(*aside);
+        o.erase("others");
+    }
+    const std::string owner = o.value("server", Json{}).is_string() ? o["server"].get<std::string>() : url_;
+    if (owner != url_) {
+        others_[owner] = std::move(o);
+        o = Json::object();
+        if (const auto mine = others_.find(url_); mine != others_.end()) {
+            if (mine->is_object()) o = std::move(*mine);
+            others_.erase(mine);
+        }
+    }
+    others_.erase(url_);
     if (const auto p = o.find("player"); p != o.end() && p->is_object()) {
         const auto id = p->find("id");
         const auto token = p->find("token");
@@ -123,6 +140,8 @@ void OnlineService::Store() const {
     for (const auto& [key, b] : boards_)
         if (!b.fetchedAt.empty()) boards[key] = {{"at", b.fetchedAt}, {"entries", b.entries}};
     o["boards"] = std::move(boards);
+    o["server"] = url_;
+    if (!others_.empty()) o["others"] = others_;
     SaveManager::SaveOnline(o.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 

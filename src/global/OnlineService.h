@@ -118,6 +118,7 @@ private:
     std::map<std::string, Json> inPlay_; // tickets taken for games not sent yet, by id
     std::deque<std::string> acked_;      // ticket ids
     std::map<std::string, Board> boards_;
+    Json others_ = Json::object(); // other services' records, by URL, kept as they were
     std::uint64_t version_ = 0;
 
     // Shared with the worker.

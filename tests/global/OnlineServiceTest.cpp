@@ -65,6 +65,37 @@ TEST_F(OnlineServiceTest, MakesTheAccountKeepsTicketsAndSendsAFinishedGameOnce) 
     EXPECT_EQ(service.players.load(), 1);
 }
 
+TEST_F(OnlineServiceTest, AnotherServiceNeverGetsThisOnesAccountOrGamesAndSwitchingBackFindsThemAgain) {
+    StandInService first;
+    StandInService second;
+    first.gamesDown = true;
+    {
+        OnlineService online(first.Url());
+        std::optional<Json> ticket;
+        ASSERT_TRUE(Await(online, [&] { return (ticket = online.TakeTicket(0)).has_value(); }));
+        online.Send(OnlineService::IdText((*ticket)["id"]), Json{{"score", 16}});
+        EXPECT_FALSE(online.Drain(0.3));
+    } // quits with the first service's game unsent
+    {
+        // The player points the game at another service: it makes an account of its own there and
+        // sends nothing of the first one's.
+        OnlineService other(second.Url());
+        EXPECT_EQ(other.OutboxSize(), 0u);
+        ASSERT_TRUE(Await(other, [&] { return !other.PlayerId().empty() && other.TakeTicket(0).has_value(); }));
+        EXPECT_TRUE(other.Drain(0.5));
+        EXPECT_EQ(second.players.load(), 1);
+        EXPECT_TRUE(second.Games().empty());
+    }
+    // Back on the first service: its account and its unsent game are there, and the game goes.
+    first.gamesDown = false;
+    OnlineService back(first.Url());
+    EXPECT_EQ(back.OutboxSize(), 1u);
+    ASSERT_TRUE(back.Drain(5));
+    EXPECT_EQ(first.players.load(), 1);
+    ASSERT_EQ(first.Games().size(), 1u);
+    EXPECT_EQ(first.Games()[0]["record"]["score"], 16);
+}
+
 TEST_F(OnlineServiceTest, AGameFinishedWhileTheServiceFailsWaitsInTheStoreAndGoesWhenItAnswers) {
     StandInService service;
     service.gamesDown = true;
