@@ -57,6 +57,22 @@ if(EMSCRIPTEN)
   endif()
 endif()
 
+# One icon picture from its SVG at size x size pixels.
+function(_tesk_rasterise svg png size comment)
+  set(_squeeze "")
+  if(EMSCRIPTEN)
+    # The page carries the pictures over the network: packed tighter, the same pixels.
+    set(_squeeze COMMAND "${TESK_ZOPFLIPNG}" -y "${png}" "${png}")
+  endif()
+  add_custom_command(
+    OUTPUT "${png}"
+    COMMAND "${TESK_RSVG_CONVERT}" -w ${size} -h ${size} "${svg}" -o "${png}"
+    ${_squeeze}
+    DEPENDS "${svg}"
+    COMMENT "${comment}"
+    VERBATIM)
+endfunction()
+
 set(_tesk_gen "${CMAKE_BINARY_DIR}/generated/engine")
 set(_tesk_icon_dir "${CMAKE_BINARY_DIR}/generated/icons")
 file(MAKE_DIRECTORY "${_tesk_gen}" "${_tesk_icon_dir}")
@@ -74,18 +90,7 @@ foreach(_svg IN LISTS _tesk_svgs)
   if(_stem MATCHES "^board_")
     set(_size ${TESK_BOARD_PICTURE_SIZE})
   endif()
-  set(_squeeze "")
-  if(EMSCRIPTEN)
-    # The page carries the pictures over the network: packed tighter, the same pixels.
-    set(_squeeze COMMAND "${TESK_ZOPFLIPNG}" -y "${_png}" "${_png}")
-  endif()
-  add_custom_command(
-    OUTPUT "${_png}"
-    COMMAND "${TESK_RSVG_CONVERT}" -w ${_size} -h ${_size} "${_svg}" -o "${_png}"
-    ${_squeeze}
-    DEPENDS "${_svg}"
-    COMMENT "Rasterising icon ${_stem}"
-    VERBATIM)
+  _tesk_rasterise("${_svg}" "${_png}" ${_size} "Rasterising icon ${_stem}")
   list(APPEND _tesk_icon_pngs "${_png}")
   list(APPEND _tesk_icon_names "${_stem}")
   # The smaller copies follow their picture, smallest first: "@" sorts after the bare stem and before any
@@ -105,17 +110,7 @@ foreach(_svg IN LISTS _tesk_svgs)
         math(EXPR _digits "${_digits} + 1")
       endwhile()
       set(_small "${_tesk_icon_dir}/${_stem}@${_padded}.png")
-      set(_squeeze_small "")
-      if(EMSCRIPTEN)
-        set(_squeeze_small COMMAND "${TESK_ZOPFLIPNG}" -y "${_small}" "${_small}")
-      endif()
-      add_custom_command(
-        OUTPUT "${_small}"
-        COMMAND "${TESK_RSVG_CONVERT}" -w ${_step} -h ${_step} "${_svg}" -o "${_small}"
-        ${_squeeze_small}
-        DEPENDS "${_svg}"
-        COMMENT "Rasterising icon ${_stem} at ${_step}"
-        VERBATIM)
+      _tesk_rasterise("${_svg}" "${_small}" ${_step} "Rasterising icon ${_stem} at ${_step}")
       list(APPEND _tesk_icon_pngs "${_small}")
       list(APPEND _tesk_icon_names "${_stem}@${_padded}")
     endif()

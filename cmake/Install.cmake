@@ -5,8 +5,8 @@
 #
 # Everything the game needs at run time is inside the binary; the rest is for the desktop.
 
-set(CMAKE_INSTALL_DOCDIR "share/doc/tesk" CACHE PATH "Documentation folder (DATAROOTDIR/doc/tesk)")
-include(GNUInstallDirs)
+# The install folders (GNUInstallDirs, the documentation under share/doc/tesk) are set in the top
+# CMakeLists.txt.
 
 set(_tesk_dist "${CMAKE_CURRENT_SOURCE_DIR}/dist/linux")
 find_program(TESK_GZIP gzip REQUIRED)
