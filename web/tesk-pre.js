@@ -76,7 +76,9 @@ if (typeof document !== 'undefined' && typeof Module.teskHost === 'object') {
         if (dirty) setTimeout(flush, 0);
       };
       ending = end;
-      FS.syncfs(false, end);
+      // The mount's own round, not FS.syncfs: a round the abort above ended never reaches FS.syncfs's
+      // count of rounds in flight, which would then warn on every later round.
+      mount.type.syncfs(mount, false, end);
     }
 
     function changed() {

@@ -3,6 +3,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/core/GameObject.h"
@@ -50,9 +53,45 @@ std::string Text(const OnlineService::Json& entry, const char* name) {
     return it->get_ref<const std::string&>();
 }
 
-// When the board was fetched, to the minute: "2026-12-25 21:04 UTC".
-std::string Minute(const std::string& utc) {
-    return utc.size() >= 16 ? utc.substr(0, 10) + " " + utc.substr(11, 5) + " UTC" : utc;
+// A stored moment ("2026-12-25T21:04:05Z", always UTC) on this device's clock; none when the
+// text has another shape. Players read times in their own time zone, and the day a game was
+// played is the day on their calendar.
+std::optional<std::tm> LocalTime(const std::string& utc) {
+    const auto number = [&utc](std::size_t from, std::size_t n, int low, int high, int& out) {
+        if (from + n > utc.size()) return false;
+        int v = 0;
+        for (std::size_t i = from; i < from + n; ++i) {
+            if (utc[i] < '0' || utc[i] > '9') return false;
+            v = v * 10 + (utc[i] - '0');
+        }
+        out = v;
+        return v >= low && v <= high;
+    };
+    std::tm t{};
+    if (!number(0, 4, 1970, 9999, t.tm_year) || utc[4] != '-' || !number(5, 2, 1, 12, t.tm_mon) || utc[7] != '-' ||
+        !number(8, 2, 1, 31, t.tm_mday) || (utc[10] != 'T' && utc[10] != ' ') || !number(11, 2, 0, 23, t.tm_hour) ||
+        utc[13] != ':' || !number(14, 2, 0, 59, t.tm_min))
+        return std::nullopt;
+    if (utc.size() >= 19 && utc[16] == ':' && !number(17, 2, 0, 60, t.tm_sec)) return std::nullopt;
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    const std::time_t at = timegm(&t);
+    std::tm local{};
+    if (at == static_cast<std::time_t>(-1) || !localtime_r(&at, &local)) return std::nullopt;
+    return local;
+}
+
+std::string TwoDigits(int v) {
+    return (v < 10 ? "0" : "") + std::to_string(v);
+}
+
+// A day as the language writes a date.
+std::string DayText(const std::tm& t) {
+    // TRANSLATORS: the date of a leaderboard row; {day} and {month} have two digits.
+    std::string text = eng::TrC("leaderboard date", "{year}-{month}-{day}");
+    text = eng::Fill(text, "year", std::to_string(t.tm_year + 1900));
+    text = eng::Fill(text, "month", TwoDigits(t.tm_mon + 1));
+    return eng::Fill(text, "day", TwoDigits(t.tm_mday));
 }
 
 } // namespace
@@ -177,8 +216,7 @@ void LeaderboardManager::ShowEveryone() {
         Write(emptyTitle, b.offline ? eng::Tr("Offline") : eng::Tr("Loading..."));
         Write(emptyHint, b.offline ? eng::Tr("The online leaderboard cannot be reached.") : std::string{});
     } else {
-        Write(Status, eng::Fill(b.offline ? eng::Tr("Offline - as of {time}") : eng::Tr("Updated {time}"), "time",
-                                Minute(b.fetchedAt)));
+        Write(Status, FormatFetched(b.fetchedAt, b.offline, std::time(nullptr)));
         Write(emptyTitle,
               eng::Fill(eng::Tr("No {board} games yet"), "board", BoardType::FromIndexOr4x4(shownType).Name()));
         Write(emptyHint, eng::Tr("Be the first on this board!"));
@@ -219,17 +257,32 @@ void LeaderboardManager::ShowDevice() {
 }
 
 std::string LeaderboardManager::FormatDate(const std::string& date) {
+    if (const std::optional<std::tm> local = LocalTime(date)) return DayText(*local);
     const auto digits = [&date](std::size_t from, std::size_t n) {
         for (std::size_t i = from; i < from + n; ++i)
             if (i >= date.size() || date[i] < '0' || date[i] > '9') return false;
         return true;
     };
     if (!digits(0, 4) || date[4] != '-' || !digits(5, 2) || date[7] != '-' || !digits(8, 2)) return date.substr(0, 10);
-    // TRANSLATORS: the date of a leaderboard row; {day} and {month} have two digits.
-    std::string text = eng::TrC("leaderboard date", "{year}-{month}-{day}");
-    text = eng::Fill(text, "year", date.substr(0, 4));
-    text = eng::Fill(text, "month", date.substr(5, 2));
-    return eng::Fill(text, "day", date.substr(8, 2));
+    // A day without its time is shown as it is stored: there is no moment to move to this clock.
+    std::tm day{};
+    day.tm_year = std::stoi(date.substr(0, 4)) - 1900;
+    day.tm_mon = std::stoi(date.substr(5, 2)) - 1;
+    day.tm_mday = std::stoi(date.substr(8, 2));
+    return DayText(day);
+}
+
+std::string LeaderboardManager::FormatFetched(const std::string& utc, bool offline, std::time_t now) {
+    const std::optional<std::tm> at = LocalTime(utc);
+    if (!at) return eng::Fill(offline ? eng::Tr("Offline - as of {time}") : eng::Tr("Updated {time}"), "time", utc);
+    const std::string clock = TwoDigits(at->tm_hour) + ":" + TwoDigits(at->tm_min);
+    std::tm today{};
+    const bool sameDay = localtime_r(&now, &today) && today.tm_year == at->tm_year && today.tm_yday == at->tm_yday;
+    if (sameDay)
+        return eng::Fill(offline ? eng::Tr("Offline - as of {time}") : eng::Tr("Updated {time}"), "time", clock);
+    // TRANSLATORS: {date} is a day written as the leaderboard's dates are, {time} the hour and minute.
+    std::string text = offline ? eng::Tr("Offline - as of {date}, {time}") : eng::Tr("Updated {date} at {time}");
+    return eng::Fill(eng::Fill(text, "date", DayText(*at)), "time", clock);
 }
 
 std::string LeaderboardManager::FormatTime(double seconds) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -101,9 +102,12 @@ public:
 
     // Time played as the statistics show it: "42s", "12m 05s", "3h 02m".
     [[nodiscard]] static std::string FormatTime(double seconds);
-    // The day of a record's date ("2026-12-25..." in the store) as the language writes a date; a
-    // date of another shape is shown as it is, cut to its first ten characters.
+    // The day of a record's date ("2026-12-25T21:04:05Z" in the store) on this device's calendar, as
+    // the language writes a date; a date of another shape is shown as it is, cut to ten characters.
     [[nodiscard]] static std::string FormatDate(const std::string& date);
+    // The online board's status line for a board fetched at `utc`: the local hour alone when that was
+    // today (by `now`), else the day and the hour, as the language writes them.
+    [[nodiscard]] static std::string FormatFetched(const std::string& utc, bool offline, std::time_t now);
 
 private:
     void ShowDevice();

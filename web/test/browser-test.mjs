@@ -8,7 +8,8 @@
 // welcome to PLAY, real touch swipes that each make one move by the rules, a reload that brings the
 // same board and score back, the back gesture as the back key, a second tab that is told on the
 // game's notice card that it does not save (and plays on without saving), storage that refuses a
-// write (told on the card; the game goes on), and a reload with the network gone (through the
+// write (told on the card; the game goes on) and then takes writes again (told too, and the refused
+// move is stored), and a reload with the network gone (through the
 // service worker). In a 1280x720 desktop viewport, a browser speaking French, online: French texts, the
 // wide layout played with the keyboard to the end of a game, the picture shared (the share sheet
 // stubbed: headless has none), the game on the server's leaderboard and on the page's Everyone
@@ -346,6 +347,19 @@ async function phone(browser, errors) {
   await shot(page, 'phone-notice-refused.png');
   await tapObject(page, 'NoticeClose');
   check(shown(await dump(page), 'Grid').length === 1, 'phone: the game goes on after the notice');
+  // Storage that takes writes again: the game says so, and what was refused is stored.
+  await waitGone(page, 'NoticeTitle');
+  const again = await noticeTitle(page);
+  check(again === 'Progress saved again', `phone: storage that works again is told on the card ("${again}")`);
+  await shot(page, 'phone-notice-saved.png');
+  await tapObject(page, 'NoticeClose');
+  await page.reload();
+  await ready(page);
+  await tapObject(page, 'PlayButton');
+  await waitBoard(page);
+  const kept = await settledBoard(page);
+  check(JSON.stringify(kept.b.values) === JSON.stringify(after.b.values) && kept.score === after.score,
+        'phone: the move the browser first refused is stored once it takes writes again');
 
   // Landscape phone: the wide layout follows the rotation live.
   await page.setViewport({ ...PHONE, width: 915, height: 412 });
@@ -379,6 +393,8 @@ async function desktop(browser, errors) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   watch(page, 'desktop', errors);
+  // A player far from UTC: the times the game shows are on the player's clock.
+  await page.emulateTimezone('Pacific/Auckland');
   // A browser that speaks French, and a share sheet that keeps what it is given (headless has none).
   await page.evaluateOnNewDocument(() => {
     Object.defineProperty(navigator, 'languages', { get: () => ['fr-FR', 'fr'] });
@@ -486,6 +502,13 @@ async function desktop(browser, errors) {
     else await sleep(100);
   }
   check(!!row, 'desktop: the page\'s Everyone board shows the game on the player\'s own line');
+  const status = shown(await dump(page), 'LeaderboardStatus')[0];
+  const clocks = await page.evaluate(() => [0, 60000, 120000].map((back) => {
+    const d = new Date(Date.now() - back);
+    return String(d.getHours()).padStart(2, '0') + ':' + String(d.getMinutes()).padStart(2, '0');
+  }));
+  check(!!status && clocks.some((c) => status.text === `Mis à jour à ${c}`),
+        `desktop: the board's time reads in French on the player's clock ("${status && status.text}", ${clocks[0]})`);
   await shot(page, 'desktop-everyone.png');
   await context.close();
 }
