@@ -55,19 +55,29 @@ if(EMSCRIPTEN)
   if(NOT TESK_ZOPFLIPNG)
     message(FATAL_ERROR "zopflipng not found; install the Debian package zopfli")
   endif()
+  find_program(TESK_PNGQUANT pngquant NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT TESK_PNGQUANT)
+    message(FATAL_ERROR "pngquant not found; install the Debian package pngquant")
+  endif()
 endif()
 
 # One icon picture from its SVG at size x size pixels.
 function(_tesk_rasterise svg png size comment)
-  set(_squeeze "")
   if(EMSCRIPTEN)
-    # The page carries the pictures over the network: packed tighter, the same pixels.
-    set(_squeeze COMMAND "${TESK_ZOPFLIPNG}" -y "${png}" "${png}")
+    # The page carries the pictures over the network: palette colours, packed tighter (WebIcon.cmake).
+    add_custom_command(
+      OUTPUT "${png}"
+      COMMAND "${CMAKE_COMMAND}" "-DRSVG=${TESK_RSVG_CONVERT}" "-DPNGQUANT=${TESK_PNGQUANT}"
+              "-DZOPFLIPNG=${TESK_ZOPFLIPNG}" "-DSVG=${svg}" "-DPNG=${png}" "-DSIZE=${size}"
+              -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WebIcon.cmake"
+      DEPENDS "${svg}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WebIcon.cmake"
+      COMMENT "${comment}"
+      VERBATIM)
+    return()
   endif()
   add_custom_command(
     OUTPUT "${png}"
     COMMAND "${TESK_RSVG_CONVERT}" -w ${size} -h ${size} "${svg}" -o "${png}"
-    ${_squeeze}
     DEPENDS "${svg}"
     COMMENT "${comment}"
     VERBATIM)
