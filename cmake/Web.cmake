@@ -21,13 +21,15 @@ target_link_options(tesk PRIVATE
   --pre-js "${_web}/tesk-pre.js")
 set_property(TARGET tesk APPEND PROPERTY LINK_DEPENDS "${_web}/tesk-pre.js")
 
-# Icons for the manifest and the page, from the application's artwork.
+# Icons for the manifest and the page, from the application's artwork, packed as the game's own.
 set(_tesk_web_icons "")
 foreach(_size 192 512)
   set(_png "${TESK_WEB_DIST}/icons/icon-${_size}.png")
   add_custom_command(OUTPUT "${_png}"
-    COMMAND "${TESK_RSVG_CONVERT}" -w ${_size} -h ${_size} "${CMAKE_SOURCE_DIR}/assets/icons/app_icon.svg" -o "${_png}"
-    DEPENDS "${CMAKE_SOURCE_DIR}/assets/icons/app_icon.svg" VERBATIM)
+    COMMAND "${CMAKE_COMMAND}" "-DRSVG=${TESK_RSVG_CONVERT}" "-DPNGQUANT=${TESK_PNGQUANT}" "-DZOPFLIPNG=${TESK_ZOPFLIPNG}"
+            "-DSVG=${CMAKE_SOURCE_DIR}/assets/icons/app_icon.svg" "-DPNG=${_png}" "-DSIZE=${_size}"
+            -P "${CMAKE_SOURCE_DIR}/cmake/WebIcon.cmake"
+    DEPENDS "${CMAKE_SOURCE_DIR}/assets/icons/app_icon.svg" "${CMAKE_SOURCE_DIR}/cmake/WebIcon.cmake" VERBATIM)
   list(APPEND _tesk_web_icons "${_png}")
 endforeach()
 

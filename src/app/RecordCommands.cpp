@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "app/KeptFiles.h"
@@ -79,15 +78,7 @@ constexpr std::int64_t kMaxRecordBytes = 2 * MaxMoves() + 64 * 1024;
 
 // Writes text to file whole or not at all (see eng::WriteWhole).
 bool WriteFile(const std::string& file, const std::string& text, std::string& error) {
-    return eng::WriteWhole(
-        file,
-        [&text](const std::string& temp) {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out << text;
-            out.flush();
-            return static_cast<bool>(out);
-        },
-        error);
+    return eng::WriteWholeText(file, text, error);
 }
 
 // Reads a record file whole: only a regular file (a FIFO with no writer would wait for ever, a device

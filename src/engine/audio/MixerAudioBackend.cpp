@@ -8,13 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FrameHost.h"
+#include "engine/platform/WholeFile.h"
 
 namespace eng {
 
@@ -69,11 +68,7 @@ std::vector<Uint8> WavImage(const std::int16_t* samples, size_t count) {
 SoundPlaces SoundPlaces::Here() {
     SoundPlaces p;
     std::error_code ec;
-    if (std::ifstream cards("/proc/asound/cards"); cards) {
-        std::ostringstream text;
-        text << cards.rdbuf();
-        p.alsaCards = text.str();
-    }
+    p.alsaCards = ReadAllText("/proc/asound/cards").value_or("");
     p.pulseServerSet = SDL_getenv("PULSE_SERVER") != nullptr;
     p.driverChosen = SDL_getenv("SDL_AUDIODRIVER") != nullptr;
     if (const char* run = SDL_getenv("XDG_RUNTIME_DIR"); run && *run) {

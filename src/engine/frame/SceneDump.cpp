@@ -1,7 +1,6 @@
 // The scene as text, for the script harness's `dump`: one line per active object, indented by depth.
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 
 #include "engine/frame/EngineLoop.h"
@@ -11,42 +10,43 @@
 namespace eng {
 
 namespace {
-void DumpObject(const Engine& engine, const GameObject* o, const GameObject* focused, int depth,
-                std::ostringstream& out) {
+void DumpObject(const Engine& engine, const GameObject* o, const GameObject* focused, int depth, std::string& out) {
     if (!o->activeSelf() || o->destroyed()) return;
-    out << std::string(static_cast<size_t>(depth) * 2, ' ') << o->name();
-    if (const auto* t = o->Get<Text>(); t && t->enabled()) out << " text=\"" << t->text() << '"';
+    out.append(static_cast<size_t>(depth) * 2, ' ').append(o->name());
+    if (const auto* t = o->Get<Text>(); t && t->enabled()) out.append(" text=\"").append(t->text()).append("\"");
     if (const auto* g = o->Get<CanvasGroup>()) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(g->alpha()));
-        out << " alpha=" << buf;
+        out.append(" alpha=").append(buf);
     }
     const Vec3 s = o->rect().localScale();
     if (s.x != 1.f || s.y != 1.f) {
         char buf[48];
         std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(s.x));
-        out << " scale=" << buf;
+        out.append(" scale=").append(buf);
         if (s.y != s.x) {
             std::snprintf(buf, sizeof buf, ",%.2f", static_cast<double>(s.y));
-            out << buf;
+            out.append(buf);
         }
     }
     for (const auto& c : o->components())
-        out << c->DumpNote();
-    if (o == focused) out << " focused";
+        out.append(c->DumpNote());
+    if (o == focused) out.append(" focused");
     const Engine::PixelRect r = engine.WindowRectOf(*o);
-    out << " rect=" << r.x << ',' << r.y << ',' << r.w << ',' << r.h << '\n';
+    char rect[80];
+    std::snprintf(rect, sizeof rect, " rect=%d,%d,%d,%d\n", r.x, r.y, r.w, r.h);
+    out.append(rect);
     for (const GameObject* c : o->children())
         DumpObject(engine, c, focused, depth + 1, out);
 }
 } // namespace
 
 std::string Engine::DumpScene() const {
-    std::ostringstream out;
+    std::string out;
     loop_->SettleFocus();
     for (const GameObject* r : impl_->roots)
         DumpObject(*this, r, loop_->focus.focused, 0, out);
-    return out.str();
+    return out;
 }
 
 } // namespace eng

@@ -11,9 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -26,11 +24,16 @@ namespace {
 constexpr float kSwipePixels = 200.f;
 constexpr int kSwipeFrames = 4;
 
+// Words between blanks (space, tab, and the other C whitespace), whatever the locale.
 std::vector<std::string> SplitWords(const std::string& line) {
+    constexpr std::string_view kBlanks = " \t\n\v\f\r";
     std::vector<std::string> words;
-    std::istringstream in(line);
-    for (std::string w; in >> w;)
-        words.push_back(w);
+    for (std::size_t at = line.find_first_not_of(kBlanks); at != std::string::npos;
+         at = line.find_first_not_of(kBlanks, at)) {
+        const std::size_t end = std::min(line.find_first_of(kBlanks, at), line.size());
+        words.push_back(line.substr(at, end - at));
+        at = end;
+    }
     return words;
 }
 
@@ -109,9 +112,9 @@ Vec2 SwipeStep(int direction) {
 std::optional<Script> Script::Parse(const std::string& source, const std::string& fileName, std::string& error) {
     Script script;
     script.fileName_ = fileName;
-    std::istringstream in(source);
     int lineNo = 0;
-    for (std::string raw; std::getline(in, raw);) {
+    std::size_t at = 0;
+    for (std::string raw; NextLine(source, at, raw);) {
         ++lineNo;
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
         const auto w = SplitWords(raw);
@@ -188,27 +191,19 @@ std::optional<Script> Script::Load(const std::string& path, std::string& error) 
         error = path + ": the script is not a regular file";
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const auto text = ReadAllText(path);
+    if (!text) {
         error = path + ": cannot read the script file";
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path, error);
+    return Parse(*text, path, error);
 }
 
 namespace {
 
 // `text` into `path`, whole or not at all.
 bool WriteText(const std::string& path, const std::string& text, std::string& why) {
-    const auto write = [&text](const std::string& temp) {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        return !out.fail();
-    };
-    return eng::WriteWhole(path, write, why);
+    return eng::WriteWholeText(path, text, why);
 }
 
 } // namespace

@@ -2,14 +2,16 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/WholeFile.h"
 
 namespace eng {
 namespace {
@@ -27,10 +29,10 @@ std::string XdgPicturesDir(const std::string& home) {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const fs::path file = config && config[0] == '/' ? fs::path(config) / "user-dirs.dirs"
                                                      : fs::path(home) / ".config" / "user-dirs.dirs";
-    std::ifstream in(file);
+    const std::string text = ReadAllText(file.string()).value_or("");
     std::string line;
     const std::string key = "XDG_PICTURES_DIR=";
-    while (std::getline(in, line)) {
+    for (std::size_t at = 0; NextLine(text, at, line);) {
         if (line.compare(0, key.size(), key) != 0) continue;
         std::string value = line.substr(key.size());
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
@@ -80,14 +82,20 @@ std::optional<std::string> DesktopShareSheet::Share(const std::string& pngPath, 
     if (!fs::equivalent(source, target, ec)) {
         // Copy beside the target and rename, so a failed copy never leaves half a picture under
         // the name the player is told about.
+        // Read and written with plain stdio (a picture is small): the browser build links this file
+        // too, and the library's own copy would bring the C++ stream machinery into the page.
         const fs::path partial = target.string() + ".part";
         ec.clear();
-        fs::copy_file(source, partial, fs::copy_options::overwrite_existing, ec);
-        if (!ec) fs::rename(partial, target, ec);
-        if (ec) {
+        const auto bytes = ReadAllText(source.string());
+        std::string why;
+        if (!bytes || !WriteAllText(partial.string(), *bytes))
+            why = std::strerror(errno);
+        else if (fs::rename(partial, target, ec); ec)
+            why = ec.message();
+        if (!why.empty()) {
             std::error_code ignored;
             fs::remove(partial, ignored);
-            Log::Error("share: cannot save the picture in " + folder.string() + " (" + ec.message() + ")");
+            Log::Error("share: cannot save the picture in " + folder.string() + " (" + why + ")");
             return std::nullopt;
         }
     }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -59,6 +60,40 @@ bool WriteWhole(const std::string& path, const std::function<bool(const std::str
         unlink(temp.c_str());
         return false;
     }
+    return true;
+}
+
+bool WriteWholeText(const std::string& path, std::string_view text, std::string& why) {
+    return WriteWhole(
+        path, [text](const std::string& temp) { return WriteAllText(temp, text); }, why);
+}
+
+// Plain stdio rather than file streams: the browser build then carries no C++ locale machinery.
+bool WriteAllText(const std::string& path, std::string_view text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && written;
+}
+
+std::optional<std::string> ReadAllText(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::string text;
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+        text.append(chunk, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return std::nullopt;
+    return text;
+}
+
+bool NextLine(std::string_view text, std::size_t& at, std::string& line) {
+    if (at >= text.size()) return false;
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    line.assign(text.substr(at, end - at));
+    at = end + 1;
     return true;
 }
 

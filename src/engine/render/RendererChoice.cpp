@@ -5,11 +5,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "engine/platform/Platform.h"
+#include "engine/platform/WholeFile.h"
 
 namespace eng::RendererChoice {
 
@@ -84,11 +83,12 @@ std::string FilePath() {
 }
 
 Verdict Recall(const std::string& file, const std::string& key, std::time_t now) {
-    std::ifstream in(file);
+    const std::string text = ReadAllText(file).value_or("");
+    std::size_t at = 0;
     std::string header, keyLine, verdictLine, timeLine;
-    if (!std::getline(in, header) || header != kHeader) return Verdict::Unknown;
-    if (!std::getline(in, keyLine) || keyLine != "key " + OneLine(key)) return Verdict::Unknown;
-    if (!std::getline(in, verdictLine) || !std::getline(in, timeLine)) return Verdict::Unknown;
+    if (!NextLine(text, at, header) || header != kHeader) return Verdict::Unknown;
+    if (!NextLine(text, at, keyLine) || keyLine != "key " + OneLine(key)) return Verdict::Unknown;
+    if (!NextLine(text, at, verdictLine) || !NextLine(text, at, timeLine)) return Verdict::Unknown;
     if (timeLine.rfind("time ", 0) != 0) return Verdict::Unknown;
     char* end = nullptr;
     const long long when = std::strtoll(timeLine.c_str() + 5, &end, 10);
@@ -103,16 +103,13 @@ Verdict Recall(const std::string& file, const std::string& key, std::time_t now)
 bool Remember(const std::string& file, const std::string& key, Verdict verdict, std::time_t now, std::string_view why) {
     if (verdict == Verdict::Unknown || file.empty()) return false;
     const std::string temp = file + ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << kHeader << "\nkey " << OneLine(key) << "\nverdict " << (verdict == Verdict::Gl ? "gl" : "software")
-            << "\ntime " << static_cast<long long>(now) << "\nwhy " << OneLine(why) << '\n';
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
+    const std::string text = std::string(kHeader) + "\nkey " + OneLine(key) + "\nverdict " +
+                             (verdict == Verdict::Gl ? "gl" : "software") + "\ntime " +
+                             std::to_string(static_cast<long long>(now)) + "\nwhy " + OneLine(why) + "\n";
+    if (!WriteAllText(temp, text)) {
+        std::error_code ec;
+        std::filesystem::remove(temp, ec);
+        return false;
     }
     std::error_code ec;
     std::filesystem::rename(temp, file, ec);
