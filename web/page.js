@@ -103,7 +103,10 @@
   script.onerror = () => fail('Tesk could not be loaded. Check the connection and reload the page.');
   document.body.appendChild(script);
 
+  // The service worker fetches every file of the game once more to keep it: after the first
+  // frame, so that its downloads do not hold back the page's own.
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch((e) => console.log('service worker: ' + e));
+    ready.then(() => navigator.serviceWorker.register('sw.js').catch((e) => console.log('service worker: ' + e)),
+               () => {});
   }
 })();

@@ -106,6 +106,18 @@ TEST_F(RendererTest, SoftShadowFadesBeyondItsRectangle) {
     EXPECT_GT(edge.r, 20);
     EXPECT_LT(edge.r, 235);
     EXPECT_EQ(far, kBlack);
+    // The blur is worked out for one quarter and mirrored: every side and corner fades alike. The
+    // 300 x 300 box at (400, 400) covers pixels 125..274 across and 685..834 down, so pixel x
+    // mirrors to 399 - x and y to 1519 - y.
+    const auto px = [this](int x, int y) { return pixels[static_cast<size_t>(y * w + x)]; };
+    for (const int o : {40, 60, 75, 85}) {
+        const int x = 200 + o, y = 760 + o;
+        EXPECT_EQ(px(399 - x, 760), px(x, 760)) << o;
+        EXPECT_EQ(px(200, 1519 - y), px(200, y)) << o;
+        EXPECT_EQ(px(399 - x, 1519 - y), px(x, y)) << o;
+        EXPECT_EQ(px(399 - x, y), px(x, 1519 - y)) << o;
+    }
+    EXPECT_NE(px(275, 760), px(290, 760)) << "the fade is not flat";
 }
 
 // The focus ring: a line of its width along a rounded rectangle, and nothing drawn inside, whether

@@ -34,12 +34,19 @@ SurfacePtr MakeDisc(int diameter, int line) {
 SurfacePtr MakeShadow(int radius, int blur, int& corner) {
     corner = radius + 2 * blur;
     const int side = 2 * corner + 1;
+    // The shape is the same mirrored left to right and top to bottom, and so is its blur when
+    // the two taps at the same distance are added first: only the top left quarter (with the
+    // middle row and column) is worked out, and the rest is copied from it. A first start draws
+    // several of these before its first frame.
+    const int half = corner + 1;
+    const auto at = [side](int x, int y) { return static_cast<size_t>(y * side + x); };
+    const auto mirror = [side](int i) { return side - 1 - i; };
     std::vector<float> a(static_cast<size_t>(side * side)), tmp(a.size());
     // The hard shape: a rounded square inset by `blur`.
     const float lo = static_cast<float>(blur), hi = static_cast<float>(side - blur);
     const float r = static_cast<float>(radius);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
+    for (int y = 0; y < half; ++y)
+        for (int x = 0; x < half; ++x) {
             const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
             const float qx = std::max({lo + r - px, px - (hi - r), 0.f});
             const float qy = std::max({lo + r - py, py - (hi - r), 0.f});
@@ -48,43 +55,57 @@ SurfacePtr MakeShadow(int radius, int blur, int& corner) {
                 cover = r - std::sqrt(qx * qx + qy * qy) + 0.5f;
             else
                 cover = std::min({px - lo, hi - px, py - lo, hi - py}) + 0.5f;
-            a[static_cast<size_t>(y * side + x)] = std::clamp(cover, 0.f, 1.f);
+            a[at(x, y)] = std::clamp(cover, 0.f, 1.f);
         }
+    // The other quarters of `v`, from its top left one.
+    const auto unfold = [&](std::vector<float>& v) {
+        for (int y = 0; y < half; ++y)
+            for (int x = half; x < side; ++x)
+                v[at(x, y)] = v[at(mirror(x), y)];
+        for (int y = half; y < side; ++y)
+            std::copy_n(v.begin() + static_cast<std::ptrdiff_t>(at(0, mirror(y))), side,
+                        v.begin() + static_cast<std::ptrdiff_t>(at(0, y)));
+    };
+    unfold(a);
     // Separable Gaussian, sigma = blur / 2, cut at 2 sigma.
     if (blur > 0) {
         const float sigma = static_cast<float>(blur) * 0.5f;
-        std::vector<float> k(static_cast<size_t>(2 * blur + 1));
+        std::vector<float> k(static_cast<size_t>(blur + 1)); // k[i]: the weight at distance i
         float sum = 0;
         for (int i = -blur; i <= blur; ++i) {
             const float v = std::exp(-static_cast<float>(i * i) / (2 * sigma * sigma));
-            k[static_cast<size_t>(i + blur)] = v;
+            if (i >= 0) k[static_cast<size_t>(i)] = v;
             sum += v;
         }
         for (float& v : k)
             v /= sum;
-        // Along one axis (step 1: rows, step side: columns): the taps that fall inside, in order, with
-        // no test per tap (a first start draws several of these before its first frame).
+        // Along one axis (step 1: rows, step side: columns), over the top left quarter: the two
+        // taps at each distance that fall inside, summed, then weighted.
         auto pass = [&](const std::vector<float>& src, std::vector<float>& dst, int step, bool alongRows) {
-            for (int y = 0; y < side; ++y)
-                for (int x = 0; x < side; ++x) {
-                    const int at = alongRows ? x : y;
-                    const int first = std::max(-blur, -at), last = std::min(blur, side - 1 - at);
-                    const float* from = src.data() + (y * side + x);
-                    float acc = 0;
-                    for (int i = first; i <= last; ++i)
-                        acc += k[static_cast<size_t>(i + blur)] * from[i * step];
-                    dst[static_cast<size_t>(y * side + x)] = acc;
+            for (int y = 0; y < half; ++y)
+                for (int x = 0; x < half; ++x) {
+                    const int pos = alongRows ? x : y;
+                    const float* from = src.data() + at(x, y);
+                    float acc = k[0] * from[0];
+                    for (int i = 1; i <= blur; ++i) {
+                        const float before = pos - i >= 0 ? from[-i * step] : 0.f;
+                        const float after = pos + i < side ? from[i * step] : 0.f;
+                        acc += k[static_cast<size_t>(i)] * (before + after);
+                    }
+                    dst[at(x, y)] = acc;
                 }
         };
         pass(a, tmp, 1, true);
+        unfold(tmp);
         pass(tmp, a, side, false);
+        unfold(a);
     }
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!s) return nullptr;
     for (int y = 0; y < side; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < side; ++x)
-            row[x] = (static_cast<std::uint32_t>(ToByte(a[static_cast<size_t>(y * side + x)])) << 24) | 0x00FFFFFFu;
+            row[x] = (static_cast<std::uint32_t>(ToByte(a[at(x, y)])) << 24) | 0x00FFFFFFu;
     }
     return s;
 }
