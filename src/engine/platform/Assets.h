@@ -13,7 +13,8 @@ namespace eng {
 [[nodiscard]] std::span<const unsigned char> FontData(Font font);
 // PNG bytes of an icon by its file stem ("star", "home" ...); empty when there is no such icon.
 // With pixels, the smallest of its rasterisations at least that many pixels wide (the board
-// pictures come in several sizes), or its largest when none is.
+// pictures come in several sizes), or its largest when none is. The browser build carries most
+// icons as their SVG source instead (one entry, no sizes): those bytes begin with "<svg".
 [[nodiscard]] std::span<const unsigned char> IconPng(std::string_view name, int pixels = 0);
 // Names of every embedded icon, sorted (each once, whatever sizes it comes in).
 [[nodiscard]] std::vector<std::string_view> IconNames();
