@@ -6,7 +6,7 @@
 //              floor's first frame
 //   move       the longest animation frame gap during a move in the phone viewport, CPU slowed 4x
 //   idle       animation frames asked for and main-thread task time over 20 s of an idle board,
-//              against the floor standing as long
+//              against the floor standing as long; then as long again with the music turned off
 //
 //   node web-bench.mjs BASE_URL    (BASE_URL serves build/web: dist/ and floor/)
 import { createRequire } from 'node:module';
@@ -156,6 +156,8 @@ try {
     await s.send('Performance.enable');
     await p.evaluate(() => {
       window.benchRaf = 0;
+      if (window.benchRafCounted) return;
+      window.benchRafCounted = true;
       const raf = window.requestAnimationFrame.bind(window);
       window.requestAnimationFrame = (f) => { window.benchRaf++; return raf(f); };
     });
@@ -166,6 +168,11 @@ try {
   };
   await sleep(2000);
   out.idleApp = await idle(page);
+  // The same board with the music off (Settings), once the last sound has faded.
+  await page.evaluate(() => window.tesk.run(['click BoardSettings', 'wait 1', 'click ToggleMusic', 'wait 0.5',
+                                             'key escape']));
+  await sleep(2000);
+  out.idleQuiet = await idle(page);
   await context.close();
   const fctx = await browser.createBrowserContext();
   const fpage = await fctx.newPage();
@@ -185,4 +192,5 @@ console.log(`first frame (median)   app ${out.firstApp.toFixed(0)} ms  floor ${o
 console.log(`PLAY usable, returning app ${out.playApp.toFixed(0)} ms  floor first frame ${out.firstFloor.toFixed(0)} ms  ratio ${r(out.playApp, out.firstFloor)}  (goal <= 2)`);
 console.log(`move, CPU 4x slower    worst frame ${out.moveWorstFrameMs.toFixed(1)} ms, ${out.moveFramesOver33} of ${out.moveFrames} frames over 33 ms  (goal: none)`);
 console.log(`idle ${IDLE_MS / 1000} s              app ${out.idleApp.rafs} animation frames, ${out.idleApp.taskMs.toFixed(0)} ms main-thread tasks  floor ${out.idleFloor.rafs} frames, ${out.idleFloor.taskMs.toFixed(0)} ms`);
+console.log(`idle ${IDLE_MS / 1000} s, music off   app ${out.idleQuiet.rafs} animation frames, ${out.idleQuiet.taskMs.toFixed(0)} ms main-thread tasks  floor ${out.idleFloor.rafs} frames, ${out.idleFloor.taskMs.toFixed(0)} ms`);
 console.log(JSON.stringify(out));

@@ -9,7 +9,7 @@
 // same board and score back, the back gesture as the back key, a second tab that is told on the
 // game's notice card that it does not save (and plays on without saving), storage that refuses a
 // write (told on the card; the game goes on) and then takes writes again (told too, and the refused
-// move is stored), and a reload with the network gone (through the
+// move is stored), the sound resting while nothing sounds with the music off, and a reload with the network gone (through the
 // service worker). In a 1280x720 desktop viewport, a browser speaking French, online: French texts, the
 // wide layout played with the keyboard to the end of a game, the picture shared (the share sheet
 // stubbed: headless has none), the game on the server's leaderboard and on the page's Everyone
@@ -360,6 +360,33 @@ async function phone(browser, errors) {
   const kept = await settledBoard(page);
   check(JSON.stringify(kept.b.values) === JSON.stringify(after.b.values) && kept.score === after.score,
         'phone: the move the browser first refused is stored once it takes writes again');
+
+  // With the music off, the page's sound rests while nothing sounds (a suspended audio context
+  // calls no mixing), runs again for a move's sound, and rests once it has faded.
+  const sound = () => page.evaluate(() => {
+    const c = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+    return c ? c.state : 'none';
+  });
+  check(await sound() === 'running', `phone: the sound runs while the music plays (${await sound()})`);
+  // Through the harness: its clicks land once the card has grown in, however slow the machine is.
+  await page.evaluate(() => window.tesk.run(['click BoardSettings', 'wait 1', 'click ToggleMusic', 'wait 0.5',
+                                             'key escape']));
+  await waitGone(page, 'SettingsTitle');
+  let rests = false;
+  for (let k = 0; k < 50 && !rests; k++) { rests = await sound() === 'suspended'; if (!rests) await sleep(100); }
+  check(rests, 'phone: with the music off and nothing sounding, the sound rests');
+  await page.evaluate(() => {
+    window.teskTestSound = [];
+    Module.SDL2.audioContext.addEventListener('statechange', () => window.teskTestSound.push(Module.SDL2.audioContext.state));
+  });
+  const quiet = await settledBoard(page);
+  for (const dir of ['left', 'up', 'right', 'down']) {
+    await swipe(page, dir);
+    if (JSON.stringify((await settledBoard(page)).b.values) !== JSON.stringify(quiet.b.values)) break;
+  }
+  await sleep(1500);
+  const states = await page.evaluate(() => window.teskTestSound);
+  check(JSON.stringify(states) === '["running","suspended"]', `phone: a move's sound wakes it, and it rests again (${states})`);
 
   // Landscape phone: the wide layout follows the rotation live.
   await page.setViewport({ ...PHONE, width: 915, height: 412 });
