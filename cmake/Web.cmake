@@ -14,6 +14,9 @@ target_link_options(tesk PRIVATE
   # No workers made ready before main (each would hold the first frame back): a thread's worker starts
   # when the thread is made, and the hint and the sounds wait for theirs without holding a frame.
   -sPTHREAD_POOL_SIZE=0
+  # SDL's GL renderer draws with WebGL 1 alone and asks for no extension: turning on every one the
+  # browser has (each a round trip to its GPU process) only held the first frame back.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   # SDL's audio calls these JS functions and the link would drop them (a file: the names start with $).

@@ -164,6 +164,9 @@ void Run(FrameDriver& driver) {
     // The browser's own frames, after this call returns. Not simulate_infinite_loop: the stack it
     // unwinds runs its destructors under WebAssembly's exceptions, which would end the engine.
     emscripten_set_main_loop_arg(Tick, nullptr, 0, 0);
+    // The first frame now, as soon as the game is built: the page shows it with its next paint,
+    // instead of waiting for an animation frame to begin drawing it.
+    Tick(nullptr);
 }
 
 bool KeepDrawnFrames() {
