@@ -52,10 +52,10 @@ EM_JS(void, TeskRestSound, (int rest), {
     if (rest) {
         if (context.state != 'running') return;
         Module.teskSoundRests = true;
-        context.suspend();
+        context.suspend().catch(function(){});
     } else if (Module.teskSoundRests) {
         Module.teskSoundRests = false;
-        context.resume();
+        if (context.state != 'closed') context.resume().catch(function(){});
     }
 });
 
