@@ -93,15 +93,14 @@ set(_tesk_icon_pngs "")
 set(_tesk_icon_names "")
 foreach(_svg IN LISTS _tesk_svgs)
   get_filename_component(_stem "${_svg}" NAME_WE)
-  if(EMSCRIPTEN AND NOT _stem MATCHES "^board_")
-    # The page carries an icon as its SVG source, drawn at the size it is shown (TextureCache): a few
-    # hundred bytes instead of a picture per size. Not the board pictures (drawn large, their numbers
-    # are text) nor a picture using what the page's SVG reader does not draw (text, masks).
+  if(EMSCRIPTEN)
+    # The page carries a picture as its SVG source, drawn at the size it is shown (SvgPicture, text in
+    # the game's faces): a few hundred bytes instead of a picture per size. Not one using what the
+    # page's SVG reader does not draw (masks).
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_svg}")
     file(READ "${_svg}" _svg_text)
-    string(FIND "${_svg_text}" "<text" _has_text)
     string(FIND "${_svg_text}" "<mask" _has_mask)
-    if(_has_text EQUAL -1 AND _has_mask EQUAL -1)
+    if(_has_mask EQUAL -1)
       list(APPEND _tesk_icon_pngs "${_svg}")
       list(APPEND _tesk_icon_names "${_stem}")
       continue()

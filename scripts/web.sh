@@ -40,11 +40,8 @@ build="$root/build/web"
 if [ -f "$build/CMakeCache.txt" ] && ! grep -q "CMAKE_FIND_ROOT_PATH:.*=$prefix\$" "$build/CMakeCache.txt"; then
   rm -rf "$build"
 fi
-# The game is built for size as well: the page's transfer is what a phone waits for first. Its largest
-# board picture is the one a big phone draws (a 1440x3200 screen draws the carousel's at about 770
-# pixels, a 1080x2400 one at 576): the 1024 one only a 4K window needs is not carried.
+# The game is built for size as well: the page's transfer is what a phone waits for first.
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DTESK_WERROR=ON \
-  -DTESK_BOARD_PICTURE_SIZE=768 -DTESK_BOARD_PICTURE_STEPS=384 \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
   ${TESK_LEADERBOARD_URL:+-DTESK_LEADERBOARD_URL="$TESK_LEADERBOARD_URL"} >/dev/null
 cmake --build "$build" -j"$jobs"

@@ -149,6 +149,11 @@ SurfacePtr TextRaster::Render(const TextRun& t, int px, int wrapPx) {
     return out;
 }
 
+int TextRaster::Ascent(Font f, int px) {
+    TTF_Font* font = FontAt(f, px);
+    return font ? TTF_FontAscent(font) : 0;
+}
+
 void TextRaster::Close() {
     for (FontPtr& f : fonts_)
         f.reset();

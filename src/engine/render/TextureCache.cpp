@@ -4,12 +4,11 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <span>
-#include <string_view>
 #include <utility>
 
 #include "engine/platform/Assets.h"
 #include "engine/render/ShapeRaster.h"
+#include "engine/render/SvgPicture.h"
 
 namespace eng {
 namespace {
@@ -24,24 +23,6 @@ constexpr int kMaxShapePixels = 2048;
 std::uint64_t TintClass(SDL_Color c) {
     const bool white = c.r == 255 && c.g == 255 && c.b == 255;
     return (static_cast<std::uint64_t>(white) << 48) | (static_cast<std::uint64_t>(c.a == 255) << 49);
-}
-
-// The browser build carries most icons as their SVG source (cmake/Assets.cmake): a few hundred
-// bytes each instead of a picture per size, drawn at exactly the size they are shown.
-bool IsSvg(std::span<const unsigned char> bytes) {
-    constexpr std::string_view kOpen = "<svg";
-    return bytes.size() > kOpen.size() && std::equal(kOpen.begin(), kOpen.end(), bytes.begin());
-}
-
-SurfacePtr RasteriseSvg(std::span<const unsigned char> svg, int w, int h) {
-    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-    SurfacePtr raw{rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr};
-    if (rw) SDL_RWclose(rw);
-    if (!raw) return nullptr;
-    SurfacePtr argb{SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0)};
-    // The picture keeps its shape: a box a pixel off square gets the last pixel by scaling.
-    if (!argb || (argb->w == w && argb->h == h)) return argb;
-    return ResizeArea(*argb, w, h);
 }
 
 } // namespace
@@ -162,7 +143,7 @@ SDL_Texture* TextureCache::Icon(const void* who, const std::string& name, int tw
     IconEntry& e = icons_[who];
     if (!e.texture || e.w != tw || e.h != th || e.name != name) {
         e.texture.reset();
-        SurfacePtr sized = vector ? RasteriseSvg(bytes, tw, th) : ResizeArea(*src->second, tw, th);
+        SurfacePtr sized = vector ? RasteriseSvg(bytes, tw, th, text_) : ResizeArea(*src->second, tw, th);
         if (sized)
             e.texture = ToTexture(*sized, SDL_ScaleModeLinear);
         else if (vector) {
