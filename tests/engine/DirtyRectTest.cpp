@@ -38,7 +38,7 @@ protected:
 
     // Panels, shadow, icon, texts, a faded group of overlapping tiles, a mask and a tilted tile.
     void Build() {
-        Block("Shadow", {300, 1390}, {320, 220}, Sprite::Shadow(30, 24), {0, 0, 0, 0.6f});
+        shadow = Block("Shadow", {300, 1390}, {320, 220}, Sprite::Shadow(30, 24), {0, 0, 0, 0.6f});
         card = Block("Card", {300, 1410}, {320, 220}, Sprite::Rounded(30), {0.95f, 0.93f, 0.9f, 1});
         cardText = Label("CardText", {0, 0}, {300, 120}, "Best 512", 56, {0.2f, 0.2f, 0.2f, 1}, card)->Get<eng::Text>();
         icon = Block("Icon", {800, 1400}, {160, 160}, Sprite::FromIcon("play"), {0.3f, 0.9f, 0.4f, 1});
@@ -61,6 +61,10 @@ protected:
         tilted = Block("Tilted", {860, 700}, {220, 130}, Sprite::Rounded(22), {0.2f, 0.8f, 0.8f, 1});
         tilted->rect().SetRotation(20);
         Label("TiltedText", {0, 0}, {220, 130}, "Tilt", 60, {0, 0, 0, 1}, tilted);
+
+        // An opaque panel over the shadow, the card and the icon, off until a step lays it on them.
+        cover = Block("Cover", {560, 1400}, {900, 420}, Sprite::Plain(), {0.45f, 0.5f, 0.55f, 1});
+        cover->SetActive(false);
     }
 
     // Draws the current tree dirty, then whole, and counts the pixels that differ.
@@ -87,7 +91,7 @@ protected:
 
     test::TestEngine t;
     GameObject *card = nullptr, *icon = nullptr, *group = nullptr, *tileA = nullptr, *tileB = nullptr;
-    GameObject *inside = nullptr, *tilted = nullptr;
+    GameObject *inside = nullptr, *tilted = nullptr, *cover = nullptr, *shadow = nullptr;
     eng::Text *cardText = nullptr, *score = nullptr;
     eng::CanvasGroup* fade = nullptr;
     std::vector<Rgba8> dirty, whole;
@@ -151,6 +155,24 @@ TEST_F(DirtyRectTest, EveryKindOfChangeDrawsAsAWholeRedrawWould) {
          [&] {
              t.engine.SetClearColor({0.2f, 0.1f, 0.1f, 1});
          }},
+        // What the panel hides is neither drawn nor even rasterised; it must come back whole.
+        {"cover a shadow, a card and an icon", [&] { cover->SetActive(true); }},
+        {"change what is covered",
+         [&] {
+             move(card, {20, 0});
+             icon->rect().SetUniformScale(1.f);
+         }},
+        {"slide the cover half off",
+         [&] {
+             move(cover, {450, 0});
+         }},
+        {"lay it on the shadow's own rectangle, its blur left showing, and darken the shadow",
+         [&] {
+             cover->rect().SetAnchoredPosition({300, 1390});
+             cover->rect().SetSize(320, 220);
+             shadow->Require<eng::Image>().SetColor({0, 0, 0, 0.9f});
+         }},
+        {"take the cover away", [&] { cover->SetActive(false); }},
         {"destroy a tile", [&] { eng::Destroy(tileB); }},
     };
     for (const Step& s : steps) {

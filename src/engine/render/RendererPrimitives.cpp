@@ -181,22 +181,29 @@ void Renderer::Impl::DrawImage(const Sprite& sp, const void* who, const PixelMap
         const float k = std::min(kx, ky);
         const int blur = static_cast<int>(std::lround(std::max(0.f, sp.blur) * k));
         const int r = static_cast<int>(std::lround(std::min(std::max(0.f, sp.radius) * k, std::min(wPx, hPx) * 0.5f)));
-        const ShapeEntry* e = cache.Shadow(r, blur, c);
-        if (!e) return;
         // The blur spreads `blur` beyond the rectangle on every side.
         const float bx = static_cast<float>(blur) / kx, by = static_cast<float>(blur) / ky;
         const Box outer{box.x0 - bx, box.y0 - by, box.x1 + bx, box.y1 + by};
+        if (pm.axisAligned()) {
+            // Where it goes is known without its pixels: listing it, or drawing one that later
+            // opaque items hide (a screen under another), blurs nothing.
+            const SDL_Rect at = SnapRect(pm, outer);
+            if (at.w <= 0 || at.h <= 0 || dirty.Listing(at) || Hidden(at)) return;
+        }
+        const ShapeEntry* e = cache.Shadow(r, blur, c);
+        if (!e) return;
         NineSlice(*e, pm, outer, static_cast<float>(e->corner) / kx, static_cast<float>(e->corner) / ky, c,
                   Centre::Stretched);
         return;
     }
     case SpriteKind::Icon: {
         // Listing where an icon goes, or drawing one wholly outside the clip (a carousel's pictures
-        // beside the one shown), needs no pixels of it: it is decoded and scaled once some of it shows.
+        // beside the one shown) or under later opaque items, needs no pixels of it: it is decoded and
+        // scaled once some of it shows.
         if (pm.axisAligned()) {
             const SDL_Rect r = SnapRect(pm, box), clip = Clip();
             SDL_Rect seen{};
-            if (r.w <= 0 || r.h <= 0 || dirty.Listing(r) || !SDL_IntersectRect(&r, &clip, &seen)) return;
+            if (r.w <= 0 || r.h <= 0 || dirty.Listing(r) || !SDL_IntersectRect(&r, &clip, &seen) || Hidden(r)) return;
         }
         const int tw = std::clamp(static_cast<int>(std::lround(wPx)), 1, kMaxShapePixels);
         const int th = std::clamp(static_cast<int>(std::lround(hPx)), 1, kMaxShapePixels);
