@@ -201,7 +201,9 @@ LeaderboardScreenParts BuildLeaderboardScreen(eng::GameObject* canvas, MenuManag
     auto& wide = body->Add<WideForm>();
     wide.SetSize(kWideSize, "LeaderboardCard");
     wide.Put("LeaderboardTitle", {kWideLeftX, kWideTitleY});
-    wide.Put("LeaderboardSource", {kWideLeftX + 15.f, kWideTitleY});
+    // The pair of source chips sits left of its holder's middle (room for the close button in a
+    // portrait card); in the wide card it is centred over the column below it.
+    wide.Put("LeaderboardSource", {kWideLeftX - (kSourceX[0] + kSourceX[1]) * 0.5f, kWideTitleY});
     wide.Put("LeaderboardClose", {kWideSize.x * 0.5f - 52.f, kWideTitleY});
     for (int k = 0; k < 4; ++k)
         wide.Put("LeaderboardType" + std::to_string(k),
