@@ -170,6 +170,15 @@ async function waitBoard(page) {
   await sleep(800);
 }
 
+// Reloads the page and plays on: the board as the reloaded game shows it, once it stands still.
+async function reloadedBoard(page) {
+  await page.reload();
+  await ready(page);
+  await tapObject(page, 'PlayButton');
+  await waitBoard(page);
+  return settledBoard(page);
+}
+
 async function swipe(page, dir) {
   const area = shown(await dump(page), 'Grid')[0].rect;
   const cx = area.x + area.w / 2;
@@ -264,11 +273,7 @@ async function phone(browser, errors) {
 
   // Reload: the same board and score.
   await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.reload();
-  await ready(page);
-  await tapObject(page, 'PlayButton');
-  await waitBoard(page);
-  const reloaded = await settledBoard(page);
+  const reloaded = await reloadedBoard(page);
   check(JSON.stringify(reloaded.b.values) === JSON.stringify(played.b.values) && reloaded.score === played.score,
         `phone: a reload brings back the same board and score (${reloaded.score})`);
 
@@ -313,11 +318,7 @@ async function phone(browser, errors) {
 
   // Offline: the service worker serves the whole game.
   await page.setOfflineMode(true);
-  await page.reload();
-  await ready(page);
-  await tapObject(page, 'PlayButton');
-  await waitBoard(page);
-  const offline = await settledBoard(page);
+  const offline = await reloadedBoard(page);
   check(JSON.stringify(offline.b.values) === JSON.stringify(played.b.values),
         'phone: an offline reload starts the game with the saved board (not the second tab\'s)');
   await page.setOfflineMode(false);
@@ -353,11 +354,7 @@ async function phone(browser, errors) {
   check(again === 'Progress saved again', `phone: storage that works again is told on the card ("${again}")`);
   await shot(page, 'phone-notice-saved.png');
   await tapObject(page, 'NoticeClose');
-  await page.reload();
-  await ready(page);
-  await tapObject(page, 'PlayButton');
-  await waitBoard(page);
-  const kept = await settledBoard(page);
+  const kept = await reloadedBoard(page);
   check(JSON.stringify(kept.b.values) === JSON.stringify(after.b.values) && kept.score === after.score,
         'phone: the move the browser first refused is stored once it takes writes again');
 
