@@ -24,11 +24,14 @@ NoticeManager* BuildNoticeCard(eng::GameObject* canvas) {
     nm.title = &style::Label(body, "NoticeTitle", "", eng::Font::InterExtraBold, 34.f, style::color::title, {0, 142.f},
                              {kInner, 48.f});
     nm.title->SetShrinkToFit(true);
-    nm.text = &style::Label(body, "NoticeText", "", eng::Font::InterBold, 22.f, style::color::body, {0, 50.f},
+    // The message and its detail line move together: a notice without a detail line sets its
+    // message midway between the title and the button.
+    nm.words = style::Fill(eng::CreateObject("NoticeWords", body));
+    nm.text = &style::Label(nm.words, "NoticeText", "", eng::Font::InterBold, 22.f, style::color::body, {0, 50.f},
                             {kInner, 120.f});
     nm.text->SetWrap(true);
-    nm.detail = &style::Label(body, "NoticeDetail", "", eng::Font::InterRegular, 17.f, style::color::body, {0, -40.f},
-                              {kInner, 26.f});
+    nm.detail = &style::Label(nm.words, "NoticeDetail", "", eng::Font::InterRegular, 17.f, style::color::body,
+                              {0, -40.f}, {kInner, 26.f});
     nm.detail->SetShrinkToFit(true);
     auto& close = style::WideButton(body, "NoticeClose", "check", "", {0, -130.f}, 200.f);
     close.OnClick([m = &nm] { m->Close(); });

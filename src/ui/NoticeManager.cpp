@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
 #include "engine/platform/Prefs.h"
 #include "engine/widgets/Text.h"
 #include "static/Notices.h"
@@ -17,6 +18,7 @@ void NoticeManager::Update() {
         Notices::Post(kept == eng::Prefs::Keeping::FolderInUse ? Notices::FolderInUse(eng::Prefs::TroubleFile())
                                                                : Notices::StoreNotKept(eng::Prefs::TroubleFile()));
     }
+    if (IsOpen()) PlaceWords();
     if (IsOpen() || !Notices::Waiting() || !NoticeBody) return;
     const Notice n = Notices::Take();
     if (title) title->SetText(n.title);
@@ -29,6 +31,7 @@ void NoticeManager::Update() {
     quitOnClose_ = n.quitOnClose;
     if (NoticeBG) NoticeBG->SetActive(true);
     NoticeBody->SetActive(true);
+    PlaceWords();
     // The card is the only thing to press now: the keyboard and the pad go to its control.
     eng::Focus::Clear();
     eng::Engine::MarkDirty();
@@ -43,6 +46,20 @@ void NoticeManager::Close() {
     if (NoticeBG) NoticeBG->SetActive(false);
     NoticeBody->SetActive(false);
     eng::Focus::Clear();
+}
+
+void NoticeManager::PlaceWords() {
+    if (!words || !title || !text || !detail || !button || !button->gameObject().parent()) return;
+    float drop = 0.f;
+    if (!detail->gameObject().activeSelf()) {
+        const auto edge = [](const eng::RectTransform& r, float side) {
+            return r.anchoredPosition().y + side * 0.5f * r.Size().y * r.localScale().y;
+        };
+        const float titleBottom = edge(title->gameObject().rect(), -1.f);
+        const float buttonTop = edge(button->gameObject().parent()->rect(), 1.f);
+        drop = text->gameObject().rect().anchoredPosition().y - (titleBottom + buttonTop) * 0.5f;
+    }
+    words->rect().SetAnchoredPosition({0.f, -drop});
 }
 
 bool NoticeManager::IsOpen() const {

@@ -15,6 +15,7 @@ public:
     eng::GameObject* NoticeBG = nullptr;   // shades the screen and catches every touch while open
     eng::GameObject* NoticeBody = nullptr; // the card
     eng::Text* title = nullptr;
+    eng::GameObject* words = nullptr; // holds the message and its detail line, filling the card
     eng::Text* text = nullptr;
     eng::Text* detail = nullptr;
     eng::Text* button = nullptr;
@@ -29,5 +30,9 @@ public:
     void SetScale(float scale);
 
 private:
+    // Sets the message midway between the title and the button when the notice has no detail line
+    // (the card's form may change while it is open, so this runs every frame it is).
+    void PlaceWords();
+
     bool quitOnClose_ = false;
 };

@@ -345,6 +345,11 @@ TEST_P(Shapes, EveryScreenFitsTheWindowWithNoControlOverAnother) {
         Notices::Post(n);
         game->Run(0.3);
         Check("browser notice \"" + n.title + "\"", "NoticeBody");
+        // No detail line under the message: it sits midway between the title and the button.
+        const Rect title = engine->WindowRectOf(*eng::Find("NoticeTitle"));
+        const Rect text = engine->WindowRectOf(*eng::Find("NoticeText"));
+        const Rect button = engine->WindowRectOf(*eng::Find("NoticeClose"));
+        EXPECT_NEAR(text.y + text.h / 2.0, (title.y + title.h + button.y) / 2.0, 2.0) << n.title;
         Click("NoticeClose");
     }
 
