@@ -456,6 +456,90 @@ TEST_F(PrefsTest, ReadOnlyFolderKeepsItsValuesReadableForTheRun) {
     EXPECT_FALSE(fs::exists(StorePath() + "-journal"));
 }
 
+// What a start does inside its first batch: sets, a replaced value and type, a delete, a value read
+// as the wrong type (kept under _damaged, once), copies; every read's answer, in order.
+std::vector<std::string> FirstBatchOfAStart() {
+    using namespace eng::Prefs;
+    std::vector<std::string> seen;
+    const auto note = [&seen](const std::string& s) { seen.push_back(s); };
+    note(std::to_string(HasKey("sessions")));
+    note(GetString("json_save", "none"));
+    note(std::to_string(GetInt("losses", -1)));
+    SetInt("sessions", 1);
+    SetInt("sessions", 2);
+    SetString("json_save", "{\"s\":0}");
+    SetString("losses", "7");
+    SetInt("gone", 1);
+    DeleteKey("gone");
+    SetString("install_date", "2026-12-26");
+    note(std::to_string(GetInt("sessions")));
+    note(GetString("sessions"));
+    note(std::to_string(GetInt("losses")));
+    note(std::to_string(GetInt("install_date", -1)));
+    note(std::to_string(GetInt("install_date", -1)));
+    note(KeepCopy("json_save", "json_save_old"));
+    note(KeepCopy("json_save", "json_save_old"));
+    note(KeepCopy("sessions", "json_save_old"));
+    note(KeepText("json_save_old", "{\"s\":0}"));
+    note(KeepText("json_save_old_2", "2")); // an integer is not the same as its text
+    note(KeepCopy("none", "x"));
+    note(std::to_string(HasKey("gone")));
+    note(GetString("install_date_damaged"));
+    note(GetString("json_save_old_2"));
+    return seen;
+}
+
+// A first start has no file to read, so its store is made when the start's batch ends: until then
+// nothing is on disk, every read answers as the file would, and then the file holds it all, with
+// the same SQL types as a store that was there from the start.
+TEST_F(PrefsTest, AFirstStartMakesItsFileWhenItsBatchEndsAndReadsAsTheFileWould) {
+    const TempDir known;
+    eng::Prefs::Open(known.path.string());
+    eng::Prefs::Close();
+    eng::Prefs::Open(known.path.string(), true);
+    testing::internal::CaptureStderr();
+    const std::vector<std::string> expected = FirstBatchOfAStart();
+    eng::Prefs::Close();
+
+    eng::Prefs::Open(dir.path.string(), true);
+    EXPECT_TRUE(eng::Prefs::IsPersistent());
+    EXPECT_EQ(eng::Prefs::Kept(), eng::Prefs::Keeping::File);
+    EXPECT_EQ(FirstBatchOfAStart(), expected);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(fs::exists(StorePath())) << "the file is made when the batch ends";
+    eng::Prefs::EndBatch();
+    ASSERT_TRUE(fs::exists(StorePath()));
+    EXPECT_TRUE(eng::Prefs::IsPersistent());
+    eng::Prefs::SetInt("after", 1); // on its own, in the file at once
+    const Other made(StorePath()), old(known.File("prefs.sqlite3"));
+    EXPECT_EQ(made.TypeOf("after"), "integer");
+    for (const char* key : {"sessions", "json_save", "losses", "gone", "install_date", "install_date_damaged",
+                            "json_save_old", "json_save_old_2", "json_save_old_2_2", "x"}) {
+        EXPECT_EQ(made.TypeOf(key), old.TypeOf(key)) << key;
+        EXPECT_EQ(made.Hex(key), old.Hex(key)) << key;
+    }
+    eng::Prefs::Close();
+    eng::Prefs::Open(dir.path.string(), true);
+    EXPECT_EQ(eng::Prefs::GetInt("sessions"), 2);
+    EXPECT_EQ(eng::Prefs::GetString("json_save_old_2"), "2");
+}
+
+// The file cannot be made when the batch ends: the run goes on in memory with everything it stored.
+TEST_F(PrefsTest, AFirstStartWhoseFileCannotBeMadeKeepsItsValuesForTheRun) {
+    eng::Prefs::Open(dir.path.string(), true);
+    eng::Prefs::SetInt("losses", 3);
+    eng::Prefs::SetString("json_save", "s");
+    fs::create_directory(StorePath() + "-journal");
+    testing::internal::CaptureStderr();
+    eng::Prefs::EndBatch();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("keeps its data in memory"), std::string::npos) << log;
+    EXPECT_FALSE(eng::Prefs::IsPersistent());
+    EXPECT_EQ(eng::Prefs::Kept(), eng::Prefs::Keeping::NotKept);
+    EXPECT_EQ(eng::Prefs::GetInt("losses"), 3);
+    EXPECT_EQ(eng::Prefs::GetString("json_save"), "s");
+}
+
 TEST_F(PrefsTest, FolderThatCannotBeCreatedGivesAnInMemoryStore) {
     dir.Write("file", "x");
     eng::Prefs::Open(dir.File("file") + "/data");

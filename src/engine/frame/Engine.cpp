@@ -116,8 +116,8 @@ bool Engine::Init() {
     }
     Platform::SetDataFolder(folder);
     // What the first scene stores while it is built (a new store's creation, the session count, a
-    // first start's marks) is committed in one go once the first frame is drawn: one durable
-    // commit in place of one per value, and none before the player sees the game.
+    // first start's marks) is committed in one go once the first frame is out: one durable commit
+    // in place of one per value, and none before the player sees the game.
     Prefs::Open(folder, true);
 
     if (config_.seed) Random::Seed(*config_.seed);
@@ -175,6 +175,9 @@ bool Engine::Frame() {
     // host that waits between frames (the browser) waits after the frame's end: the frame that
     // follows measures from the last one's start, so a timed routine the wait was for is due.
     ++frame_;
+    // The start's batch ends once the first frame is out: what the scene stored while it was built
+    // (and a first start's new file) is one commit that the first frame does not wait for.
+    if (frame_ == 2) Prefs::EndBatch();
     ClearWake();
     if (!config_.headless && FrameHost::Paces()) {
         const float measured = im.clock.Measure();
@@ -202,7 +205,6 @@ bool Engine::Frame() {
         // The start-up benchmark times the first frame by this line (TESK_LOG=debug).
         if (++framesDrawn_ == 1) Log::Debug("first frame drawn");
     }
-    if (frame_ == 1) Prefs::EndBatch();
     // 7. Routines waiting for the end of the frame.
     world.RunRoutines(WaitKind::EndOfFrame);
     // 8. Deferred destroys, then a requested scene load.
@@ -232,8 +234,10 @@ void Engine::LimitIdle(double seconds) {
 
 double Engine::IdleSeconds() const {
     const auto& im = *loop_;
-    if (dirty_ || framesDrawn_ == 0 || impl_->StartDue() || !im.pendingScene.empty() || !im.pendingPointer.empty() ||
-        !im.pendingKeys.empty() || im.touchActive || im.touchEndedThisFrame || im.audio->waiting() || WakeAsked())
+    // Frame 2 ends the start's batch (see Frame): it comes at once.
+    if (dirty_ || framesDrawn_ == 0 || frame_ == 1 || impl_->StartDue() || !im.pendingScene.empty() ||
+        !im.pendingPointer.empty() || !im.pendingKeys.empty() || im.touchActive || im.touchEndedThisFrame ||
+        im.audio->waiting() || WakeAsked())
         return 0;
     double idle = im.idleLimit >= 0 ? im.idleLimit : kNothingDue;
     for (const auto& r : impl_->routines) {

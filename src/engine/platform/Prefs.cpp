@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -266,6 +267,23 @@ FolderLock folderLock;
 int batchDepth = 0;
 std::vector<std::function<void()>> batchWrites;
 
+// A stored value as read: its SQL type and its bytes as text (SQLite's decimal text for numbers).
+struct Stored {
+    int type = SQLITE_NULL;
+    std::string bytes;
+    sqlite3_int64 integer = 0;
+    double real = 0;
+};
+
+// A first start's store: there is no file yet, so there is nothing to read, and the batch the start
+// opens with would hold the file's creation anyway. Until that batch ends its values live here, and
+// the file is made and written in one go then: the first frame pays for none of SQLite's work.
+struct Pending {
+    std::string path;
+    std::map<std::string, Stored, std::less<>> values;
+};
+std::optional<Pending> pending;
+
 // This run cannot keep its values in path: the screens tell the player.
 void NotKept(Keeping why, const std::string& path) {
     keeping = why;
@@ -321,9 +339,26 @@ void FallBackAfterWrite(int rc, const std::string& what) {
         write();
 }
 
+void Adopt(std::unique_ptr<Store> store, int rc, const std::string& message, bool foreign, const std::string& filePath);
+
+// Makes a first start's file, inside the batch, and writes again what the run stored so far, in
+// the order it was stored: into the file, or into memory when the file cannot be made.
+void MakePendingFile() {
+    const std::string filePath = std::move(pending->path);
+    pending.reset();
+    auto store = std::make_unique<Store>();
+    std::string message;
+    bool foreign = false;
+    const int rc = store->OpenFile(filePath, message, foreign, true);
+    Adopt(std::move(store), rc, message, foreign, filePath);
+    for (auto& write : std::exchange(batchWrites, {}))
+        write();
+}
+
 // Commits the outermost batch, if one is open on the file.
 void CommitBatch() {
     batchDepth = 0;
+    if (pending) MakePendingFile();
     if (instance && instance->batching) {
         instance->batching = false;
         const int rc = instance->Exec("COMMIT");
@@ -334,8 +369,14 @@ void CommitBatch() {
 
 // Runs one write (set or delete) as its own transaction, or as part of the open batch; statement
 // picks the store's statement and bindValue (holding its own copy of the value) binds anything
-// after the key.
-template <typename Bind> void Write(sqlite3_stmt* Store::*statement, const std::string& key, Bind bindValue) {
+// after the key. On a first start's pending store, change makes the same write on its values.
+template <typename Bind, typename Change>
+void Write(sqlite3_stmt* Store::*statement, const std::string& key, Bind bindValue, Change change) {
+    if (pending) {
+        change(pending->values);
+        batchWrites.emplace_back([statement, key, bindValue, change] { Write(statement, key, bindValue, change); });
+        return;
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
         Store& store = Current();
         sqlite3_stmt* s = store.*statement;
@@ -345,7 +386,8 @@ template <typename Bind> void Write(sqlite3_stmt* Store::*statement, const std::
         const int rc = store.Write(s);
         if (rc == SQLITE_OK) {
             if (store.batching)
-                batchWrites.emplace_back([statement, key, bindValue] { Write(statement, key, bindValue); });
+                batchWrites.emplace_back(
+                    [statement, key, bindValue, change] { Write(statement, key, bindValue, change); });
             return;
         }
         if (store.path.empty()) {
@@ -356,15 +398,12 @@ template <typename Bind> void Write(sqlite3_stmt* Store::*statement, const std::
     }
 }
 
-// A stored value as read: its SQL type and its bytes as text (SQLite's decimal text for numbers).
-struct Stored {
-    int type = SQLITE_NULL;
-    std::string bytes;
-    sqlite3_int64 integer = 0;
-    double real = 0;
-};
-
 std::optional<Stored> Fetch(const std::string& key) {
+    if (pending) {
+        const auto it = pending->values.find(key);
+        if (it == pending->values.end()) return std::nullopt;
+        return it->second;
+    }
     Store& store = Current();
     if (!store.select) return std::nullopt;
     StatementUse use(store.select);
@@ -389,6 +428,16 @@ std::optional<Stored> Fetch(const std::string& key) {
 
 // True when key holds the same value as otherKey (when given) or as text.
 bool Holds(const std::string& key, const std::string* otherKey, const std::string* text) {
+    if (pending) {
+        // As SQLite's IS on an untyped column: the same type and the same value.
+        const auto& values = pending->values;
+        const auto it = values.find(key);
+        if (it == values.end()) return false;
+        const auto other = otherKey ? values.find(*otherKey) : values.end();
+        if (other != values.end())
+            return it->second.type == other->second.type && it->second.bytes == other->second.bytes;
+        return text && it->second.type == SQLITE_TEXT && it->second.bytes == *text;
+    }
     Store& store = Current();
     if (!store.same) return false;
     StatementUse use(store.same);
@@ -464,10 +513,28 @@ void Open(const std::string& dataDir, bool batch) {
     // A folder that cannot be locked (a file system without locks) is still better played on than not.
     if (lock == FolderLock::Result::Unavailable)
         Log::Warn("store: cannot lock the data folder " + dataDir + " (" + lockError + "); playing on without");
+    // A first start (no file, no journal of one) inside a batch: the file is made when the batch ends.
+    std::error_code fileError, journalError;
+    if (batch && !std::filesystem::exists(filePath, fileError) && !fileError &&
+        !std::filesystem::exists(filePath + "-journal", journalError) && !journalError) {
+        pending.emplace();
+        pending->path = filePath;
+        keeping = Keeping::File;
+        return;
+    }
     auto store = std::make_unique<Store>();
     std::string message;
     bool foreign = false;
     const int rc = store->OpenFile(filePath, message, foreign, batch);
+    Adopt(std::move(store), rc, message, foreign, filePath);
+}
+
+namespace {
+
+// Takes a store just opened on filePath (rc, message and foreign as its OpenFile left them) as this
+// run's store, or goes on in memory, with the reason logged, when the file cannot be used.
+void Adopt(std::unique_ptr<Store> store, int rc, const std::string& message, bool foreign,
+           const std::string& filePath) {
     if (foreign) {
         store.reset();
         NotKept(Keeping::NotKept, filePath);
@@ -496,6 +563,8 @@ void Open(const std::string& dataDir, bool batch) {
     keeping = Keeping::File;
     instance = std::move(store);
 }
+
+} // namespace
 
 bool OpenCopy(const std::string& dataDir, std::string& error) {
     Close();
@@ -545,7 +614,7 @@ const std::string& TroubleFile() {
 }
 
 bool IsPersistent() {
-    return instance && !instance->path.empty();
+    return pending || (instance && !instance->path.empty());
 }
 
 bool HasKey(const std::string& key) {
@@ -578,25 +647,39 @@ std::string GetString(const std::string& key, const std::string& defaultValue) {
 }
 
 void SetInt(const std::string& key, int value) {
-    Write(&Store::upsert, key, [value](sqlite3_stmt* s) { sqlite3_bind_int64(s, 2, value); });
+    Write(
+        &Store::upsert, key, [value](sqlite3_stmt* s) { sqlite3_bind_int64(s, 2, value); },
+        [key, value](auto& values) {
+            values[key] = Stored{SQLITE_INTEGER, std::to_string(value), value, static_cast<double>(value)};
+        });
 }
 
 void SetString(const std::string& key, const std::string& value) {
-    Write(&Store::upsert, key, [value](sqlite3_stmt* s) {
-        sqlite3_bind_text64(s, 2, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
-    });
+    Write(
+        &Store::upsert, key,
+        [value](sqlite3_stmt* s) { sqlite3_bind_text64(s, 2, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8); },
+        [key, value](auto& values) {
+            values[key] = Stored{SQLITE_TEXT, value, 0, 0};
+        });
 }
 
 void DeleteKey(const std::string& key) {
-    Write(&Store::remove, key, [](sqlite3_stmt*) {});
+    Write(
+        &Store::remove, key, [](sqlite3_stmt*) {}, [key](auto& values) { values.erase(key); });
 }
 
 std::string KeepCopy(const std::string& key, const std::string& copyKey) {
     if (!Fetch(key)) return {};
     return KeepIn(copyKey, &key, nullptr, [&key](const std::string& slot) {
-        Write(&Store::copy, key, [slot](sqlite3_stmt* s) {
-            sqlite3_bind_text64(s, 2, slot.data(), slot.size(), SQLITE_STATIC, SQLITE_UTF8);
-        });
+        Write(
+            &Store::copy, key,
+            [slot](sqlite3_stmt* s) {
+                sqlite3_bind_text64(s, 2, slot.data(), slot.size(), SQLITE_STATIC, SQLITE_UTF8);
+            },
+            [key, slot](auto& values) {
+                const auto it = values.find(key);
+                if (it != values.end()) values.try_emplace(slot, it->second);
+            });
     });
 }
 
