@@ -143,6 +143,12 @@ StartScreenParts BuildStartScreen(eng::GameObject* canvas, MenuManager* mm) {
     // The launch logo, over the carousel; hidden until the animation shows it.
     auto* logo = style::Place(eng::CreateObject("Logo", pieces), {0, kCarouselY + kPictureY}, {470.f, 120.f});
     tileart::Wordmark(logo, "LogoWord", {0, 0}, 104.f);
+    // The logo's own cover for the launch: wide enough for the tilted tiles' shadows and blur.
+    static_assert(style::color::cover == style::color::background,
+                  "the logo's cover stands for the whole-screen cover over the start screen's background");
+    auto* logoCover = style::Place(eng::CreateObject("LogoCover", logo), {0, 0}, {470.f + 80.f, 120.f + 80.f});
+    logoCover->Add<eng::Image>(eng::Sprite::Plain(), style::color::cover);
+    logoCover->SetActive(false);
     logo->SetActive(false);
 
     start.mm = mm;
@@ -158,6 +164,7 @@ StartScreenParts BuildStartScreen(eng::GameObject* canvas, MenuManager* mm) {
     start.ButtonBody = buttons;
     start.TextBody = header;
     start.Logo = logo;
+    start.LogoCover = logoCover;
     start.ac = ButtonCurve();
     start.ac2 = BoardCurve();
     start.ac3 = LogoCurve();

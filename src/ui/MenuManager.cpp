@@ -100,7 +100,14 @@ void MenuManager::OpenStartScreen(From from) {
     if (!StartContainer) return;
     StaticData::state.screen = Screen::Start;
     if (stm) stm->UpdateDisplay();
-    if (from == From::Launch)
+    if (from == From::Launch && !StaticData::state.firstRun && stm) {
+        // The launch animation shows its logo alone on the start screen's plain background, which
+        // is the cover's colour: it brings the logo in under a cover of the logo's own size.
+        StopRoutine(coverFade_);
+        coverFade_ = {};
+        if (MenuBG) MenuBG->SetActive(false);
+        StartContainer->SetActive(true);
+    } else if (from == From::Launch)
         StartRoutine(DoTransition(StartContainer, false, nullptr, true, transitionDelay));
     else if (from == From::Lost)
         StartRoutine(DoTransition(StartContainer, true, LostContainer, true, transitionDelay));

@@ -173,6 +173,7 @@ eng::Routine StartManager::LaunchAnimation() {
     isStarting = true;
     skipLaunch_ = false;
     SwitchStatusForAnimation(true);
+    FadeLogoCover(MenuManager::transitionDelay);
     co_await LaunchWait(1.8f);
 
     constexpr float span = 0.7f;
@@ -182,6 +183,7 @@ eng::Routine StartManager::LaunchAnimation() {
     }
     SetScale(Logo, 0);
     SetActive(Logo, false);
+    FadeLogoCover(0);
     if (!skipLaunch_) co_await LaunchWait(0.4f);
 
     SetScale(GridBody, 0);
@@ -196,6 +198,23 @@ eng::Routine StartManager::LaunchAnimation() {
     SwitchStatusForAnimation(false, skipLaunch_ ? 0.f : 0.3f);
     skipLaunch_ = false;
     isStarting = false;
+}
+
+void StartManager::FadeLogoCover(float fadeSeconds) {
+    StopRoutine(logoCoverFade_);
+    logoCoverFade_ = {};
+    if (!LogoCover) return;
+    auto* patch = LogoCover->Get<eng::Image>();
+    if (fadeSeconds <= 0 || !patch) {
+        LogoCover->SetActive(false);
+        return;
+    }
+    // The whole-screen cover's own fade, drawn only where it shows anything: around the logo the
+    // screen is the cover's colour either way. Changing a few pixels a frame instead of all of them
+    // keeps the launch's frames light (a browser copies every changed frame to its compositor).
+    patch->SetColor(patch->color().WithAlpha(1));
+    LogoCover->SetActive(true);
+    logoCoverFade_ = StartRoutine(StaticMove::ChangeUIObjectOpacity(LogoCover, false, 0, fadeSeconds));
 }
 
 void StartManager::SwitchStatusForAnimation(bool start, float fadeSeconds) {

@@ -41,6 +41,9 @@ public:
     eng::GameObject* ButtonBody = nullptr;
     eng::GameObject* TextBody = nullptr;
     eng::GameObject* Logo = nullptr;
+    // A plain patch of the cover's colour over the logo, a little larger than all it draws: the
+    // launch fades it out to bring the logo in (see LaunchAnimation).
+    eng::GameObject* LogoCover = nullptr;
     eng::Curve ac;  // new-game button scaling
     eng::Curve ac2; // board appearance
     eng::Curve ac3; // logo disappearance
@@ -63,7 +66,8 @@ public:
     // Scales the body, collects the slots and shows the current board type.
     void Initialize(float scale);
     // Logo, then the board growing in, then the controls fading in (about 4 s). A tap, click or
-    // key while it runs jumps to its end, the controls shown at once.
+    // key while it runs jumps to its end, the controls shown at once. The logo comes in from the
+    // cover's colour under the logo's own cover, on a start screen shown with no screen cover.
     eng::Routine LaunchAnimation();
     // Watches for the input that skips the launch animation.
     void Update() override;
@@ -102,5 +106,9 @@ private:
     [[nodiscard]] eng::Until LaunchWait(float seconds) const;
     void SetButtonsInteractable(bool on);
 
+    // Uncovers the logo over fadeSeconds, or at once (0) ends what is left of that fade.
+    void FadeLogoCover(float fadeSeconds);
+
     bool skipLaunch_ = false;
+    eng::RoutineHandle logoCoverFade_{};
 };

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "ScreensFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Renderer.h"
+#include "engine/widgets/Image.h"
+#include "ui/MenuManager.h"
+#include "ui/StartManager.h"
 
 namespace {
 
@@ -72,6 +76,48 @@ TEST(DirtyDrawing, TheFocusRingMovingOverTheBoardScreenLeavesNothingBehind) {
             EXPECT_EQ(DifferFromWhole(engine), 0u) << "key " << static_cast<int>(k) << ", frame " << frame;
         }
     }
+}
+
+// A later start brings its logo in under a cover the logo's size, not one over the whole screen:
+// every frame of that fade, as drawn, must be the picture the whole-screen cover at the same
+// opacity gives (around the logo the start screen is the cover's colour).
+TEST(DirtyDrawing, TheLogoFadesInAsUnderACoverOverTheWholeScreen) {
+    Game g(screens::Later());
+    eng::Engine& engine = g.t->engine;
+    eng::Renderer& r = engine.renderer();
+    eng::GameObject* patch = g.mm().stm->LogoCover;
+    eng::GameObject* cover = g.mm().MenuBG;
+    ASSERT_TRUE(patch && cover);
+    int fading = 0;
+    for (int frame = 0; frame < 20 && patch->activeInHierarchy(); ++frame, g.t->Frames(1)) {
+        ++fading;
+        const float alpha = patch->Require<eng::Image>().color().a;
+        std::vector<eng::Rgba8> drawn, screenCover;
+        int w = 0, h = 0;
+        eng::Engine::MarkDirty();
+        engine.DrawPending();
+        ASSERT_TRUE(r.ReadPixels(drawn, w, h));
+        patch->SetActive(false);
+        auto& image = cover->Require<eng::Image>();
+        image.SetColor(image.color().WithAlpha(alpha));
+        cover->SetActive(true);
+        r.RedrawWhole(true);
+        eng::Engine::MarkDirty();
+        engine.DrawPending();
+        ASSERT_TRUE(r.ReadPixels(screenCover, w, h));
+        cover->SetActive(false);
+        patch->SetActive(true);
+        ASSERT_EQ(drawn.size(), screenCover.size());
+        // The whole-screen cover, blended over its own colour, rounds a shade off it here and there.
+        size_t differ = 0;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const eng::Rgba8 a = drawn[i], b = screenCover[i];
+            differ += std::abs(a.r - b.r) > 1 || std::abs(a.g - b.g) > 1 || std::abs(a.b - b.b) > 1 ? 1u : 0u;
+        }
+        EXPECT_EQ(differ, 0u) << "frame " << frame << ", cover at " << alpha;
+    }
+    EXPECT_GE(fading, 4) << "the fade lasts a few frames";
+    EXPECT_FALSE(patch->activeInHierarchy());
 }
 
 } // namespace

@@ -121,31 +121,37 @@ TEST(StartManager, ATapOrAKeyDuringTheLaunchAnimationShowsTheControlsAtOnce) {
         // The back key skips too, and is not taken as a request to quit.
         {"escape", [](Game& g) { g.t->engine.InjectKey(eng::Key::Escape); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Game g(screens::Later([] { StaticData::state.savedBoards[0] = kSaved4; }));
-        g.Run(0.5);
-        ASSERT_TRUE(Start().isStarting);
-        c.skip(g);
-        g.t->Frames(1);
-        g.t->engine.InjectPointerUp(g.t->engine.CanvasToWindow({540, 300}));
-        g.t->Frames(1);
-        EXPECT_FALSE(Start().isStarting);
-        EXPECT_FALSE(Game::Shown("Logo"));
-        EXPECT_FALSE(Game::Shown("QuitBody"));
-        EXPECT_FLOAT_EQ(Game::Scale(Game::Object("GridBody")), 1.f);
-        for (const char* shown : {"PlayButton", "NewGameButton", "ArrowBody", "GridSlot0", "GridSlot1", "GridSlot2"}) {
-            ASSERT_TRUE(Game::Shown(shown)) << shown;
-            const auto* group = Game::Object(shown)->Get<eng::CanvasGroup>();
-            if (group) {
-                EXPECT_FLOAT_EQ(group->alpha(), 1.f) << shown;
+    // While the logo still fades in (the second frame), and while it stands.
+    for (const Case& c : cases)
+        for (const double at : {0.0, 0.5}) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(at));
+            Game g(screens::Later([] { StaticData::state.savedBoards[0] = kSaved4; }));
+            if (at > 0) g.Run(at);
+            ASSERT_TRUE(Start().isStarting);
+            c.skip(g);
+            g.t->Frames(1);
+            g.t->engine.InjectPointerUp(g.t->engine.CanvasToWindow({540, 300}));
+            g.t->Frames(1);
+            EXPECT_FALSE(Start().isStarting);
+            EXPECT_FALSE(Game::Shown("Logo"));
+            EXPECT_FALSE(Game::Shown("QuitBody"));
+            // Nothing is left over the controls to catch the next tap.
+            EXPECT_FALSE(Game::Shown("LogoCover"));
+            EXPECT_FALSE(Game::Shown("MenuBG"));
+            EXPECT_FLOAT_EQ(Game::Scale(Game::Object("GridBody")), 1.f);
+            for (const char* shown :
+                 {"PlayButton", "NewGameButton", "ArrowBody", "GridSlot0", "GridSlot1", "GridSlot2"}) {
+                ASSERT_TRUE(Game::Shown(shown)) << shown;
+                const auto* group = Game::Object(shown)->Get<eng::CanvasGroup>();
+                if (group) {
+                    EXPECT_FLOAT_EQ(group->alpha(), 1.f) << shown;
+                }
             }
+            g.Click("PlayButton");
+            g.Run(0.5);
+            EXPECT_EQ(StaticData::state.screen, Screen::Board);
+            EXPECT_EQ(Game::TextOf("ScorePanelValue"), "12");
         }
-        g.Click("PlayButton");
-        g.Run(0.5);
-        EXPECT_EQ(StaticData::state.screen, Screen::Board);
-        EXPECT_EQ(Game::TextOf("ScorePanelValue"), "12");
-    }
 }
 
 TEST(StartManager, PlayContinuesTheSavedBoardAndNewGameDropsIt) {
