@@ -12,7 +12,6 @@ add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-isystem${CMAKE_SOURCE_DIR}/web/co
 
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
-find_package(SDL2_mixer CONFIG REQUIRED)
 # SDL2_image reads PNG through its bundled stb_image, yet its package file still asks for libjpeg
 # and libpng: empty stand-ins answer for them.
 foreach(_dep JPEG::JPEG PNG::PNG)
@@ -24,7 +23,7 @@ find_package(SDL2_image CONFIG REQUIRED)
 find_package(SQLite3 REQUIRED)
 
 # Static-only builds name their targets NAME-static.
-foreach(_lib SDL2 SDL2_ttf SDL2_mixer SDL2_image)
+foreach(_lib SDL2 SDL2_ttf SDL2_image)
   if(NOT TARGET ${_lib}::${_lib})
     add_library(${_lib}::${_lib} INTERFACE IMPORTED)
     target_link_libraries(${_lib}::${_lib} INTERFACE ${_lib}::${_lib}-static)

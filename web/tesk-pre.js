@@ -7,8 +7,6 @@
 if (typeof document !== 'undefined' && typeof Module.teskHost === 'object') {
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
-    // The browser always has Web Audio: the game's look for a sound card or server does not apply.
-    ENV.SDL_AUDIODRIVER = 'emscripten';
     // The page's ?server= (page.js): the online leaderboard of this visit.
     if (Module.teskServer) ENV.TESK_SERVER = Module.teskServer;
     const folder = '/home/web_user/.local/share/tesk';

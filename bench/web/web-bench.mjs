@@ -164,7 +164,13 @@ try {
     const m0 = Object.fromEntries((await s.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
     await sleep(IDLE_MS);
     const m1 = Object.fromEntries((await s.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-    return { taskMs: (m1.TaskDuration - m0.TaskDuration) * 1000, rafs: await p.evaluate(() => window.benchRaf) };
+    // What the page's sound did meanwhile: its context's state, and whether the music streamed.
+    const sound = await p.evaluate(() => {
+      const S = window.Module && Module.teskSound;
+      if (!S || !S.context) return 'no context';
+      return S.context.state + (S.ticks ? ', music streaming' : '');
+    });
+    return { taskMs: (m1.TaskDuration - m0.TaskDuration) * 1000, rafs: await p.evaluate(() => window.benchRaf), sound };
   };
   await sleep(2000);
   out.idleApp = await idle(page);
@@ -191,6 +197,6 @@ console.log(`transfer (gzip)        app ${(out.transferApp / 1e6).toFixed(2)} MB
 console.log(`first frame (median)   app ${out.firstApp.toFixed(0)} ms  floor ${out.firstFloor.toFixed(0)} ms  ratio ${r(out.firstApp, out.firstFloor)}  (goal <= 1.5)`);
 console.log(`PLAY usable, returning app ${out.playApp.toFixed(0)} ms  floor first frame ${out.firstFloor.toFixed(0)} ms  ratio ${r(out.playApp, out.firstFloor)}  (goal <= 2)`);
 console.log(`move, CPU 4x slower    worst frame ${out.moveWorstFrameMs.toFixed(1)} ms, ${out.moveFramesOver33} of ${out.moveFrames} frames over 33 ms  (goal: none)`);
-console.log(`idle ${IDLE_MS / 1000} s              app ${out.idleApp.rafs} animation frames, ${out.idleApp.taskMs.toFixed(0)} ms main-thread tasks  floor ${out.idleFloor.rafs} frames, ${out.idleFloor.taskMs.toFixed(0)} ms`);
-console.log(`idle ${IDLE_MS / 1000} s, music off   app ${out.idleQuiet.rafs} animation frames, ${out.idleQuiet.taskMs.toFixed(0)} ms main-thread tasks  floor ${out.idleFloor.rafs} frames, ${out.idleFloor.taskMs.toFixed(0)} ms`);
+console.log(`idle ${IDLE_MS / 1000} s              app ${out.idleApp.rafs} animation frames, ${out.idleApp.taskMs.toFixed(0)} ms main-thread tasks (sound: ${out.idleApp.sound})  floor ${out.idleFloor.rafs} frames, ${out.idleFloor.taskMs.toFixed(0)} ms`);
+console.log(`idle ${IDLE_MS / 1000} s, music off   app ${out.idleQuiet.rafs} animation frames, ${out.idleQuiet.taskMs.toFixed(0)} ms main-thread tasks (sound: ${out.idleQuiet.sound})  floor ${out.idleFloor.rafs} frames, ${out.idleFloor.taskMs.toFixed(0)} ms`);
 console.log(JSON.stringify(out));

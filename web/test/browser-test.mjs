@@ -358,13 +358,20 @@ async function phone(browser, errors) {
   check(JSON.stringify(kept.b.values) === JSON.stringify(after.b.values) && kept.score === after.score,
         'phone: the move the browser first refused is stored once it takes writes again');
 
-  // With the music off, the page's sound rests while nothing sounds (a suspended audio context
-  // calls no mixing), runs again for a move's sound, and rests once it has faded.
+  // The page's sound is the browser's Web Audio, its context made at the player's first touch. It
+  // runs while the music plays (its pieces scheduled ahead); with the music off it rests while
+  // nothing sounds (a suspended context costs nothing), runs again for a move's sound, and rests
+  // once that has faded.
   const sound = () => page.evaluate(() => {
-    const c = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+    const c = window.Module && Module.teskSound && Module.teskSound.context;
     return c ? c.state : 'none';
   });
-  check(await sound() === 'running', `phone: the sound runs while the music plays (${await sound()})`);
+  // The music streams: its timer feeds it, and a piece of it is with the browser.
+  const music = () => page.evaluate(() => {
+    const S = Module.teskSound;
+    return S.ticks !== 0 && S.channels.some((c) => c && [...c.nodes].some((n) => n.buffer.duration >= 1));
+  });
+  check(await sound() === 'running' && await music(), `phone: the sound runs while the music plays (${await sound()})`);
   // Through the harness: its clicks land once the card has grown in, however slow the machine is.
   await page.evaluate(() => window.tesk.run(['click BoardSettings', 'wait 1', 'click ToggleMusic', 'wait 0.5',
                                              'key escape']));
@@ -374,7 +381,8 @@ async function phone(browser, errors) {
   check(rests, 'phone: with the music off and nothing sounding, the sound rests');
   await page.evaluate(() => {
     window.teskTestSound = [];
-    Module.SDL2.audioContext.addEventListener('statechange', () => window.teskTestSound.push(Module.SDL2.audioContext.state));
+    const c = Module.teskSound.context;
+    c.addEventListener('statechange', () => window.teskTestSound.push(c.state));
   });
   const quiet = await settledBoard(page);
   for (const dir of ['left', 'up', 'right', 'down']) {

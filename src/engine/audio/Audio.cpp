@@ -8,6 +8,10 @@
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/audio/SilentAudioBackend.h"
+#if defined(__EMSCRIPTEN__)
+#include "engine/audio/BrowserAudioOutput.h"
+#include "engine/audio/WebAudioBackend.h"
+#endif
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 
@@ -29,6 +33,10 @@ bool Audio::Open(bool headless, bool useRecording) {
         backend_ = std::move(rec);
     } else if (headless || forced == "silent") {
         backend_ = std::make_shared<SilentAudioBackend>();
+#if defined(__EMSCRIPTEN__)
+    } else {
+        OpenWeb();
+#else
     } else if (NothingCanSound(SoundPlaces::Here())) {
         // No card and no sound server: a device here would be SDL's dummy one, a thread waking
         // forty times a second to mix music nobody hears. The silent backend keeps the same
@@ -38,13 +46,26 @@ bool Audio::Open(bool headless, bool useRecording) {
     } else if (!OpenMixer()) {
         Log::Warn("audio: playing without sound");
         backend_ = std::make_shared<SilentAudioBackend>();
+#endif
     }
     if (forced != "" && forced != "recording" && forced != "silent")
         Log::Warn("audio: TESK_AUDIO='" + std::string(forced) + "' is not 'recording' or 'silent'; ignored");
     return true;
 }
 
+void Audio::OpenWeb() {
+#if defined(__EMSCRIPTEN__)
+    // No clip cache: the page's cache folder is in memory, gone at the next visit, and a clip kept
+    // there would only be a second copy of its samples (the music's are megabytes).
+    backend_ = std::make_shared<WebAudioBackend>(std::make_unique<BrowserAudioOutput>());
+    Log::Info("audio: the browser's Web Audio, from the player's first touch or key");
+#endif
+}
+
 bool Audio::OpenMixer() {
+#if defined(__EMSCRIPTEN__)
+    return false;
+#else
     auto mixer = MixerAudioBackend::Open();
     if (!mixer) return false;
     // The sounds are made once on this machine and read back at every later start.
@@ -52,6 +73,7 @@ bool Audio::OpenMixer() {
     mixer->UseCache(cache_);
     backend_ = std::move(mixer);
     return true;
+#endif
 }
 
 void Audio::Close() {
@@ -63,6 +85,7 @@ void Audio::Close() {
 }
 
 void Audio::SetDeviceWanted(bool wanted) {
+#if !defined(__EMSCRIPTEN__)
     if (!wanted && dynamic_cast<MixerAudioBackend*>(backend_.get())) {
         Log::Info("audio: sound and music are off; the sound device is let go until one is on again");
         backend_ = std::make_shared<SilentAudioBackend>();
@@ -72,6 +95,10 @@ void Audio::SetDeviceWanted(bool wanted) {
         deviceLetGo_ = false;
         if (!OpenMixer()) Log::Warn("audio: the sound device did not open again; playing without sound");
     }
+#else
+    // The page's context rests by itself while nothing sounds.
+    (void)wanted;
+#endif
 }
 
 void Audio::Update() {

@@ -1,7 +1,7 @@
 #pragma once
 // The audio device the engine owns (Engine::audio()). It picks a backend when opened: SDL2_mixer
-// for a normal run, silence for --headless and on a machine that cannot sound (no card, no sound
-// server), a recording backend for tests (TESK_AUDIO=recording,
+// for a normal run (in the page, the browser's Web Audio), silence for --headless and on a machine
+// that cannot sound (no card, no sound server), a recording backend for tests (TESK_AUDIO=recording,
 // or Open(..., true)). Audio sources find the backend here; until Open (and after Close) there is
 // none and sources play nothing.
 
@@ -53,6 +53,8 @@ public:
     [[nodiscard]] const char* backendName() const;
 
 private:
+    // The page's Web Audio (nothing off the page).
+    void OpenWeb();
     // The SDL2_mixer device with its clip cache; false (logged) when it does not open.
     bool OpenMixer();
 

@@ -101,7 +101,6 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
     backend->rawMatchesDevice_ =
         frequency == AudioClip::kSampleRate && format == AUDIO_S16SYS && channels == AudioClip::kChannels;
     backend->channels_ = Mix_AllocateChannels(-1);
-    if (FrameHost::SoundCanRest()) Mix_SetPostMix(&MixerAudioBackend::AfterMix, backend.get());
     const char* driver = SDL_GetCurrentAudioDriver();
     Log::Info(std::string("audio: SDL2_mixer on '") + (driver ? driver : "?") + "', " + std::to_string(frequency) +
               " Hz, " + std::to_string(channels) + " channels");
@@ -109,7 +108,6 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
-    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (size_t ch = 0; ch < streaming_.size(); ++ch)
         EndStreaming(static_cast<int>(ch));
@@ -176,21 +174,6 @@ void MixerAudioBackend::FillFromStream(int /*channel*/, void* stream, int bytes,
     s.at += frames;
 }
 
-void MixerAudioBackend::AfterMix(void* backend, std::uint8_t* /*stream*/, int bytes) {
-    auto& b = *static_cast<MixerAudioBackend*>(backend);
-    // Half a second of silence mixed after the last sound: its tail is out, and a device that
-    // rests now is not woken and put to rest again between two sounds of a move.
-    constexpr int kRestAfterBytes =
-        AudioClip::kSampleRate / 2 * AudioClip::kChannels * static_cast<int>(sizeof(std::int16_t));
-    if (Mix_Playing(-1) != 0) {
-        b.silentBytes_ = 0;
-        return;
-    }
-    if (b.resting_.load() || (b.silentBytes_ += bytes) < kRestAfterBytes) return;
-    b.resting_.store(true);
-    FrameHost::RestSound(true);
-}
-
 void MixerAudioBackend::StartStreaming(int channel, const std::shared_ptr<const AudioClip>& clip, float volume) {
     Mix_HaltChannel(channel);
     EndStreaming(channel);
@@ -234,8 +217,6 @@ void MixerAudioBackend::EndStreaming(int channel) {
 }
 
 void MixerAudioBackend::Start(int channel, const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {
-    // A resting device runs again before the sound is handed to it (every play starts here).
-    if (resting_.exchange(false)) FrameHost::RestSound(false);
     if (!clip->ready() && CanStart(*clip, loop)) {
         StartStreaming(channel, clip, volume);
         return;

@@ -4,7 +4,6 @@
 // thread and starts as soon as it is ready (Update checks), so the music never stalls a frame. A
 // streamed clip starts once its first second is made and is read as it is made.
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -82,8 +81,6 @@ private:
     // Lets go of the channel's stream once the mixer is done with it (after a halt or its end).
     void EndStreaming(int channel);
     static void FillFromStream(int channel, void* stream, int bytes, void* streaming);
-    // After each mix (the mixer's thread): lets the device rest once nothing has sounded for a while.
-    static void AfterMix(void* backend, std::uint8_t* stream, int bytes);
 
     std::unordered_map<const AudioClip*, Chunk> chunks_;
     std::vector<Waiting> waiting_;                      // per channel; clip is null when nothing waits
@@ -91,8 +88,6 @@ private:
     std::shared_ptr<const ClipCache> cache_;
     int channels_ = 0;
     bool rawMatchesDevice_ = false; // device is 44100 Hz, 16-bit, stereo: samples go in as they are
-    int silentBytes_ = 0;           // mixed since the last sound ended (the mixer's thread only)
-    std::atomic<bool> resting_{false};
 };
 
 } // namespace eng

@@ -21,12 +21,6 @@ int SoundChunkFrames() {
     return 1024;
 }
 
-bool SoundCanRest() {
-    return false;
-}
-
-void RestSound(bool /*rest*/) {}
-
 void Wake() {
     // An event of our own ends SDL_WaitEventTimeout (SDL wakes the waiting thread for any event
     // pushed from another); the frame's event step passes over it.

@@ -52,17 +52,8 @@ void Run(FrameDriver& driver);
 // frame may draw only what changed. True where the host does so; a desktop GL window's back
 // buffer is not kept after a present.
 bool KeepDrawnFrames();
-// Sample frames the sound device mixes at a time. The page mixes on its own thread (the browser
-// calls SDL's mixing there), where each call costs far more than its samples: it takes larger
-// ones, at the price of a little more delay before a sound starts.
+// Sample frames the desktop's sound device mixes at a time (the page's sound is the browser's).
 [[nodiscard]] int SoundChunkFrames();
-// True where the sound device can rest while nothing sounds: the page, where the browser calls
-// SDL's mixing on the page's own thread, silence or not. The desktop's device thread costs nothing
-// worth saving.
-[[nodiscard]] bool SoundCanRest();
-// Lets the sound device rest (true: nothing is sounding, and has not for a while) or has it run
-// again (false: a sound starts). Called on the page's thread; a no-op where SoundCanRest() is false.
-void RestSound(bool rest);
 // Ends the wait between frames from any thread, so the next frame comes at once: the host's rest
 // in the browser, the event wait on the desktop.
 void Wake();

@@ -42,23 +42,6 @@ EM_JS(void, TeskKeepDrawingBuffer, (), {
     if (typeof EGL == 'object') EGL.contextAttributes['preserveDrawingBuffer'] = true;
 });
 
-// The page's sound (SDL's Web Audio context) rests while nothing sounds: a suspended context calls
-// no mixing at all. Only a context this code suspended is resumed here; one the browser holds until
-// the player's first touch is SDL's to start.
-EM_JS(void, TeskRestSound, (int rest), {
-    var sdl = Module['SDL2'];
-    var context = sdl && sdl.audioContext;
-    if (!context) return;
-    if (rest) {
-        if (context.state != 'running') return;
-        Module.teskSoundRests = true;
-        context.suspend().catch(function(){});
-    } else if (Module.teskSoundRests) {
-        Module.teskSoundRests = false;
-        if (context.state != 'closed') context.resume().catch(function(){});
-    }
-});
-
 struct Host {
     eng::FrameDriver* driver = nullptr;
     int scriptId = 0;
@@ -172,20 +155,6 @@ void Run(FrameDriver& driver) {
 bool KeepDrawnFrames() {
     TeskKeepDrawingBuffer();
     return true;
-}
-
-int SoundChunkFrames() {
-    // 46 ms at 44.1 kHz: half the page's time spent mixing at 1024, and a sound still starts
-    // with its tap.
-    return 2048;
-}
-
-bool SoundCanRest() {
-    return true;
-}
-
-void RestSound(bool rest) {
-    TeskRestSound(rest ? 1 : 0);
 }
 
 void Wake() {
