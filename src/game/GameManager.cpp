@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Catalog.h"
 #include "engine/platform/FrameHost.h"
+#include "engine/platform/Prefs.h"
 #include "engine/widgets/ColorText.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
@@ -568,8 +569,12 @@ void GameManager::UpdateScores() {
 }
 
 void GameManager::SaveGame(bool lost) {
+    // The board and the game's record go in as one transaction: one lock and one journal instead
+    // of one per value read and written, and never one of the two without the other.
+    eng::Prefs::BeginBatch();
     SaveManager::SaveGame(newBestScore, lost);
     recorder_.Save();
+    eng::Prefs::EndBatch();
 }
 
 // ---------------------------------------------------------------------------------------------

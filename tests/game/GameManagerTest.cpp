@@ -284,6 +284,8 @@ TEST(Score, FontSizeShrinksWithTheNumberOfDigits) {
 // ---------------------------------------------------------------------------------------------
 // The board controller in the real scene.
 
+#include <sqlite3.h>
+
 #include "engine/core/Engine.h"
 #include "engine/platform/Prefs.h"
 #include "engine/widgets/ColorText.h"
@@ -292,6 +294,7 @@ TEST(Score, FontSizeShrinksWithTheNumberOfDigits) {
 #include "game/BoardFixture.h"
 #include "game/GridManager.h"
 #include "static/ThemeManager.h"
+#include "support/RunTesk.h"
 
 using boardtest::BoardFixture;
 using boardtest::Record;
@@ -832,6 +835,37 @@ TEST_F(BoardController, PausingOnTheBoardStoresTheUnfinishedGame) {
     StaticData::state.savedBoards[0] = gm->RegisterGrid();
     gm->OnApplicationPause(true);
     EXPECT_EQ(eng::Prefs::GetString("json_history").find(StaticData::state.savedBoards[0]), std::string::npos);
+}
+
+TEST_F(BoardController, APauseCommitsTheBoardAndItsGameToTheFileBeforeItReturns) {
+    testsupport::TempDir dir;
+    Open(false, test::HeadlessConfig(dir.File("data")));
+    ASSERT_TRUE(eng::Prefs::IsPersistent());
+    Reload(Record({{0, 2, 0, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 40));
+    gm->MoveCells(0);
+    Settle();
+    gm->OnApplicationPause(true);
+    // Read as a later run (or a page's copy of the file) would: both values are in, and no
+    // transaction of the game's holds the file.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(dir.File("data/prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    auto stored = [db](const char* key) {
+        sqlite3_stmt* s = nullptr;
+        std::string text;
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(s) == SQLITE_ROW) text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+        return text;
+    };
+    EXPECT_NE(stored("json_history").find(StaticData::state.savedBoards[0]), std::string::npos)
+        << stored("json_history");
+    EXPECT_NE(stored("json_games_open").find("\"0\""), std::string::npos) << stored("json_games_open");
+    EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE; ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    te.reset();
+    eng::Prefs::Close();
 }
 
 TEST_F(BoardController, TheBackKeyOnTheBoardSavesTheGame) {
