@@ -37,9 +37,13 @@ EM_JS(void, TeskPageQuit, (), {
 });
 
 // The GL context SDL makes next (through emscripten's EGL) keeps its drawing buffer after the
-// page shows it, instead of starting each frame cleared.
+// page shows it, instead of starting each frame cleared, and has no depth buffer: SDL asks for one
+// by default, the 2D renderer never tests depth, and every frame the browser would carry a second
+// buffer the canvas's size through its passes.
 EM_JS(void, TeskKeepDrawingBuffer, (), {
-    if (typeof EGL == 'object') EGL.contextAttributes['preserveDrawingBuffer'] = true;
+    if (typeof EGL != 'object') return;
+    EGL.contextAttributes['preserveDrawingBuffer'] = true;
+    EGL.contextAttributes['depth'] = false;
 });
 
 struct Host {

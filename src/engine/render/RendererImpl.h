@@ -171,6 +171,8 @@ struct Renderer::Impl {
     enum class Centre : std::uint8_t { Stretched, Opaque, Empty };
     void NineSlice(const ShapeEntry& s, const PixelMap& pm, const Box& b, float cornerX, float cornerY, SDL_Color c,
                    Centre centre);
+    // The pixel-snapped nine-slice `r` (corners cx x cy) as one geometry call: a GPU renderer's.
+    void NineSliceGeometry(const ShapeEntry& s, const SDL_Rect& r, int cx, int cy, SDL_Color c, Centre centre);
     // A copy to whole pixels. SDL's scaled blit moves the sampled texels when it clips (it cuts the
     // source in proportion and rounds), so a stretch cut by a mask or the dirty region would differ
     // from the same stretch drawn whole. Stretches one texel across (the nine-slice edges) are cut

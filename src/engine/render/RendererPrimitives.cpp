@@ -77,10 +77,14 @@ void Renderer::Impl::NineSlice(const ShapeEntry& s, const PixelMap& pm, const Bo
         const int edgeRows = solid && cy == cs ? std::min(s.edgeRows, cy) : cy;
         const SDL_Rect band{r.x, r.y + cy, r.w, midH};
         if (dirty.Listing(r)) {
-            if (solid) {
-                dirty.Opaque(band);
-                dirty.Opaque({r.x + cx, r.y + edgeRows, midW, r.h - 2 * edgeRows});
-            }
+            // The band between the corners is filled whole with the colour either way; the software
+            // renderer's solid edges also close the middle column.
+            if (centre == Centre::Opaque && c.a == 255) dirty.Opaque(band);
+            if (solid) dirty.Opaque({r.x + cx, r.y + edgeRows, midW, r.h - 2 * edgeRows});
+            return;
+        }
+        if (!software && (centre != Centre::Opaque || s.middleOpaque)) {
+            NineSliceGeometry(s, r, cx, cy, c, centre);
             return;
         }
         for (SDL_Texture* t : {s.texture.get(), s.stretch.get()}) {
@@ -139,6 +143,62 @@ void Renderer::Impl::NineSlice(const ShapeEntry& s, const PixelMap& pm, const Bo
             for (int k : {v, v + 1, v + 5, v, v + 5, v + 4})
                 indices.push_back(k);
         }
+    Flush(s.stretch.get());
+}
+
+void Renderer::Impl::NineSliceGeometry(const ShapeEntry& s, const SDL_Rect& r, int cx, int cy, SDL_Color c,
+                                       Centre centre) {
+    // On the GPU every copy is a draw call of its own, and a draw costs far more than its pixels:
+    // the pieces that show go out as one geometry call over the filtered texels, placed and
+    // sampled exactly as the copies would be.
+    const int cs = s.corner, side = s.side;
+    const int midW = r.w - 2 * cx, midH = r.h - 2 * cy;
+    const int ms = std::max(1, side - 2 * cs);
+    const int m0 = side - 2 * cs > 0 ? cs : cs - 1;
+    const float texel = 1.f / static_cast<float>(side);
+    auto piece = [&](int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh) {
+        if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+        if (Hidden({dx, dy, dw, dh})) return;
+        const int base = static_cast<int>(verts.size());
+        const float u0 = static_cast<float>(sx) * texel, u1 = static_cast<float>(sx + sw) * texel;
+        const float v0 = static_cast<float>(sy) * texel, v1 = static_cast<float>(sy + sh) * texel;
+        const auto x0 = static_cast<float>(dx), y0 = static_cast<float>(dy);
+        const auto x1 = static_cast<float>(dx + dw), y1 = static_cast<float>(dy + dh);
+        PushVert({x0, y0}, c, u0, v0);
+        PushVert({x1, y0}, c, u1, v0);
+        PushVert({x1, y1}, c, u1, v1);
+        PushVert({x0, y1}, c, u0, v1);
+        PushQuadIndices(base);
+    };
+    const int right = side - cs;
+    piece(0, 0, cs, cs, r.x, r.y, cx, cy);
+    piece(m0, 0, ms, cs, r.x + cx, r.y, midW, cy);
+    piece(right, 0, cs, cs, r.x + r.w - cx, r.y, cx, cy);
+    if (centre == Centre::Opaque) {
+        // Every pixel of the band samples the middle texel's centre: its colour exactly, as a fill.
+        const int base = static_cast<int>(verts.size());
+        const float u = (static_cast<float>(m0) + 0.5f) * texel;
+        const SDL_Rect band{r.x, r.y + cy, r.w, midH};
+        if (band.w > 0 && band.h > 0 && !Hidden(band)) {
+            const auto x0 = static_cast<float>(band.x), y0 = static_cast<float>(band.y);
+            const auto x1 = static_cast<float>(band.x + band.w), y1 = static_cast<float>(band.y + band.h);
+            PushVert({x0, y0}, c, u, u);
+            PushVert({x1, y0}, c, u, u);
+            PushVert({x1, y1}, c, u, u);
+            PushVert({x0, y1}, c, u, u);
+            PushQuadIndices(base);
+        }
+    } else {
+        piece(0, m0, cs, ms, r.x, r.y + cy, cx, midH);
+        if (centre == Centre::Stretched) piece(m0, m0, ms, ms, r.x + cx, r.y + cy, midW, midH);
+        piece(right, m0, cs, ms, r.x + r.w - cx, r.y + cy, cx, midH);
+    }
+    piece(0, right, cs, cs, r.x, r.y + r.h - cy, cx, cy);
+    piece(m0, right, ms, cs, r.x + cx, r.y + r.h - cy, midW, cy);
+    piece(right, right, cs, cs, r.x + r.w - cx, r.y + r.h - cy, cx, cy);
+    // Vertex colours tint the texels here.
+    SDL_SetTextureColorMod(s.stretch.get(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(s.stretch.get(), 255);
     Flush(s.stretch.get());
 }
 

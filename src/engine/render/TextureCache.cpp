@@ -74,6 +74,9 @@ bool TextureCache::MakeShape(SurfacePtr s, ShapeEntry& e) const {
                                                                  static_cast<std::ptrdiff_t>(y) * s->pitch);
         if (row[column] >> 24 != 0xFF) e.edgeRows = y + 1;
     }
+    const auto* middle = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                                static_cast<std::ptrdiff_t>(column) * s->pitch);
+    e.middleOpaque = column < s->h && column < s->w && middle[column] >> 24 == 0xFF;
     e.texture = ToTexture(*s, SDL_ScaleModeNearest);
     e.stretch = ToTexture(*s, stretchMode_);
     e.side = s->w;

@@ -29,6 +29,9 @@ struct ShapeEntry {
     // Rows of the middle column, from the top edge in, that are not fully opaque: the top and
     // bottom edge pieces are opaque beyond them (their corners mirror them).
     int edgeRows = 0;
+    // The texel in the middle of the middle row and column is fully opaque (a disc of 3 texels or
+    // more): an opaque centre can be drawn from it.
+    bool middleOpaque = false;
     std::uint64_t lastUsed = 0;
 };
 
