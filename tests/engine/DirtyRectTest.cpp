@@ -156,10 +156,11 @@ TEST_F(DirtyRectTest, EveryKindOfChangeDrawsAsAWholeRedrawWould) {
              t.engine.SetClearColor({0.2f, 0.1f, 0.1f, 1});
          }},
         // What the panel hides is neither drawn nor even rasterised; it must come back whole.
-        {"cover a shadow, a card and an icon", [&] { cover->SetActive(true); }},
+        {"cover a shadow, a card with its text and an icon", [&] { cover->SetActive(true); }},
         {"change what is covered",
          [&] {
              move(card, {20, 0});
+             cardText->SetText("Best 4096");
              icon->rect().SetUniformScale(1.f);
          }},
         {"slide the cover half off",

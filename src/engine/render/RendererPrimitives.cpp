@@ -284,30 +284,44 @@ void Renderer::Impl::DrawText(const TextRun& t, const PixelMap& pm, const Box& b
     const int fitPx =
         t.shrinkToFit && wrapPx == 0 ? std::max(1, static_cast<int>(std::lround((box.x1 - box.x0) * kx))) : 0;
 
+    // The line box placed in the rectangle by the alignment: its bottom left corner, and where it
+    // lands crisp (1:1 on whole pixels) when the map is plain.
+    const float bw = box.x1 - box.x0, bh = box.y1 - box.y0;
+    const auto place = [&](int tw, int th, float& x0, float& y0) {
+        const float lw = static_cast<float>(tw) / kx, lh = static_cast<float>(th) / ky;
+        x0 = box.x0;
+        y0 = box.y0;
+        switch (t.hAlign) {
+        case HAlign::Left: break;
+        case HAlign::Center: x0 += (bw - lw) * 0.5f; break;
+        case HAlign::Right: x0 += bw - lw; break;
+        }
+        switch (t.vAlign) {
+        case VAlign::Top: y0 += bh - lh; break;
+        case VAlign::Middle: y0 += (bh - lh) * 0.5f; break;
+        case VAlign::Bottom: break;
+        }
+        const SDL_FPoint tl = pm.At(x0, y0 + lh);
+        return SDL_Rect{static_cast<int>(std::lround(tl.x)), static_cast<int>(std::lround(tl.y)), tw, th};
+    };
+    float x0 = 0, y0 = 0;
+    if (pm.axisAligned()) {
+        // Listing where a text goes, or drawing one that later opaque items hide (a screen under
+        // another), needs no pixels of it when its size is known without them.
+        int tw = 0, th = 0;
+        if (cache.TextSize(t, px, wrapPx, fitPx, tw, th)) {
+            const SDL_Rect at = place(tw, th, x0, y0);
+            if (dirty.Listing(at) || Hidden(at)) return;
+        }
+    }
     const TextEntry* entry = cache.TextOf(t, px, wrapPx, fitPx);
     if (!entry) return;
     const TextEntry& e = *entry;
     SDL_Texture* const texture = e.texture.get();
-
-    // Place the line box in the rectangle by the alignment.
+    const SDL_Rect dst = place(e.w, e.h, x0, y0);
     const float lw = static_cast<float>(e.w) / kx, lh = static_cast<float>(e.h) / ky;
-    const float bw = box.x1 - box.x0, bh = box.y1 - box.y0;
-    float x0 = box.x0, y0 = box.y0;
-    switch (t.hAlign) {
-    case HAlign::Left: break;
-    case HAlign::Center: x0 += (bw - lw) * 0.5f; break;
-    case HAlign::Right: x0 += bw - lw; break;
-    }
-    switch (t.vAlign) {
-    case VAlign::Top: y0 += bh - lh; break;
-    case VAlign::Middle: y0 += (bh - lh) * 0.5f; break;
-    case VAlign::Bottom: break;
-    }
     const SDL_Color c{ToByte(col.r), ToByte(col.g), ToByte(col.b), ToByte(col.a)};
     if (pm.axisAligned()) {
-        // Crisp: the texture lands 1:1 on whole pixels.
-        const SDL_FPoint tl = pm.At(x0, y0 + lh);
-        const SDL_Rect dst{static_cast<int>(std::lround(tl.x)), static_cast<int>(std::lround(tl.y)), e.w, e.h};
         if (dirty.Listing(dst) || Hidden(dst)) return;
         SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture, c.a);

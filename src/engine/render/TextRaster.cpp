@@ -149,6 +149,19 @@ SurfacePtr TextRaster::Render(const TextRun& t, int px, int wrapPx) {
     return out;
 }
 
+bool TextRaster::MeasureLine(const TextRun& t, int px, int& w, int& h) {
+    const std::string s(t.text);
+    TTF_Font* primary = FontAt(t.font, px);
+    TTF_Font* fallback = t.font == Font::Fallback ? nullptr : FontAt(Font::Fallback, px);
+    if (!primary || s.empty()) return false;
+    // Render's plain case only: no line break, and every code point in the text's own face.
+    for (size_t i = 0; i < s.size();) {
+        const std::uint32_t cp = NextCodePoint(s, i);
+        if (cp == '\n' || (cp >= 0x20 && fallback && !TTF_GlyphIsProvided32(primary, cp))) return false;
+    }
+    return TTF_SizeUTF8(primary, s.c_str(), &w, &h) == 0 && w > 0 && h > 0;
+}
+
 int TextRaster::Ascent(Font f, int px) {
     TTF_Font* font = FontAt(f, px);
     return font ? TTF_FontAscent(font) : 0;

@@ -19,6 +19,9 @@ public:
     // The text at `px` pixels, wrapped to `wrapPx` when that is positive. Null when no face loads
     // or SDL_ttf fails (TTF_GetError says why).
     SurfacePtr Render(const TextRun& t, int px, int wrapPx);
+    // The size Render gives a text that is one line in one face, found without drawing it; false
+    // (nothing set) for any other text, whose size only drawing it tells.
+    bool MeasureLine(const TextRun& t, int px, int& w, int& h);
     // Pixels from the top of a rendered line to its baseline in face `f` at `px`; 0 when it does not load.
     int Ascent(Font f, int px);
     // Closes every face (before TTF_Quit).

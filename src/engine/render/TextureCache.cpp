@@ -165,7 +165,7 @@ const TextEntry* TextureCache::TextOf(const TextRun& t, int px, int wrapPx, int 
     const bool balance = wrapPx > 0 && t.balanced;
     const TextKeyView key{t.text, t.font, px, wrapPx, fitPx, wrapPx > 0 ? t.hAlign : HAlign::Center, balance};
     auto it = texts_.find(key);
-    if (it == texts_.end()) {
+    if (it == texts_.end() || !it->second.texture) {
         TextEntry e;
         SurfacePtr s = text_.Render(t, px, wrapPx);
         // Even lines: the narrowest wrap that still takes no more lines (the same height), found by
@@ -198,13 +198,35 @@ const TextEntry* TextureCache::TextOf(const TextRun& t, int px, int wrapPx, int 
             warn_(std::string("text does not render: ") + TTF_GetError());
             return nullptr;
         }
+        if (it != texts_.end())
+            it->second = std::move(e);
+        else
+            it = texts_
+                     .emplace(TextKey{std::string(key.text), key.font, px, wrapPx, fitPx, key.hAlign, balance},
+                              std::move(e))
+                     .first;
+    }
+    it->second.lastUsed = frame_;
+    return &it->second;
+}
+
+bool TextureCache::TextSize(const TextRun& t, int px, int wrapPx, int fitPx, int& w, int& h) {
+    const bool balance = wrapPx > 0 && t.balanced;
+    const TextKeyView key{t.text, t.font, px, wrapPx, fitPx, wrapPx > 0 ? t.hAlign : HAlign::Center, balance};
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        // Kept as an entry without a texture, so that a text that stays hidden is measured once.
+        TextEntry e;
+        if (wrapPx > 0 || !text_.MeasureLine(t, px, e.w, e.h) || (fitPx > 0 && e.w > fitPx)) return false;
         it =
             texts_
                 .emplace(TextKey{std::string(key.text), key.font, px, wrapPx, fitPx, key.hAlign, balance}, std::move(e))
                 .first;
     }
     it->second.lastUsed = frame_;
-    return &it->second;
+    w = it->second.w;
+    h = it->second.h;
+    return true;
 }
 
 } // namespace eng

@@ -72,7 +72,7 @@ struct TextKeyEqual {
 };
 
 struct TextEntry {
-    TexturePtr texture;
+    TexturePtr texture; // null while the text has only been measured
     int w = 0, h = 0;
     std::uint64_t lastUsed = 0;
 };
@@ -110,6 +110,9 @@ public:
     // The text at `px` pixels, wrapped to `wrapPx` or shrunk to fit `fitPx` when they are positive;
     // null when it does not render.
     const TextEntry* TextOf(const TextRun& t, int px, int wrapPx, int fitPx);
+    // The size TextOf's texture has, where that is known without drawing the text (drawn before, or
+    // one line in one face that needs no shrinking); false otherwise.
+    bool TextSize(const TextRun& t, int px, int wrapPx, int fitPx, int& w, int& h);
 
 private:
     [[nodiscard]] TexturePtr ToTexture(SDL_Surface& s, SDL_ScaleMode mode) const;
