@@ -144,6 +144,15 @@ public:
             return SQLITE_READONLY;
         }
         if ((rc = Exec("PRAGMA synchronous = EXTRA")) != SQLITE_OK) return Fail(rc, message);
+#if defined(__EMSCRIPTEN__)
+        // In the page the file lives in memory and the browser keeps whole copies of it, taken
+        // between the page's tasks and so never inside a transaction: a journal file beside it
+        // guards nothing there, and making, syncing and deleting one per transaction (and looking
+        // for a left-over one before each) through the page's file system was most of the save
+        // every move makes. The page's files are this tab's alone: the lock is kept for the run.
+        if ((rc = Exec("PRAGMA journal_mode = MEMORY")) != SQLITE_OK) return Fail(rc, message);
+        if ((rc = Exec("PRAGMA locking_mode = EXCLUSIVE")) != SQLITE_OK) return Fail(rc, message);
+#endif
         // The lock is taken before the schema is read, so nobody changes it between the check and
         // our writes. Nothing is written until the file has shown itself new or ours.
         if ((rc = Exec("BEGIN IMMEDIATE")) != SQLITE_OK) return Fail(rc, message);
@@ -203,7 +212,9 @@ public:
         return n;
     }
 
-    int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+    int Exec(const char* sql) {
+        return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    }
 
     // Runs a write statement whose parameters are bound; returns the SQLite code.
     int Write(sqlite3_stmt* s) {
