@@ -154,6 +154,8 @@ try {
   const idle = async (p) => {
     const s = await p.createCDPSession();
     await s.send('Performance.enable');
+    const pieces = () => p.evaluate(() => (window.Module && Module.teskSound ? Module.teskSound.pieces : 0));
+    const pieces0 = await pieces();
     await p.evaluate(() => {
       window.benchRaf = 0;
       if (window.benchRafCounted) return;
@@ -164,12 +166,11 @@ try {
     const m0 = Object.fromEntries((await s.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
     await sleep(IDLE_MS);
     const m1 = Object.fromEntries((await s.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-    // What the page's sound did meanwhile: its context's state, and whether the music streamed.
+    // What the page's sound did meanwhile: its context's state at the end, the music's pieces sent.
     const sound = await p.evaluate(() => {
       const S = window.Module && Module.teskSound;
-      if (!S || !S.context) return 'no context';
-      return S.context.state + (S.ticks ? ', music streaming' : '');
-    });
+      return S && S.context ? S.context.state : 'no context';
+    }) + `, ${(await pieces()) - pieces0} music pieces`;
     return { taskMs: (m1.TaskDuration - m0.TaskDuration) * 1000, rafs: await p.evaluate(() => window.benchRaf), sound };
   };
   await sleep(2000);

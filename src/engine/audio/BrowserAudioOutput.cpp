@@ -24,6 +24,7 @@ EM_JS(void, TeskSoundOpen, (), {
         live : 0,
         rest : 0,
         ticks : 0,
+        pieces : 0,
         listening : true
     };
     var events = [ "pointerdown", "pointerup", "mousedown", "touchend", "keydown" ];
@@ -32,27 +33,47 @@ EM_JS(void, TeskSoundOpen, (), {
         S.listening = false;
         events.forEach(function(t) { window.removeEventListener(t, gesture, true); });
     };
-    // Browsers let a context start only from the player's touch or key (a touch's pointerdown may
-    // not count yet, its touchend does): made at the first, run at the first that lets it.
+    // Browsers let a context start only once the player has touched the page or pressed a key. Making
+    // one takes the page's thread tens of milliseconds, so it is not made in the touch's handler,
+    // ahead of the frame the touch asks for, but at the first moment the page is idle after it (a
+    // whole idle period: the game is at rest), or three seconds later at the latest. A browser that
+    // still holds it suspended (one that wants the touch itself) has it run at the next touch.
+    var make = function() {
+        if (S.context) return;
+        var Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return forget();
+        try {
+            S.context = new Context({sampleRate : 44100, latencyHint : "interactive"});
+        } catch (e) {
+            try {
+                S.context = new Context();
+            } catch (e2) {
+                return forget();
+            }
+        }
+        S.context.addEventListener(
+            "statechange", function() {
+                if (S.context.state == "running") forget();
+            });
+        Module["_tesk_sound_ready"]();
+        S.idle();
+    };
+    var makeBy = 0;
+    var whenIdle = function(deadline) {
+        var left = makeBy - performance.now();
+        if (left > 0 && deadline.timeRemaining() < 40) return requestIdleCallback(whenIdle, {timeout : left});
+        make();
+    };
     var gesture = function() {
         if (!S.context) {
-            var Context = window.AudioContext || window.webkitAudioContext;
-            if (!Context) return forget();
-            try {
-                S.context = new Context({sampleRate : 44100, latencyHint : "interactive"});
-            } catch (e) {
-                try {
-                    S.context = new Context();
-                } catch (e2) {
-                    return forget();
-                }
+            if (makeBy) return;
+            makeBy = performance.now() + 3000;
+            if (window.requestIdleCallback) {
+                requestIdleCallback(whenIdle, {timeout : 3000});
+            } else {
+                setTimeout(make, 250);
             }
-            S.context.addEventListener(
-                "statechange", function() {
-                    if (S.context.state == "running") forget();
-                });
-            Module["_tesk_sound_ready"]();
-            S.idle();
+            return;
         }
         if (S.context.state == "suspended" && !S.resting && !document.hidden) S.context.resume().catch(function(){});
     };
@@ -184,7 +205,9 @@ EM_JS(void, TeskSoundPlay, (int channel, int id, double offset, int loop), {
 EM_JS(void, TeskSoundPiece, (int channel, const float* planar, int frames, double when), {
     var S = Module.teskSound;
     var b = S && S.context ? S.piece(planar, frames) : null;
-    if (b) S.start(channel, b, when, 0, false, true);
+    if (!b) return;
+    S.pieces++;
+    S.start(channel, b, when, 0, false, true);
 });
 
 EM_JS(void, TeskSoundStop, (int channel), {

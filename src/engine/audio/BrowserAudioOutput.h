@@ -1,7 +1,9 @@
 #pragma once
-// The page's Web Audio (WebAudioOutput): the AudioContext is made at the player's first touch or
-// key (browsers let sound start only then, and making it earlier holds the first frame back); it is
-// suspended while nothing sounds and while the page is hidden, and runs again for the next sound.
+// The page's Web Audio (WebAudioOutput): the AudioContext is made after the player's first touch or
+// key (browsers let sound start only then), at the first idle moment after it: making it holds the
+// page's thread for tens of milliseconds, which neither the first frame nor the touch's own frame
+// should wait for. It is suspended while nothing sounds and while the page is hidden, and runs again
+// for the next sound. Module.teskSound holds its state (the browser test and benchmark read it).
 // The page only (BrowserAudioOutput.cpp is empty elsewhere).
 
 #include "engine/audio/WebAudioOutput.h"
