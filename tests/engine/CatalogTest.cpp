@@ -51,6 +51,27 @@ std::string_view SourceOf(std::string_view key) {
     return glue == std::string_view::npos ? key : key.substr(glue + 1);
 }
 
+// The settings name every language in itself before any catalog but the player's is read: a text of
+// a catalog not read yet is the same as once it is read whole (with a context, without, and none).
+// First in the file: a test before it may read every catalog.
+TEST_F(CatalogTest, ATextOfAnotherLanguageIsTheSameBeforeAndAfterItsCatalogIsRead) {
+    const struct {
+        const char* context;
+        const char* msgid;
+    } keys[] = {{"language name", "English"},   {"language", "System"}, {"", "SCORE"}, {"", "Settings"},
+                {"", "not a text of the game"}, {"language", "SCORE"}};
+    for (const std::string& code : eng::Catalog::Languages()) {
+        std::vector<std::string> before;
+        for (const auto& k : keys)
+            before.emplace_back(eng::Catalog::TranslateIn(code, k.context, k.msgid));
+        EXPECT_GE(eng::Catalog::Entries(code).size(), code == "en" ? 0u : 50u) << code; // read whole now
+        for (size_t i = 0; i < std::size(keys); ++i)
+            EXPECT_EQ(eng::Catalog::TranslateIn(code, keys[i].context, keys[i].msgid), before[i])
+                << code << ": " << keys[i].context << " / " << keys[i].msgid;
+    }
+    EXPECT_EQ(eng::Catalog::TranslateIn("fr", "language", "System"), "Système");
+}
+
 TEST_F(CatalogTest, EveryLanguageOfTheGameIsEmbedded) {
     const std::vector<std::string> codes = eng::Catalog::Languages();
     EXPECT_EQ(codes, (std::vector<std::string>{"en", "bg", "cs", "de", "el", "es", "fr", "hu", "it", "nl", "pl", "pt",

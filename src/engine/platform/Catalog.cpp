@@ -34,33 +34,56 @@ std::string_view SourceOf(std::string_view key) {
     return glue == std::string_view::npos ? key : key.substr(glue + 1);
 }
 
-// Reads a compiled catalog (.mo). The bytes are ours, built from po/, but a damaged blob must not
-// crash the game: anything out of bounds ends the reading with what was read so far.
-Parsed Read(std::string_view code, std::span<const unsigned char> b) {
-    Parsed p;
-    if (b.size() < 28) {
-        Log::Warn("catalog " + std::string(code) + ": too short to be a message catalog");
-        return p;
+// A compiled catalog's (.mo) tables. The bytes are ours, built from po/, but a damaged blob must not
+// crash the game: an entry out of bounds is not read.
+struct Tables {
+    std::span<const unsigned char> b;
+    bool swap = false;
+    std::uint32_t count = 0, originals = 0, translations = 0;
+
+    // False, with the reason told when warn is set, for bytes that are not a catalog.
+    bool Open(std::string_view code, std::span<const unsigned char> bytes, bool warn) {
+        b = bytes;
+        if (b.size() < 28) {
+            if (warn) Log::Warn("catalog " + std::string(code) + ": too short to be a message catalog");
+            return false;
+        }
+        std::uint32_t magic = 0;
+        std::memcpy(&magic, b.data(), 4);
+        swap = magic == 0xde120495u;
+        if (!swap && magic != 0x950412deu) {
+            if (warn) Log::Warn("catalog " + std::string(code) + ": not a message catalog");
+            return false;
+        }
+        count = Word(b, 8, swap);
+        originals = Word(b, 12, swap);
+        translations = Word(b, 16, swap);
+        return true;
     }
-    std::uint32_t magic = 0;
-    std::memcpy(&magic, b.data(), 4);
-    const bool swap = magic == 0xde120495u;
-    if (!swap && magic != 0x950412deu) {
-        Log::Warn("catalog " + std::string(code) + ": not a message catalog");
-        return p;
+    // Entry i's msgid (with its context) and text; false when either lies out of bounds.
+    bool Entry(std::uint32_t i, std::string_view& key, std::string_view& value) const {
+        return Text(originals, i, key) && Text(translations, i, value);
     }
-    const std::uint32_t count = Word(b, 8, swap), originals = Word(b, 12, swap), translations = Word(b, 16, swap);
-    const auto text = [&](std::uint32_t table, std::uint32_t i, std::string_view& out) {
+
+private:
+    bool Text(std::uint32_t table, std::uint32_t i, std::string_view& out) const {
         const std::size_t entry = std::size_t{table} + std::size_t{i} * 8;
         if (entry + 8 > b.size()) return false;
         const std::size_t length = Word(b, entry, swap), offset = Word(b, entry + 4, swap);
         if (offset > b.size() || length >= b.size() - offset) return false;
         out = std::string_view(reinterpret_cast<const char*>(b.data()) + offset, length);
         return true;
-    };
-    for (std::uint32_t i = 0; i < count; ++i) {
+    }
+};
+
+// Reads a compiled catalog whole: anything out of bounds ends the reading with what was read so far.
+Parsed Read(std::string_view code, std::span<const unsigned char> b) {
+    Parsed p;
+    Tables t;
+    if (!t.Open(code, b, true)) return p;
+    for (std::uint32_t i = 0; i < t.count; ++i) {
         std::string_view key, value;
-        if (!text(originals, i, key) || !text(translations, i, value)) {
+        if (!t.Entry(i, key, value)) {
             Log::Warn("catalog " + std::string(code) + ": damaged at entry " + std::to_string(i));
             break;
         }
@@ -72,6 +95,19 @@ Parsed Read(std::string_view code, std::span<const unsigned char> b) {
         p.bySource.emplace(SourceOf(key), key);
     }
     return p;
+}
+
+// One text of a catalog not read yet, looked up in its bytes (as Read would find it) without reading
+// the rest: the settings name every language in itself, and a start reads the player's catalog alone.
+std::optional<std::string_view> Peek(std::span<const unsigned char> b, std::string_view wanted) {
+    Tables t;
+    if (wanted.empty() || !t.Open({}, b, false)) return std::nullopt;
+    for (std::uint32_t i = 0; i < t.count; ++i) {
+        std::string_view key, value;
+        if (!t.Entry(i, key, value)) break;
+        if (key == wanted) return value.empty() ? std::nullopt : std::optional<std::string_view>(value);
+    }
+    return std::nullopt;
 }
 
 // Each catalog is read the first time its language is asked for: a start reads the player's alone.
@@ -160,9 +196,15 @@ std::string_view Catalog::Translate(std::string_view context, std::string_view m
 }
 
 std::string_view Catalog::TranslateIn(std::string_view language, std::string_view context, std::string_view msgid) {
-    const Parsed* p = Catalogs().Find(language);
-    if (!p) return msgid;
-    return context.empty() ? Lookup(p, msgid) : Lookup(p, Key(context, msgid), msgid);
+    State& s = Catalogs();
+    const auto it = s.catalogs.find(language);
+    if (it == s.catalogs.end()) return msgid;
+    const auto& [blob, parsed] = it->second;
+    if (!parsed) {
+        const std::string key = context.empty() ? std::string(msgid) : Key(context, msgid);
+        return Peek({blob->begin, static_cast<std::size_t>(blob->end - blob->begin)}, key).value_or(msgid);
+    }
+    return context.empty() ? Lookup(&*parsed, msgid) : Lookup(&*parsed, Key(context, msgid), msgid);
 }
 
 std::string Catalog::Retranslate(std::string_view shown, std::string_view from) {

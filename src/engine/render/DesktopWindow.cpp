@@ -18,6 +18,11 @@ void NameWindowForDesktop() {
 }
 
 void SetWindowIcon(SDL_Window* window) {
+#if defined(__EMSCRIPTEN__)
+    // A page's icon is its manifest's, and SDL has no window icon there: nothing to draw for it.
+    (void)window;
+    return;
+#else
     if (!window) return;
     const auto png = IconPng("app_icon");
     SDL_Surface* icon =
@@ -28,6 +33,7 @@ void SetWindowIcon(SDL_Window* window) {
     }
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
+#endif
 }
 
 } // namespace eng

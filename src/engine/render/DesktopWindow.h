@@ -9,7 +9,8 @@ namespace eng {
 // Before the video subsystem starts: names the window's class (X11) and app id (Wayland) after the
 // application id, unless the player's environment already names them.
 void NameWindowForDesktop();
-// Gives the window the game's icon (the embedded "app_icon"); a failure is logged and harmless.
+// Gives the window the game's icon (the embedded "app_icon"); a failure is logged and harmless. A
+// page has none (its manifest names its icons).
 void SetWindowIcon(SDL_Window* window);
 
 } // namespace eng
