@@ -18,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/platform/FrameHost.h"
 #include "engine/platform/ShareSheet.h"
@@ -51,6 +52,7 @@ struct Host {
     int scriptId = 0;
     int nextScriptId = 1;
     bool announced = false;
+    bool breather = false; // the next animation frame passes without a frame of the game
     bool resting = false;
     long wakeTimer = 0;
     double wakeAt = 0;   // emscripten_get_now() when the resting loop is due, infinite for never
@@ -97,6 +99,11 @@ int WakeOnEvent(void* /*unused*/, SDL_Event* /*event*/) {
 }
 
 void Tick(void* /*unused*/) {
+    // The browser is still putting the first frame on screen (its first showing costs the most), and
+    // it hands the page input that came meanwhile (the tap that skips the launch) only between
+    // frames: one animation frame without drawing lets that input in before the next frame, instead
+    // of after the next one or two. The launch's fade runs by the clock, so it looks the same.
+    if (std::exchange(host.breather, false)) return;
     eng::FrameDriver& driver = *host.driver;
     const bool going = driver.RunFrame();
     std::string error;
@@ -112,6 +119,7 @@ void Tick(void* /*unused*/) {
     }
     if (!host.announced && driver.Drawn()) {
         host.announced = true;
+        host.breather = true;
         TeskPageFirstFrame();
     }
     // Every animation frame at 60 Hz or more, every second one for a 30 fps game.
