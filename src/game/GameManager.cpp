@@ -563,9 +563,18 @@ void GameManager::UpdateScores() {
         StaticData::state.savedBoards[t] = RegisterGrid();
         StaticData::state.takeBackBoard = StaticData::state.savedBoards[t];
         // A page can be reloaded or closed with no pause to save on: there every move is kept as
-        // it is made (the page writes the store out right after the frame).
-        if (eng::FrameHost::Paces()) SaveGame(false);
+        // it is made (the page writes the store out right after the frame that saves).
+        if (eng::FrameHost::Paces()) StartRoutine(SaveNextFrame());
     }
+}
+
+eng::Routine GameManager::SaveNextFrame() {
+    // The next frame draws the move's new score, the one after it nothing: the save's work there
+    // does not hold back a frame the browser has to show. Whatever ends the board before then (a
+    // new game, the start screen, a pause) saves the board itself.
+    co_await eng::NextFrame();
+    co_await eng::NextFrame();
+    SaveGame(false);
 }
 
 void GameManager::SaveGame(bool lost) {

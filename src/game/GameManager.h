@@ -154,6 +154,8 @@ public:
     void UpdateScores();
     // Stores the records; lost counts a loss.
     void SaveGame(bool lost);
+    // The page's save of a move, made two frames on, once the move has drawn its last.
+    eng::Routine SaveNextFrame();
 
     // Board record string.
     [[nodiscard]] std::string RegisterGrid() const;
