@@ -1,6 +1,7 @@
 #include "engine/audio/WebAudioBackend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
