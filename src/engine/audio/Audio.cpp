@@ -5,12 +5,13 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/ClipCache.h"
-#include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/audio/SilentAudioBackend.h"
 #if defined(__EMSCRIPTEN__)
 #include "engine/audio/BrowserAudioOutput.h"
 #include "engine/audio/WebAudioBackend.h"
+#else
+#include "engine/audio/MixerAudioBackend.h"
 #endif
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
@@ -53,19 +54,15 @@ bool Audio::Open(bool headless, bool useRecording) {
     return true;
 }
 
-void Audio::OpenWeb() {
 #if defined(__EMSCRIPTEN__)
+void Audio::OpenWeb() {
     // No clip cache: the page's cache folder is in memory, gone at the next visit, and a clip kept
     // there would only be a second copy of its samples (the music's are megabytes).
     backend_ = std::make_shared<WebAudioBackend>(std::make_unique<BrowserAudioOutput>());
     Log::Info("audio: the browser's Web Audio, from the player's first touch or key");
-#endif
 }
-
-bool Audio::OpenMixer() {
-#if defined(__EMSCRIPTEN__)
-    return false;
 #else
+bool Audio::OpenMixer() {
     auto mixer = MixerAudioBackend::Open();
     if (!mixer) return false;
     // The sounds are made once on this machine and read back at every later start.
@@ -73,8 +70,8 @@ bool Audio::OpenMixer() {
     mixer->UseCache(cache_);
     backend_ = std::move(mixer);
     return true;
-#endif
 }
+#endif
 
 void Audio::Close() {
     // Sources keep only a weak hold on the backend, so dropping it here ends every channel.

@@ -49,14 +49,17 @@ public:
     [[nodiscard]] const std::shared_ptr<AudioBackend>& sharedBackend() const { return backend_; }
     // The recording backend when that is the one in use (tests), else nullptr.
     [[nodiscard]] RecordingAudioBackend* recording() const { return recording_; }
-    // "mixer", "silent", "recording" or "closed".
+    // "mixer", "web", "silent", "recording" or "closed".
     [[nodiscard]] const char* backendName() const;
 
 private:
-    // The page's Web Audio (nothing off the page).
+#if defined(__EMSCRIPTEN__)
+    // The page's Web Audio.
     void OpenWeb();
+#else
     // The SDL2_mixer device with its clip cache; false (logged) when it does not open.
     bool OpenMixer();
+#endif
 
     std::shared_ptr<AudioBackend> backend_;
     RecordingAudioBackend* recording_ = nullptr;
