@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libraries the web build links (SDL2, freetype, SDL2_ttf, SDL2_image, SDL2_mixer, SQLite)
+# Builds the libraries the web build links (SDL2, freetype, SDL2_ttf, SDL2_image, SQLite)
 # with emscripten from Debian's own source packages, into a prefix kept outside the checkout and keyed
 # by what made it: a later run, or another clone on the same machine, only prints the prefix.
 #
@@ -16,9 +16,9 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
-source_packages=(libsdl2 freetype libsdl2-ttf libsdl2-image libsdl2-mixer sqlite3)
+source_packages=(libsdl2 freetype libsdl2-ttf libsdl2-image sqlite3)
 # The binary package that names each source package's version in the archive.
-version_of=(libsdl2-dev libfreetype-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libsqlite3-dev)
+version_of=(libsdl2-dev libfreetype-dev libsdl2-ttf-dev libsdl2-image-dev libsqlite3-dev)
 
 CFLAGS_WEB="-Os -pthread"
 
@@ -46,6 +46,14 @@ if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
 fi
+# One builder at a time on a machine: a second run waits here, then finds the prefix made.
+mkdir -p "$cache_root"
+exec 9>"$cache_root/web-libs.lock"
+flock 9
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
 
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -53,7 +61,6 @@ if [ "$(id -u)" -ne 0 ]; then
   as_root=(sudo)
 fi
 
-mkdir -p "$cache_root"
 work="$(mktemp -d "$cache_root/web-build.XXXXXX")"
 src_list=/etc/apt/sources.list.d/tesk-web-src.sources
 cleanup() {
@@ -149,10 +156,6 @@ emcmake_build sdl2_image "$(srcdir 'libsdl2-image-2*')" -DSDL2IMAGE_BACKEND_STB=
   -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
   -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=ON -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF \
   -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
-emcmake_build sdl2_mixer "$(srcdir 'libsdl2-mixer-2*')" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
-  -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_GME=OFF -DSDL2MIXER_MOD=OFF \
-  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF
-
 # SQLite: Debian ships the full tree; the amalgamation is made offline with tclsh and the host compiler.
 echo "== sqlite"
 sq="$(srcdir 'sqlite3-3*')"
