@@ -81,7 +81,8 @@ target_link_libraries(tesk_floor PRIVATE SDL2_ttf::SDL2_ttf SDL2::SDL2 SQLite::S
 set_target_properties(tesk_floor PROPERTIES OUTPUT_NAME floor SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${_tesk_floor_dir}")
 target_link_options(tesk_floor PRIVATE -sENVIRONMENT=web,worker -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -Wno-pthreads-mem-growth)
-add_custom_command(OUTPUT "${_tesk_floor_dir}/index.html"
+add_custom_command(OUTPUT "${_tesk_floor_dir}/index.html" "${_tesk_floor_dir}/move.html"
   COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/bench/web/floor.html" "${_tesk_floor_dir}/index.html"
-  DEPENDS "${CMAKE_SOURCE_DIR}/bench/web/floor.html" VERBATIM)
+  COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/bench/web/move-floor.html" "${_tesk_floor_dir}/move.html"
+  DEPENDS "${CMAKE_SOURCE_DIR}/bench/web/floor.html" "${CMAKE_SOURCE_DIR}/bench/web/move-floor.html" VERBATIM)
 add_custom_target(tesk_floor_page ALL DEPENDS "${_tesk_floor_dir}/index.html" tesk_floor)

@@ -4,7 +4,11 @@
 //   first      navigation to the first drawn frame (median of RUNS cold loads), against the floor's
 //   play       navigation to PLAY usable on a returning start (a tap skips the intro), against the
 //              floor's first frame
-//   move       the longest animation frame gap during a move in the phone viewport, CPU slowed 4x
+//   move       the longest animation frame gap during a move in the phone viewport, CPU slowed 4x;
+//              beside it the same stretches on a bare WebGL canvas that draws in every frame
+//              (floor/move.html: what the browser charges for showing a changed canvas); both as
+//              headless Chromium composites (in software) and again compositing on SwiftShader
+//              taken as the GPU, as a phone's browser does on its own
 //   idle       animation frames asked for and main-thread task time over 20 s of an idle board,
 //              against the floor standing as long; then as long again with the music turned off
 //
@@ -67,6 +71,75 @@ async function tap(page, name) {
   await page.touchscreen.tap(n.rect[0] + n.rect[2] / 2, n.rect[1] + n.rect[3] / 2);
 }
 
+// The gaps between the next 60 animation frames while act() runs (the first, from the start, left out).
+async function frameGaps(page, act) {
+  await page.evaluate(() => {
+    window.benchGaps = [];
+    let last = performance.now();
+    const step = (t) => { window.benchGaps.push(t - last); last = t; if (window.benchGaps.length < 60) requestAnimationFrame(step); };
+    requestAnimationFrame(step);
+  });
+  await act();
+  await sleep(1500);
+  // Slow frames stretch the 60 past the wait: all of them are counted.
+  for (let i = 0; i < 100 && (await page.evaluate(() => window.benchGaps.length)) < 60; i++) await sleep(100);
+  return (await page.evaluate(() => window.benchGaps)).slice(1);
+}
+const overs = (what, gaps) => ({ [what + 'WorstFrameMs']: Math.max(...gaps),
+                                 [what + 'FramesOver33']: gaps.filter((g) => g > 33.4).length,
+                                 [what + 'Frames']: gaps.length });
+
+// Four moves on the board in page (one each way) with the CPU slowed 4x: the animation frame gaps.
+async function moveGaps(page) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  const grid = await waitShown(page, 'Grid');
+  const gaps = [];
+  for (const dir of [[-1, 0], [0, -1], [1, 0], [0, 1]]) {
+    gaps.push(...(await frameGaps(page, async () => {
+      const cx = grid.rect[0] + grid.rect[2] / 2;
+      const cy = grid.rect[1] + grid.rect[3] / 2;
+      await page.touchscreen.touchStart(cx, cy);
+      for (let i = 1; i <= 6; i++) await page.touchscreen.touchMove(cx + dir[0] * 20 * i, cy + dir[1] * 20 * i);
+      await page.touchscreen.touchEnd();
+    })));
+  }
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  return gaps;
+}
+
+// The move's floor: a bare WebGL canvas of the same size drawing one square in every frame of as many
+// stretches, with the CPU slowed as much.
+async function floorMoveGaps(page) {
+  await page.setViewport(PHONE);
+  await page.goto(floor + 'move.html');
+  await page.waitForFunction(() => window.floorReady, { timeout: 20000 });
+  await sleep(500);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  const gaps = [];
+  for (let i = 0; i < 4; i++) gaps.push(...(await frameGaps(page, () => page.evaluate(() => { window.floorMove(60); }))));
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  return gaps;
+}
+
+// A first start through consent and welcome to the board.
+async function firstBoard(browser) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(PHONE);
+  await page.goto(app);
+  await page.evaluate(() => window.tesk.ready);
+  await tap(page, 'ConsentAccept');
+  await sleep(800);
+  await tap(page, 'WelcomeClose');
+  await sleep(800);
+  await tap(page, 'PlayButton');
+  await waitShown(page, 'Grid');
+  await sleep(1500);
+  return { context, page };
+}
+
 async function firstFrame(browser, url, isApp) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -80,10 +153,16 @@ async function firstFrame(browser, url, isApp) {
 }
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tesk-bench-'));
-const browser = await puppeteer.launch({
+const launch = (more) => puppeteer.launch({
   executablePath: process.env.TESK_CHROMIUM || '/usr/bin/chromium', headless: true, userDataDir: profile,
-  args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--enable-unsafe-swiftshader'],
+  args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--enable-unsafe-swiftshader', ...more],
 });
+// Headless Chromium on a machine without a GPU composites in software: each frame a WebGL canvas
+// shows is read back whole to the page's thread, a cost a phone's browser, which composites on its
+// GPU, never pays. The move is measured both ways: as headless Chromium stands, and with SwiftShader
+// (the same CPU) taken as the GPU, the way a phone's browser hands a canvas to its compositor.
+const GPU_COMPOSITING = ['--ignore-gpu-blocklist', '--enable-gpu-compositing', '--use-angle=swiftshader'];
+let browser = await launch([]);
 const out = {};
 try {
   const appFiles = ['', 'page.js', 'manifest.webmanifest', 'tesk.js', 'tesk.wasm', 'tesk.worker.js', 'sw.js',
@@ -124,31 +203,8 @@ try {
   }
   out.playApp = median(play);
 
-  // A move with the CPU slowed 4x: the longest gap between animation frames while it plays.
   await sleep(1500);
-  const cdp = await page.createCDPSession();
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-  const grid = await waitShown(page, 'Grid');
-  const gaps = [];
-  for (const dir of [[-1, 0], [0, -1], [1, 0], [0, 1]]) {
-    await page.evaluate(() => {
-      window.benchGaps = [];
-      let last = performance.now();
-      const step = (t) => { window.benchGaps.push(t - last); last = t; if (window.benchGaps.length < 60) requestAnimationFrame(step); };
-      requestAnimationFrame(step);
-    });
-    const cx = grid.rect[0] + grid.rect[2] / 2;
-    const cy = grid.rect[1] + grid.rect[3] / 2;
-    await page.touchscreen.touchStart(cx, cy);
-    for (let i = 1; i <= 6; i++) await page.touchscreen.touchMove(cx + dir[0] * 20 * i, cy + dir[1] * 20 * i);
-    await page.touchscreen.touchEnd();
-    await sleep(1500);
-    gaps.push(...(await page.evaluate(() => window.benchGaps)).slice(1));
-  }
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  out.moveWorstFrameMs = Math.max(...gaps);
-  out.moveFramesOver33 = gaps.filter((g) => g > 33.4).length;
-  out.moveFrames = gaps.length;
+  Object.assign(out, overs('move', await moveGaps(page)));
 
   // Idle: the board at rest for IDLE_MS, against the floor page standing as long.
   const idle = async (p) => {
@@ -187,7 +243,17 @@ try {
   await fpage.goto(floor);
   await fpage.waitForFunction(() => window.floorFirstFrame, { timeout: 20000 });
   out.idleFloor = await idle(fpage);
+  Object.assign(out, overs('floorMove', await floorMoveGaps(fpage)));
   await fctx.close();
+
+  await browser.close();
+  browser = await launch(GPU_COMPOSITING);
+  const board = await firstBoard(browser);
+  Object.assign(out, overs('gpuMove', await moveGaps(board.page)));
+  await board.context.close();
+  const gctx = await browser.createBrowserContext();
+  Object.assign(out, overs('gpuFloorMove', await floorMoveGaps(await gctx.newPage())));
+  await gctx.close();
 } finally {
   await browser.close();
   fs.rmSync(profile, { recursive: true, force: true });
@@ -197,7 +263,10 @@ const r = (a, b) => (a / b).toFixed(2);
 console.log(`transfer (gzip)        app ${(out.transferApp / 1e6).toFixed(2)} MB  floor ${(out.transferFloor / 1e6).toFixed(2)} MB  ratio ${r(out.transferApp, out.transferFloor)}  (goal <= 2.0 MB, <= 1.5)`);
 console.log(`first frame (median)   app ${out.firstApp.toFixed(0)} ms  floor ${out.firstFloor.toFixed(0)} ms  ratio ${r(out.firstApp, out.firstFloor)}  (goal <= 1.5)`);
 console.log(`PLAY usable, returning app ${out.playApp.toFixed(0)} ms  floor first frame ${out.firstFloor.toFixed(0)} ms  ratio ${r(out.playApp, out.firstFloor)}  (goal <= 2)`);
-console.log(`move, CPU 4x slower    worst frame ${out.moveWorstFrameMs.toFixed(1)} ms, ${out.moveFramesOver33} of ${out.moveFrames} frames over 33 ms  (goal: none)`);
+const move = (what) => `worst frame ${out[what + 'WorstFrameMs'].toFixed(1)} ms, ${out[what + 'FramesOver33']} of ${out[what + 'Frames']} frames over 33 ms`;
+console.log(`move, CPU 4x slower    (goal: no frame over 33 ms; the floor: a bare WebGL canvas drawing in every frame)`);
+console.log(`  software compositing app ${move('move')}   floor ${move('floorMove')}`);
+console.log(`  GPU (SwiftShader)    app ${move('gpuMove')}   floor ${move('gpuFloorMove')}`);
 console.log(`idle ${IDLE_MS / 1000} s              app ${out.idleApp.rafs} animation frames, ${out.idleApp.taskMs.toFixed(0)} ms main-thread tasks (sound: ${out.idleApp.sound})  floor ${out.idleFloor.rafs} frames, ${out.idleFloor.taskMs.toFixed(0)} ms`);
 console.log(`idle ${IDLE_MS / 1000} s, music off   app ${out.idleQuiet.rafs} animation frames, ${out.idleQuiet.taskMs.toFixed(0)} ms main-thread tasks (sound: ${out.idleQuiet.sound})  floor ${out.idleFloor.rafs} frames, ${out.idleFloor.taskMs.toFixed(0)} ms`);
 console.log(JSON.stringify(out));
