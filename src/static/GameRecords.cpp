@@ -50,10 +50,8 @@ std::int64_t NextId(const std::vector<GameRecord>& games) {
     return id;
 }
 
-// The record's top object when it has the shape this version writes; null otherwise.
-Json ReadShape(const std::string& key, const char* member, Json::value_t kind) {
-    if (!eng::Prefs::HasKey(key)) return nullptr;
-    const std::string text = eng::Prefs::GetString(key);
+// The record's top object when its text has the shape this version writes; null otherwise.
+Json ShapeOf(const std::string& key, const std::string& text, const char* member, Json::value_t kind) {
     bool cut = false;
     Json o = JsonText::Parse(text, &cut);
     // The parts nested too deep are cut off (their games read as damaged): the text goes aside whole.
@@ -67,6 +65,68 @@ Json ReadShape(const std::string& key, const char* member, Json::value_t kind) {
     }
     return o;
 }
+
+Json ReadShape(const std::string& key, const char* member, Json::value_t kind) {
+    if (!eng::Prefs::HasKey(key)) return nullptr;
+    return ShapeOf(key, eng::Prefs::GetString(key), member, kind);
+}
+
+std::string Dumped(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The record of the games in play as it was last read or written, as the texts of its members in
+// their order (those of "open" one by one, by board type). The board is saved after every move
+// in the page: when the store still holds this text, the save changes one game's text and puts
+// the record together again, instead of parsing the whole record and every game in it anew.
+struct OpenTexts {
+    using Members = std::vector<std::pair<std::string, std::string>>;
+    bool known = false;
+    std::string text;
+    Members top;  // "open" stands for the games' place
+    Members open; // board type -> the game's text
+
+    void Read(const Json& o) {
+        top.clear();
+        open.clear();
+        for (const auto& [name, value] : o.items())
+            top.emplace_back(name, name == "open" ? std::string() : Dumped(value));
+        for (const auto& [type, game] : o["open"].items())
+            open.emplace_back(type, Dumped(game));
+    }
+
+    void Set(const std::string& type, const std::optional<std::string>& game) {
+        const auto it = std::find_if(open.begin(), open.end(), [&](const auto& m) { return m.first == type; });
+        if (!game) {
+            if (it != open.end()) open.erase(it);
+        } else if (it != open.end()) {
+            it->second = *game;
+        } else {
+            open.emplace_back(type, *game);
+        }
+    }
+
+    // The record's text, as the JSON writer writes it.
+    [[nodiscard]] std::string Write() const {
+        const auto put = [](std::string& out, const Members& members, const std::string* games) {
+            out += '{';
+            for (size_t k = 0; k < members.size(); ++k) {
+                if (k > 0) out += ',';
+                out += Dumped(Json(members[k].first));
+                out += ':';
+                out += games != nullptr && members[k].first == "open" ? *games : members[k].second;
+            }
+            out += '}';
+        };
+        std::string games;
+        put(games, open, nullptr);
+        std::string out;
+        put(out, top, &games);
+        return out;
+    }
+};
+
+OpenTexts lastOpen;
 
 struct Loaded {
     std::vector<GameRecord> games;
@@ -197,14 +257,20 @@ std::optional<GameRecord> GameRecords::Open(std::int32_t type) {
 
 void GameRecords::SetOpen(std::int32_t type, const std::optional<GameRecord>& game) {
     try {
-        Json o = ReadShape(openKey, "open", Json::value_t::object);
-        if (o.is_null()) o = Json{{"v", shapeVersion}, {"open", Json::object()}};
-        const std::string k = std::to_string(type);
-        if (game)
-            o["open"][k] = Json::parse(game->ToJson());
-        else
-            o["open"].erase(k);
-        SaveManager::SaveGames(openKey, o.dump(-1, ' ', false, Json::error_handler_t::replace));
+        const bool stored = eng::Prefs::HasKey(openKey);
+        const std::string text = stored ? eng::Prefs::GetString(openKey) : std::string();
+        // Anything else may have written the record since (another store opened, damage set aside):
+        // only the very text last seen is taken as read.
+        if (!lastOpen.known || !stored || text != lastOpen.text) {
+            const Json o = stored ? ShapeOf(openKey, text, "open", Json::value_t::object) : Json(nullptr);
+            lastOpen.Read(o.is_null() ? Json{{"v", shapeVersion}, {"open", Json::object()}} : o);
+        }
+        lastOpen.known = false;
+        lastOpen.Set(std::to_string(type), game ? std::optional<std::string>(game->ToJson()) : std::nullopt);
+        std::string written = lastOpen.Write();
+        SaveManager::SaveGames(openKey, written);
+        lastOpen.text = std::move(written);
+        lastOpen.known = true;
     } catch (const std::exception& e) {
         eng::Log::Error(std::string("games: saving the game in play failed: ") + e.what());
     }

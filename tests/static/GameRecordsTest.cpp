@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/Prefs.h"
 #include "static/GameRecords.h"
 
@@ -205,4 +207,65 @@ TEST_F(GameRecordsTest, DeeplyNestedTextIsDamageAndTheRestReads) {
         EXPECT_EQ(eng::Prefs::GetString(std::string(c.key) + "_damaged"), c.text);
         EXPECT_LT(eng::Prefs::GetString(c.key).size(), 2000u) << "the deep text was written again";
     }
+}
+
+// The game in play is saved after every move, over whatever the store holds by then: each save
+// writes exactly the record the JSON writer makes of the stored text with that one game changed,
+// whether the store still holds the text of the last save or something else wrote it since.
+TEST_F(GameRecordsTest, EachSaveOfTheGameInPlayChangesOnlyItsGameInTheStoredRecord) {
+    using Json = nlohmann::ordered_json;
+    const std::string key = GameRecords::openKey;
+    GameRecord playing = Game(5, 0, 40);
+    playing.ended = GameRecord::End::Playing;
+    const auto expected = [&](std::int32_t type, const std::optional<GameRecord>& game) {
+        Json o = eng::Prefs::HasKey(key) ? Json::parse(eng::Prefs::GetString(key), nullptr, false) : Json();
+        if (!o.is_object() || !o.contains("open")) o = Json{{"v", GameRecords::shapeVersion}, {"open", Json::object()}};
+        if (game)
+            o["open"][std::to_string(type)] = Json::parse(game->ToJson());
+        else
+            o["open"].erase(std::to_string(type));
+        return o.dump();
+    };
+    struct Step {
+        const char* name;
+        std::optional<std::string> stored; // written to the store before the save, when given
+        std::int32_t type;
+        bool forget;
+    };
+    const Step steps[] = {
+        {"the first save", std::nullopt, 0, false},
+        {"the next move's", std::nullopt, 0, false},
+        {"another board's game", std::nullopt, 2, false},
+        {"the first board's again", std::nullopt, 0, false},
+        {"changed since: a game and a member of its own",
+         R"({"v":1,"note":[1,2],"open":{"3":{"uid":9,"type":3,"score":8,"ended":"playing"},"0":{}}})", 0, false},
+        {"the next move's after that", std::nullopt, 3, false},
+        {"a game forgotten", std::nullopt, 2, true},
+        {"changed since: the text of an earlier save", R"({"v":1,"open":{"2":{"uid":1}}})", 0, false},
+        {"damaged since", R"({"v":1,"open":{"1":)", 1, false},
+        {"gone since", "", 0, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.stored && s.stored->empty())
+            eng::Prefs::DeleteKey(key);
+        else if (s.stored)
+            eng::Prefs::SetString(key, *s.stored);
+        playing.score += 4;
+        playing.moves += 1;
+        playing.type = s.type;
+        const std::optional<GameRecord> game = s.forget ? std::nullopt : std::optional<GameRecord>(playing);
+        const std::string want = expected(s.type, game);
+        GameRecords::SetOpen(s.type, game);
+        EXPECT_EQ(eng::Prefs::GetString(key), want);
+        if (!s.forget) {
+            EXPECT_EQ(GameRecords::Open(s.type)->score, playing.score);
+        }
+    }
+    // A store opened afresh holds none of the last one's games.
+    eng::Prefs::Open("");
+    playing.type = 1;
+    GameRecords::SetOpen(1, playing);
+    EXPECT_FALSE(GameRecords::Open(0).has_value());
+    EXPECT_TRUE(GameRecords::Open(1).has_value());
 }
