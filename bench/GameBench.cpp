@@ -23,6 +23,7 @@
 #include "engine/platform/Prefs.h"
 #include "game/GameManager.h"
 #include "scene/Scenes.h"
+#include "static/GameRecords.h"
 #include "static/StaticData.h"
 
 // Every allocation of the process is counted, so a benchmark can report how many a frame makes.
@@ -235,6 +236,44 @@ void BM_LossTest(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LossTest)->DenseRange(0, 3);
+
+// The save of the game in play after a move, in a game of N moves with another board's game in
+// play beside it, against writing out the game's own text (what any save of it costs at least).
+GameRecord GameOfMoves(std::int32_t type, int moves) {
+    GameRecord g;
+    g.uid = 1000 + type;
+    g.type = type;
+    g.hasMoves = true;
+    g.first = {{0, 2}, {5, 4}};
+    for (int k = 0; k < moves; ++k) {
+        g.log += GameRecord::EncodeStep({k % 4, (k * 7) % 16, k % 10 == 0 ? 4 : 2});
+        g.times.push_back(static_cast<std::uint32_t>(300 + (k * 37) % 900));
+    }
+    g.moves = moves;
+    g.score = 4 * moves;
+    return g;
+}
+
+void BM_SaveGameInPlay(benchmark::State& state) {
+    eng::Prefs::Open("");
+    GameRecords::SetOpen(1, GameOfMoves(1, static_cast<int>(state.range(0))));
+    GameRecord g = GameOfMoves(0, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        ++g.score;
+        GameRecords::SetOpen(0, g);
+    }
+    eng::Prefs::Close();
+}
+BENCHMARK(BM_SaveGameInPlay)->Arg(50)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_GameInPlayText(benchmark::State& state) {
+    GameRecord g = GameOfMoves(0, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        ++g.score;
+        benchmark::DoNotOptimize(g.ToJson());
+    }
+}
+BENCHMARK(BM_GameInPlayText)->Arg(50)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // Steady state: frames with nothing to do on the board, then the frames of moves once their
 // routines have run a first time. Reports allocations per frame (the target is none when idle).
