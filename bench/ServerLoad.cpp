@@ -208,9 +208,11 @@ void Run(const Options& o, const std::string& name, const std::string& binary) {
         pg = std::make_unique<PgCluster>();
         url = pg->Url();
     }
-    const std::vector<std::string> args = {"--db",           url, "--threads",     std::to_string(o.clients + 8),
-                                           "--address-rate", "0", "--player-rate", "0",
-                                           "--signup-rate",  "0", "--verifiers",   std::to_string(o.verifiers)};
+    const std::vector<std::string> args = {"--db", url, "--threads", std::to_string(o.clients + 8), "--address-rate",
+                                           "0", "--player-rate", "0", "--signup-rate", "0", "--verifiers",
+                                           std::to_string(o.verifiers),
+                                           // Every client of the load is this one address.
+                                           "--address-connections", "0"};
     auto server = std::make_unique<ServerProcess>(binary, args);
     Pin(loadCpus);
     Seed(url, o.stored);

@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include "BoundedServer.h"
 #include "JsonBody.h"
 #include "Periods.h"
 #include "Referee.h"
@@ -147,6 +148,7 @@ Api::Api(Store& store, const TicketSigner& signer, const ServerOptions& options)
 
 void Api::Mount(httplib::Server& s) {
     s.set_payload_max_length(maxBody);
+    // The read timeout bounds a whole request (BoundedServer), the write timeout each write of an answer.
     s.set_read_timeout(options_.timeoutSeconds);
     s.set_write_timeout(options_.timeoutSeconds);
     // An idle kept-alive connection holds a thread: let it go soon, and let SIGTERM finish soon.
@@ -163,6 +165,14 @@ void Api::Mount(httplib::Server& s) {
     // Every answer of ours carries a JSON body; these are the library's own (no route, a body too large).
     s.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        // A request the connection cut off: say why (the library saw only a failed read).
+        if (const auto cut = BoundedServer::RequestCut(); cut != DeadlineStream::Cut::None) {
+            res.set_header("Connection", "close");
+            if (cut == DeadlineStream::Cut::Late) Fail(res, 408, "the request took too long to arrive");
+            if (cut == DeadlineStream::Cut::HeadTooLarge) Fail(res, 431, "the request's headers are too large");
+            if (cut == DeadlineStream::Cut::BodyTooLarge) Fail(res, 413, "the request is too large");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         const char* why = res.status == 404   ? "no such resource"
                           : res.status == 413 ? "the request is too large"
                           : res.status == 414 ? "the address is too long"

@@ -1,5 +1,6 @@
 #include "ServerOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -11,7 +12,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: tesk-server [--port N] [--host ADDRESS] [--db URL] [--threads N] [--verifiers N]\n"
     "                   [--address-rate R] [--player-rate R] [--signup-rate R] [--ticket-days D] [--timeout S]\n"
-    "                   [--allow-origin ORIGIN[,ORIGIN...]]\n"
+    "                   [--address-connections N] [--allow-origin ORIGIN[,ORIGIN...]]\n"
     "\n"
     "  --port N          port to serve on (default 8080; 0 picks a free one)\n"
     "  --host ADDRESS    address to serve on (default 127.0.0.1)\n"
@@ -23,7 +24,13 @@ constexpr const char* kUsage =
     "  --player-rate R   signed-in requests a second one player may make (default 10; 0 for no limit)\n"
     "  --signup-rate R   new players a second one address may make (default 0.2; 0 for no limit)\n"
     "  --ticket-days D   days a ticket stays good for (default 30)\n"
-    "  --timeout S       seconds to read a request or write an answer (default 10)\n"
+    "  --timeout S       seconds a request may take to arrive whole, headers and body, counted from its\n"
+    "                    first byte (the connection is closed after), and the most one write of an\n"
+    "                    answer may wait (default 10)\n"
+    "  --address-connections N\n"
+    "                    connections one client address (an IPv6 /64) may hold at once; more are\n"
+    "                    answered 429 (default: half of --threads, at least 2; 0 for no cap, as behind\n"
+    "                    a proxy that connects for every client)\n"
     "  --allow-origin O  lets the game's page served from origin O (https://host[:port]) use the service\n"
     "                    from a browser; a comma-separated list, or the option again, for several (default none)\n";
 
@@ -101,6 +108,8 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
             ok = Number<std::int64_t>(v, 1, 3650, o.ticketDays);
         else if (a == "--timeout")
             ok = Number(v, 1, 3600, o.timeoutSeconds);
+        else if (a == "--address-connections")
+            ok = Number(v, 0, 65536, o.addressConnections);
         else if (a == "--allow-origin")
             ok = Origins(v, o.allowOrigins);
         else {
@@ -113,6 +122,8 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
         }
     }
     if (o.db.empty()) o.db = DefaultDb();
+    // One address keeps the other half of the threads free for everyone else.
+    if (o.addressConnections < 0) o.addressConnections = std::max(2, o.threads / 2);
     if (const char* now = std::getenv("TESK_SERVER_NOW"); now && *now) {
         std::int64_t seconds = 0;
         if (!Number<std::int64_t>(now, 0, 253402300799, seconds)) {

@@ -16,7 +16,8 @@ struct ServerOptions {
     double playerRate = 10;       // authenticated requests a second from one player (0: no limit)
     double signupRate = 0.2;      // new players a second from one address (0: no limit)
     std::int64_t ticketDays = 30; // how long a ticket may wait for its game
-    int timeoutSeconds = 10;      // for reading a request and writing an answer
+    int timeoutSeconds = 10;      // for a request to arrive whole, and for each write of an answer
+    int addressConnections = -1;  // connections one address may hold at once (0: no cap; -1: half the threads)
     // Origins of the pages a browser may let use the service (the web build's page), exact; none by default.
     std::vector<std::string> allowOrigins;
     // Microseconds added to the system clock: TESK_SERVER_NOW (seconds since 1970) sets the server's clock,

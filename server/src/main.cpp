@@ -13,6 +13,7 @@
 #include <httplib.h>
 
 #include "Api.h"
+#include "BoundedServer.h"
 #include "Cors.h"
 #include "Secrets.h"
 #include "ServerOptions.h"
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    httplib::Server server;
+    BoundedServer server(options->addressConnections);
     const int threads = options->threads;
     server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     Api api(*store, *signer, *options);

@@ -14,7 +14,9 @@ namespace {
 
 using nlohmann::json;
 
-const std::vector<std::string> kNoLimits = {"--address-rate", "0", "--player-rate", "0", "--signup-rate", "0"};
+// Every client of a test is one address: no caps on what it may do at once.
+const std::vector<std::string> kNoLimits = {"--address-rate", "0", "--player-rate",         "0",
+                                            "--signup-rate",  "0", "--address-connections", "0"};
 
 // Games made ahead, so the load is only sending.
 struct Outbox {

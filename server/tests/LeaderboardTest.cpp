@@ -16,7 +16,9 @@
 
 namespace {
 
-const std::vector<std::string> kNoLimits = {"--address-rate", "0", "--player-rate", "0", "--signup-rate", "0"};
+// Every client of a test is one address: no caps on what it may do at once.
+const std::vector<std::string> kNoLimits = {"--address-rate", "0", "--player-rate",         "0",
+                                            "--signup-rate",  "0", "--address-connections", "0"};
 
 class LeaderboardTest : public ::testing::TestWithParam<StoreKind> {};
 
