@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace eng {
@@ -108,6 +109,87 @@ SurfacePtr MakeShadow(int radius, int blur, int& corner) {
             row[x] = (static_cast<std::uint32_t>(ToByte(a[at(x, y)])) << 24) | 0x00FFFFFFu;
     }
     return s;
+}
+namespace {
+
+// `c` laid over the pixel `p` with coverage `a` (0..1), not premultiplied: a pixel nothing covered
+// before takes the colour itself, so edges keep it when the picture is scaled.
+std::uint32_t Over(std::uint32_t p, SDL_Color c, float a) {
+    const float da = static_cast<float>(p >> 24) / 255.f;
+    const float keep = da * (1.f - a);
+    const float oa = a + keep;
+    if (oa <= 0.f) return p;
+    const auto mix = [&](std::uint32_t shift, Uint8 v) {
+        const float d = static_cast<float>((p >> shift) & 0xFFu);
+        return static_cast<std::uint32_t>(std::clamp((static_cast<float>(v) * a + d * keep) / oa + 0.5f, 0.f, 255.f))
+               << shift;
+    };
+    return (static_cast<std::uint32_t>(ToByte(oa)) << 24) | mix(16, c.r) | mix(8, c.g) | mix(0, c.b);
+}
+
+} // namespace
+
+void FillRoundedRect(SDL_Surface& argb, float x0, float y0, float x1, float y1, float radius, SDL_Color c) {
+    if (!(x1 > x0 && y1 > y0)) return;
+    const float r = std::clamp(radius, 0.f, std::min(x1 - x0, y1 - y0) * 0.5f);
+    const std::uint32_t solid = 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+    const int top = std::max(0, static_cast<int>(std::floor(y0)));
+    const int bottom = std::min(argb.h, static_cast<int>(std::ceil(y1)));
+    const int left = std::max(0, static_cast<int>(std::floor(x0)));
+    const int right = std::min(argb.w, static_cast<int>(std::ceil(x1)));
+    // The share of pixel i's span [i, i + 1] inside [lo, hi].
+    const auto share = [](int i, float lo, float hi) {
+        return std::clamp(std::min(static_cast<float>(i + 1), hi) - std::max(static_cast<float>(i), lo), 0.f, 1.f);
+    };
+    // The first row whose middle is solid; the rows below it with the same middle copy it whole (a
+    // block copy is far quicker in the page than a store per pixel).
+    const std::uint32_t* solidRow = nullptr;
+    int solidFrom = 0, solidTo = 0;
+    for (int y = top; y < bottom; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(argb.pixels) + y * argb.pitch);
+        const float py = static_cast<float>(y) + 0.5f;
+        const float rowShare = share(y, y0, y1);
+        // A row through the corners: there the columns beside them follow the corner's arc, measured
+        // from its centre as the discs are; the columns between are covered as a plain rectangle's.
+        const bool corners = r > 0 && (py < y0 + r || py > y1 - r);
+        const float cy = py < y0 + r ? y0 + r : y1 - r;
+        float from = x0, to = x1;
+        if (corners) {
+            from = std::max(from, x0 + r - 0.5f);
+            to = std::min(to, x1 - r + 0.5f);
+        }
+        const int a = std::clamp(static_cast<int>(std::ceil(from)), left, right);
+        const int b = std::clamp(static_cast<int>(std::floor(to)), a, right);
+        const auto edge = [&](int x) {
+            const float px = static_cast<float>(x) + 0.5f;
+            float cover;
+            if (corners) {
+                const float dx = px - (px < x0 + r ? x0 + r : x1 - r), dy = py - cy;
+                cover = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.f, 1.f);
+            } else {
+                cover = share(x, x0, x1) * rowShare;
+            }
+            if (cover >= 1.f)
+                row[x] = solid;
+            else if (cover > 0.f)
+                row[x] = Over(row[x], c, cover);
+        };
+        for (int x = left; x < a; ++x)
+            edge(x);
+        if (rowShare >= 1.f && solidRow && solidFrom == a && solidTo == b) {
+            std::memcpy(row + a, solidRow + a, static_cast<size_t>(b - a) * sizeof *row);
+        } else if (rowShare >= 1.f) {
+            std::fill(row + a, row + b, solid);
+            solidRow = row;
+            solidFrom = a;
+            solidTo = b;
+        } else {
+            for (int x = a; x < b; ++x)
+                row[x] = Over(row[x], c, rowShare);
+        }
+        for (int x = b; x < right; ++x)
+            edge(x);
+    }
 }
 
 namespace {

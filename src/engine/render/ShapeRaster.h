@@ -1,6 +1,7 @@
 #pragma once
 // Shapes rasterised on the CPU into white ARGB surfaces whose alpha is the coverage, tinted when
-// drawn: anti-aliased discs, blurred rounded squares for shadows, and an area-averaging resize.
+// drawn: anti-aliased discs, blurred rounded squares for shadows, and an area-averaging resize;
+// and opaque rounded rectangles painted over a picture.
 
 #include <cstdint>
 
@@ -20,6 +21,11 @@ SurfacePtr MakeDisc(int diameter, int line = 0);
 // corner = radius + 2 * blur texels, side = 2 * corner + 1. The shape's edge sits `blur` texels in
 // from the surface's edge; the blur spreads that far to each side of it.
 SurfacePtr MakeShadow(int radius, int blur, int& corner);
+
+// Paints the rectangle [x0, x1] x [y0, y1] (pixels, fractions allowed) with corners of `radius`
+// in the opaque colour `c` over the ARGB8888 surface `argb` (not premultiplied), its edges
+// anti-aliased by the share of each pixel it covers; what lies outside the surface is cut off.
+void FillRoundedRect(SDL_Surface& argb, float x0, float y0, float x1, float y1, float radius, SDL_Color c);
 
 // Area-averaging resize (premultiplied), so a 256-pixel icon shrinks without shimmering edges.
 // `src` must be ARGB8888.
