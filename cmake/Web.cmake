@@ -36,7 +36,7 @@ foreach(_size 192 512)
   list(APPEND _tesk_web_icons "${_png}")
 endforeach()
 
-set(_tesk_web_static index.html page.js manifest.webmanifest)
+set(_tesk_web_static index.html page.js manifest.webmanifest tesk-music.js)
 set(_tesk_web_copies "")
 foreach(_f IN LISTS _tesk_web_static)
   add_custom_command(OUTPUT "${TESK_WEB_DIST}/${_f}"
@@ -47,7 +47,7 @@ endforeach()
 
 # The service worker names its cache after the hash of every file it keeps: a new build is a new
 # cache, installed whole beside the old one before it takes over.
-set(_tesk_app_files index.html page.js manifest.webmanifest tesk.js tesk.wasm tesk.worker.js
+set(_tesk_app_files index.html page.js manifest.webmanifest tesk-music.js tesk.js tesk.wasm tesk.worker.js
     icons/icon-192.png icons/icon-512.png)
 add_custom_command(OUTPUT "${TESK_WEB_DIST}/sw.js"
   COMMAND "${CMAKE_COMMAND}" "-DDIST=${TESK_WEB_DIST}" "-DFILES=${_tesk_app_files}" "-DIN=${_web}/sw.js.in"

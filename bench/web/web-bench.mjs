@@ -165,8 +165,8 @@ const GPU_COMPOSITING = ['--ignore-gpu-blocklist', '--enable-gpu-compositing', '
 let browser = await launch([]);
 const out = {};
 try {
-  const appFiles = ['', 'page.js', 'manifest.webmanifest', 'tesk.js', 'tesk.wasm', 'tesk.worker.js', 'sw.js',
-                    'icons/icon-192.png', 'icons/icon-512.png'];
+  const appFiles = ['', 'page.js', 'manifest.webmanifest', 'tesk-music.js', 'tesk.js', 'tesk.wasm', 'tesk.worker.js',
+                    'sw.js', 'icons/icon-192.png', 'icons/icon-512.png'];
   out.transferApp = await transfer(app, appFiles);
   out.transferFloor = await transfer(floor, ['', 'floor.js', 'floor.wasm', 'floor.worker.js']);
 
@@ -222,10 +222,13 @@ try {
     const m0 = Object.fromEntries((await s.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
     await sleep(IDLE_MS);
     const m1 = Object.fromEntries((await s.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-    // What the page's sound did meanwhile: its context's state at the end, the music's pieces sent.
+    // What the page's sound did meanwhile: its context's state at the end, the music's pieces sent,
+    // and whether the music played from the audio thread's own reader.
     const sound = await p.evaluate(() => {
       const S = window.Module && Module.teskSound;
-      return S && S.context ? S.context.state : 'no context';
+      if (!S || !S.context) return 'no context';
+      const reading = S.channels.filter((c) => c && c.playing).length;
+      return S.context.state + (S.streams ? `, ${reading} stream(s) read on the audio thread` : ', no audio-thread reader');
     }) + `, ${(await pieces()) - pieces0} music pieces`;
     return { taskMs: (m1.TaskDuration - m0.TaskDuration) * 1000, rafs: await p.evaluate(() => window.benchRaf), sound };
   };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -26,9 +27,11 @@ struct Browser {
     double time = 100;
     double contextOffset = 100;
     bool made = false;
+    bool streams = false; // plays a stream from our memory by itself
     bool ticking = false;
     int buffersMade = 0;
     std::function<void()> ready, tick;
+    std::function<void(int)> released;
     struct Piece {
         int channel;
         const std::int16_t* pcm;
@@ -41,7 +44,18 @@ struct Browser {
         double offset;
         bool loop;
     };
+    struct Stream {
+        int channel;
+        int id;
+        const std::int16_t* pcm;
+        const std::atomic<int>* made;
+        int frames;
+        int from;
+        double when;
+        bool loop;
+    };
     std::vector<Piece> pieces;
+    std::vector<Stream> streamed;
     std::vector<Start> starts;
     std::vector<int> stops;
     std::map<int, float> gains;
@@ -64,11 +78,13 @@ struct Browser {
 class FakeOutput : public eng::WebAudioOutput {
 public:
     explicit FakeOutput(Browser& b) : b_(b) {}
-    void Listen(std::function<void()> ready, std::function<void()> tick) override {
+    void Listen(std::function<void()> ready, std::function<void()> tick, std::function<void(int)> released) override {
         b_.ready = std::move(ready);
         b_.tick = std::move(tick);
+        b_.released = std::move(released);
     }
     [[nodiscard]] bool ready() const override { return b_.made; }
+    [[nodiscard]] bool streams() const override { return b_.made && b_.streams; }
     [[nodiscard]] double Now() const override { return b_.contextTime(); }
     int MakeBuffer(const std::int16_t* /*pcm*/, int /*frames*/) override { return ++b_.buffersMade; }
     void FreeBuffer(int /*buffer*/) override {}
@@ -77,6 +93,10 @@ public:
     }
     void PlayPiece(int channel, const std::int16_t* pcm, int frames, double when) override {
         b_.pieces.push_back({channel, pcm, frames, when});
+    }
+    void PlayStream(int channel, int id, const std::int16_t* pcm, const std::atomic<int>* made, int frames, int from,
+                    double when, bool loop) override {
+        b_.streamed.push_back({channel, id, pcm, made, frames, from, when, loop});
     }
     void Stop(int channel) override { b_.stops.push_back(channel); }
     void SetGain(int channel, float gain) override { b_.gains[channel] = gain; }
@@ -213,6 +233,73 @@ TEST(WebAudioBackend, BeforeTheContextMusicStartsWhereItWouldBeAndEffectsAreNotH
     late.browser.MakeContext();
     EXPECT_TRUE(late.browser.pieces.empty());
     EXPECT_FALSE(late.backend.IsPlaying(0));
+}
+
+// Where the browser reads the music from our memory itself, the music goes out once, whole, with
+// no pieces and no timer, and its clip outlives its stop until the browser lets it go.
+TEST(WebAudioBackend, AStreamTheBrowserReadsItselfGoesOutOnceAndItsClipLastsUntilTheBrowserIsDone) {
+    Web w;
+    w.browser.streams = true;
+    w.browser.MakeContext();
+    auto music = Music(13.f);
+    const std::weak_ptr<const eng::AudioClip> kept = music;
+    w.backend.Play(0, music, 0.5f, true);
+    w.browser.Run(30);
+    ASSERT_EQ(w.browser.streamed.size(), 1u);
+    const Browser::Stream& s = w.browser.streamed[0];
+    EXPECT_EQ(s.pcm, music->streamData());
+    EXPECT_EQ(s.made->load(), music->frames());
+    EXPECT_EQ(s.frames, music->frames());
+    EXPECT_EQ(s.from, 0);
+    EXPECT_TRUE(s.loop);
+    EXPECT_NEAR(s.when, w.browser.contextTime() - 30 + eng::WebAudioBackend::kLeadSeconds, 1e-9);
+    EXPECT_EQ(w.browser.gains[0], 0.5f);
+    EXPECT_TRUE(w.browser.pieces.empty());
+    EXPECT_FALSE(w.browser.ticking);
+    EXPECT_TRUE(w.backend.IsPlaying(0));
+
+    // A new play on the channel stops the stream; its samples stay until the browser says so.
+    const int id = s.id;
+    w.backend.Play(0, Effect(0.2f), 1.f, false);
+    EXPECT_EQ(w.browser.stops, std::vector<int>{0});
+    music.reset();
+    EXPECT_FALSE(kept.expired()) << "freed while the browser may still read it";
+    w.browser.released(id + 1); // another stream's
+    EXPECT_FALSE(kept.expired());
+    w.browser.released(id);
+    EXPECT_TRUE(kept.expired());
+}
+
+// Music asked for before the context starts, through the browser's own reader too, where it would
+// be by now: a table of how far in, looping or not.
+TEST(WebAudioBackend, AStreamTheBrowserReadsStartsWhereTheMusicWouldBeByNow) {
+    const struct {
+        double waited;
+        bool loop;
+        int from; // frame, or -1: not started
+    } cases[] = {
+        {3, false, 3 * 44100},
+        {3, true, 3 * 44100},
+        {16, true, 3 * 44100}, // 13 s clip: its second pass
+        {14, false, -1},       // over by then
+    };
+    for (const auto& c : cases) {
+        Web w;
+        w.browser.streams = true;
+        const auto music = Music(13.f);
+        w.backend.Play(0, music, 1.f, c.loop);
+        w.browser.time += c.waited;
+        w.browser.MakeContext();
+        SCOPED_TRACE(testing::Message() << c.waited << " s, loop " << c.loop);
+        if (c.from < 0) {
+            EXPECT_TRUE(w.browser.streamed.empty());
+            continue;
+        }
+        ASSERT_EQ(w.browser.streamed.size(), 1u);
+        EXPECT_EQ(w.browser.streamed[0].from, c.from);
+        EXPECT_EQ(w.browser.streamed[0].loop, c.loop);
+        EXPECT_TRUE(w.browser.pieces.empty());
+    }
 }
 
 TEST(WebAudioBackend, EffectsPlayFromOneBufferEachThroughTheirChannelsGain) {

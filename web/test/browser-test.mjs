@@ -9,8 +9,9 @@
 // same board and score back, the back gesture as the back key, a second tab that is told on the
 // game's notice card that it does not save (and plays on without saving), storage that refuses a
 // write (told on the card; the game goes on) and then takes writes again (told too, and the refused
-// move is stored), the sound resting while nothing sounds with the music off, and a reload with the network gone (through the
-// service worker). In a 1280x720 desktop viewport, a browser speaking French, online: French texts, the
+// move is stored), the music read on the audio thread and the sound resting while nothing sounds
+// with the music off, and a reload with the network gone (through the service worker, the music's
+// reader too). The music's reader alone, rendered offline: its start, loop, wait and stop. In a 1280x720 desktop viewport, a browser speaking French, online: French texts, the
 // wide layout played with the keyboard to the end of a game, the picture shared (the share sheet
 // stubbed: headless has none), the game on the server's leaderboard and on the page's Everyone
 // board. No page may log an error or throw.
@@ -321,6 +322,13 @@ async function phone(browser, errors) {
   const offline = await reloadedBoard(page);
   check(JSON.stringify(offline.b.values) === JSON.stringify(played.b.values),
         'phone: an offline reload starts the game with the saved board (not the second tab\'s)');
+  // The music's player on the audio thread comes from the service worker's cache too.
+  let reader = false;
+  for (let k = 0; k < 50 && !reader; k++) {
+    reader = await page.evaluate(() => Module.teskSound.streams && Module.teskSound.channels.some((c) => c && c.playing));
+    if (!reader) await sleep(100);
+  }
+  check(reader, 'phone: offline, the music plays from the audio thread\'s own reader');
   await page.setOfflineMode(false);
 
   // Storage that refuses a write (as a full one does: the browser aborts the write as it commits):
@@ -359,17 +367,16 @@ async function phone(browser, errors) {
         'phone: the move the browser first refused is stored once it takes writes again');
 
   // The page's sound is the browser's Web Audio, its context made at the player's first touch. It
-  // runs while the music plays (its pieces scheduled ahead); with the music off it rests while
-  // nothing sounds (a suspended context costs nothing), runs again for a move's sound, and rests
-  // once that has faded.
+  // runs while the music plays (read from the game's memory on the audio thread: no pieces, no
+  // timer on the page's thread); with the music off it rests while nothing sounds (a suspended
+  // context costs nothing), runs again for a move's sound, and rests once that has faded.
   const sound = () => page.evaluate(() => {
     const c = window.Module && Module.teskSound && Module.teskSound.context;
     return c ? c.state : 'none';
   });
-  // The music streams: its timer feeds it, and a piece of it is with the browser.
   const music = () => page.evaluate(() => {
     const S = Module.teskSound;
-    return S.ticks !== 0 && S.channels.some((c) => c && [...c.nodes].some((n) => n.buffer.duration >= 1));
+    return S.streams && S.ticks === 0 && S.pieces === 0 && S.channels.some((c) => c && c.playing);
   });
   check(await sound() === 'running' && await music(), `phone: the sound runs while the music plays (${await sound()})`);
   // Through the harness: its clicks land once the card has grown in, however slow the machine is.
@@ -414,6 +421,77 @@ function fillingMove(b) {
     if (!best || tiles > best.tiles) best = { dir, tiles };
   }
   return best && best.dir;
+}
+
+// The music's reader on the audio thread (tesk-music.js), rendered offline from shared memory of
+// our own: each case plays a stream and says what the output must be, sample by sample.
+async function musicReader(browser) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(url + 'manifest.webmanifest'); // the origin's isolation, without the game
+  const results = await page.evaluate(async () => {
+    // A clip whose left sample i is i + 1 and right one -(i + 1): where each output sample comes from.
+    const memory = new SharedArrayBuffer(1 << 16);
+    const pcm = new Int16Array(memory, 64, 2 * 4000);
+    for (let i = 0; i < 4000; i++) { pcm[2 * i] = i + 1; pcm[2 * i + 1] = -(i + 1); }
+    const made = new Int32Array(memory, 0, 1);
+    const run = async ({ frames, from, at, loop, madeFirst, at1024 }) => {
+      const c = new OfflineAudioContext(2, 2048, 44100);
+      await c.audioWorklet.addModule('tesk-music.js');
+      const node = new AudioWorkletNode(c, 'tesk-music', { numberOfInputs: 0, outputChannelCount: [2] });
+      node.connect(c.destination);
+      const answers = [];
+      let answered = null;
+      node.port.onmessage = (e) => { answers.push(e.data); if (answered) answered(); };
+      // A stop of no play, answered once what was sent before it has been taken.
+      const roundTrip = (m) => new Promise((r) => { answered = r; node.port.postMessage(m); });
+      Atomics.store(made, 0, madeFirst);
+      node.port.postMessage({ id: 7, memory, pcm: 64, made: 0, frames, from, at, loop });
+      await roundTrip({ stop: -1 });
+      c.suspend(1024 / 44100).then(async () => {
+        if (at1024 === 'made') Atomics.store(made, 0, frames);
+        if (at1024 === 'stop') await roundTrip({ stop: 7 });
+        c.resume();
+      });
+      const out = await c.startRendering();
+      // Each output frame as the clip frame it holds (-1: silence); right must mirror left.
+      const l = out.getChannelData(0), r = out.getChannelData(1);
+      const heard = [];
+      let mirrored = true;
+      for (let k = 0; k < l.length; k++) {
+        const v = Math.round(l[k] * 32768);
+        if (Math.round(r[k] * 32768) !== -v) mirrored = false;
+        heard.push(v - 1);
+      }
+      return { heard, mirrored, answers: answers.filter((a) => a !== -1) };
+    };
+    // The frames each case must play: [output frame, first clip frame, count] runs, silence elsewhere.
+    const cases = [
+      { name: 'starts on its frame, from its offset, and loops on the sample after its last',
+        frames: 300, from: 250, at: 100, loop: true, madeFirst: 300,
+        runs: [[100, 250, 50], [150, 0, 300], [450, 0, 300], [750, 0, 300], [1050, 0, 300], [1350, 0, 300],
+               [1650, 0, 300], [1950, 0, 98]], answers: [] },
+      { name: 'waits for what is not made yet and goes on where it was',
+        frames: 4000, from: 0, at: 0, loop: false, madeFirst: 400, at1024: 'made',
+        runs: [[0, 0, 400], [1024, 400, 1024]], answers: [] },
+      { name: 'ends after its last frame and says so',
+        frames: 500, from: 0, at: 0, loop: false, madeFirst: 500, runs: [[0, 0, 500]], answers: [7] },
+      { name: 'stops when told, and says so',
+        frames: 4000, from: 0, at: 0, loop: false, madeFirst: 4000, at1024: 'stop', runs: [[0, 0, 1024]], answers: [7] },
+    ];
+    const results = [];
+    for (const k of cases) {
+      const got = await run(k);
+      const want = new Array(2048).fill(-1);
+      for (const [o, f, n] of k.runs) for (let i = 0; i < n; i++) want[o + i] = f + i;
+      const first = want.findIndex((w, i) => w !== got.heard[i]);
+      results.push({ name: k.name, ok: first < 0 && got.mirrored && JSON.stringify(got.answers) === JSON.stringify(k.answers),
+                     detail: first < 0 ? `answers ${got.answers}` : `frame ${first}: ${got.heard[first]} for ${want[first]}` });
+    }
+    return results;
+  });
+  for (const r of results) check(r.ok, `music reader: ${r.name} (${r.detail})`);
+  await context.close();
 }
 
 async function fetchJson(address) {
@@ -554,6 +632,7 @@ const browser = await puppeteer.launch({
 });
 const errors = [];
 try {
+  await musicReader(browser);
   await phone(browser, errors);
   await desktop(browser, errors);
 } catch (e) {

@@ -71,6 +71,9 @@ public:
     // A streamed clip's samples while they are being made: its first framesMade() frames may be
     // read from any thread. nullptr before its render started.
     [[nodiscard]] const std::int16_t* streamData() const;
+    // The count framesMade() reads for a streamed clip, for a reader that cannot call in (the
+    // page's audio thread reads it from the game's memory); nullptr for any other clip.
+    [[nodiscard]] const std::atomic<int>* streamMade() const { return stream_ ? &stream_->made : nullptr; }
     // What the clip's samples are kept under in a cache; 0 for a clip that is never cached.
     [[nodiscard]] std::uint64_t cacheKey() const { return cacheKey_; }
 

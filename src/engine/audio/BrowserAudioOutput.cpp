@@ -4,6 +4,7 @@
 
 #include <emscripten.h>
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -25,7 +26,9 @@ EM_JS(void, TeskSoundOpen, (), {
         rest : 0,
         ticks : 0,
         pieces : 0,
-        listening : true
+        streamed : 0,
+        listening : true,
+        streams : false
     };
     var events = [ "pointerdown", "pointerup", "mousedown", "touchend", "keydown" ];
     var forget = function() {
@@ -55,8 +58,22 @@ EM_JS(void, TeskSoundOpen, (), {
             "statechange", function() {
                 if (S.context.state == "running") forget();
             });
-        Module["_tesk_sound_ready"]();
-        S.idle();
+        // The music's player on the audio thread (tesk-music.js), where the browser has one that can
+        // read the game's memory and the context runs at the music's rate; else the music goes out
+        // in pieces. The game hears of the context once it knows which.
+        var known = function(streams) {
+            S.streams = streams;
+            Module["_tesk_sound_ready"]();
+            S.idle();
+        };
+        var shared = typeof SharedArrayBuffer != "undefined" && wasmMemory.buffer instanceof SharedArrayBuffer;
+        if (S.context.audioWorklet && S.context.sampleRate == 44100 && shared) {
+            var loaded = S.context.audioWorklet.addModule("tesk-music.js");
+            loaded.then(
+                function() { known(true); }, function() { known(false); });
+        } else {
+            known(false);
+        }
     };
     var makeBy = 0;
     var whenIdle = function(deadline) {
@@ -170,12 +187,51 @@ EM_JS(void, TeskSoundOpen, (), {
         n.start(when, offset);
         S.wake();
     };
+    // A stream plays on its channel's music node, which reads it from the game's memory; the node
+    // answers with the stream's id once it has ended or taken its stop, and the game then lets the
+    // memory go.
+    S.stream = function(ch, id, pcm, made, frames, from, when, loop) {
+        var c = S.channel(ch);
+        if (!c.music) {
+            c.music = new AudioWorkletNode(S.context, "tesk-music", {numberOfInputs : 0, outputChannelCount : [2]});
+            c.music.connect(c.gain);
+            c.music.port.onmessage = function(e) {
+                if (c.playing == e.data) {
+                    c.playing = 0;
+                    if (--S.live <= 0) {
+                        S.live = 0;
+                        S.idle();
+                    }
+                }
+                Module["_tesk_sound_released"](e.data);
+            };
+        }
+        c.playing = c.last = id;
+        S.live++;
+        S.streamed++;
+        c.music.port.postMessage({
+            id : id,
+            memory : wasmMemory.buffer,
+            pcm : pcm,
+            made : made,
+            frames : frames,
+            from : from,
+            at : Math.round(when * S.context.sampleRate),
+            loop : loop
+        });
+        S.wake();
+    };
 });
 
 EM_JS(void, TeskSoundClose, (), {
     var S = Module.teskSound;
     if (S && S.ticks) clearInterval(S.ticks);
     if (S) S.ticks = 0;
+});
+
+EM_JS(int, TeskSoundStreams, (), {
+    var S = Module.teskSound;
+    return S && S.streams ? 1 : 0;
 });
 
 EM_JS(double, TeskSoundNow, (), {
@@ -213,6 +269,21 @@ EM_JS(void, TeskSoundPiece, (int channel, const float* planar, int frames, doubl
 EM_JS(void, TeskSoundStop, (int channel), {
     var S = Module.teskSound;
     var c = S ? S.channels[channel] : null;
+    if (c && c.last) {
+        c.music.port.postMessage({stop : c.last});
+        c.last = 0;
+        if (c.playing) {
+            c.playing = 0;
+            S.live--;
+        }
+        if (c.nodes.size == 0) {
+            if (S.live <= 0) {
+                S.live = 0;
+                S.idle();
+            }
+            return;
+        }
+    }
     if (!c || c.nodes.size == 0) return;
     c.nodes.forEach(function(n) {
         n.onended = null;
@@ -229,6 +300,14 @@ EM_JS(void, TeskSoundStop, (int channel), {
         S.idle();
     }
 });
+
+EM_JS(void, TeskSoundStream,
+      (int channel, int id, const std::int16_t* pcm, const std::atomic<int>* made, int frames, int from, double when,
+       int loop),
+      {
+          var S = Module.teskSound;
+          if (S && S.context && S.streams) S.stream(channel, id, pcm, made, frames, from, when, loop != 0);
+      });
 
 EM_JS(void, TeskSoundGain, (int channel, float gain), {
     var S = Module.teskSound;
@@ -250,6 +329,7 @@ EM_JS(void, TeskSoundTicks, (int want), {
 // What the page's calls reach; set by the one output that listens.
 std::function<void()> onReady;
 std::function<void()> onTick;
+std::function<void(int)> onReleased;
 bool made = false;
 
 // The samples as Web Audio keeps them: floats, all the left ones, then all the right ones. One
@@ -277,6 +357,10 @@ EMSCRIPTEN_KEEPALIVE void tesk_sound_ready() {
 EMSCRIPTEN_KEEPALIVE void tesk_sound_tick() {
     if (onTick) onTick();
 }
+// A stream's memory is no longer read.
+EMSCRIPTEN_KEEPALIVE void tesk_sound_released(int id) {
+    if (onReleased) onReleased(id);
+}
 }
 
 namespace eng {
@@ -289,15 +373,22 @@ BrowserAudioOutput::~BrowserAudioOutput() {
     TeskSoundClose();
     onReady = nullptr;
     onTick = nullptr;
+    onReleased = nullptr;
 }
 
-void BrowserAudioOutput::Listen(std::function<void()> ready, std::function<void()> tick) {
+void BrowserAudioOutput::Listen(std::function<void()> ready, std::function<void()> tick,
+                                std::function<void(int)> released) {
     onReady = std::move(ready);
     onTick = std::move(tick);
+    onReleased = std::move(released);
 }
 
 bool BrowserAudioOutput::ready() const {
     return made;
+}
+
+bool BrowserAudioOutput::streams() const {
+    return made && TeskSoundStreams() != 0;
 }
 
 double BrowserAudioOutput::Now() const {
@@ -318,6 +409,11 @@ void BrowserAudioOutput::Play(int channel, int buffer, double offset, bool loop)
 
 void BrowserAudioOutput::PlayPiece(int channel, const std::int16_t* pcm, int frames, double when) {
     if (frames > 0) TeskSoundPiece(channel, Planar(pcm, frames), frames, when);
+}
+
+void BrowserAudioOutput::PlayStream(int channel, int id, const std::int16_t* pcm, const std::atomic<int>* made,
+                                    int frames, int from, double when, bool loop) {
+    TeskSoundStream(channel, id, pcm, made, frames, from, when, loop ? 1 : 0);
 }
 
 void BrowserAudioOutput::Stop(int channel) {

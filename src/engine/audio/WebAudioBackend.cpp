@@ -28,7 +28,7 @@ double SteadySeconds() {
 
 WebAudioBackend::WebAudioBackend(std::unique_ptr<WebAudioOutput> output, Clock clock)
     : out_(std::move(output)), clock_(clock ? std::move(clock) : Clock(&SteadySeconds)) {
-    out_->Listen([this] { ContextReady(); }, [this] { Tick(); });
+    out_->Listen([this] { ContextReady(); }, [this] { Tick(); }, [this](int id) { Released(id); });
 }
 
 WebAudioBackend::~WebAudioBackend() {
@@ -38,7 +38,7 @@ WebAudioBackend::~WebAudioBackend() {
     if (ticking_) out_->WantTicks(false);
     for (auto& [key, b] : buffers_)
         if (b.id != 0) out_->FreeBuffer(b.id);
-    out_->Listen(nullptr, nullptr);
+    out_->Listen(nullptr, nullptr, nullptr);
 }
 
 void WebAudioBackend::EnsureChannels(int count) {
@@ -62,6 +62,8 @@ int WebAudioBackend::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
 
 void WebAudioBackend::Cut(int channel) {
     Channel& c = channels_[static_cast<size_t>(channel)];
+    // The output may read a stream's samples until it has taken the stop: its clip waits for that.
+    if (c.stream != 0) retired_.emplace(c.stream, c.clip);
     if (c.clip && out_->ready()) out_->Stop(channel);
     const float volume = c.volume;
     c = Channel{};
@@ -106,11 +108,17 @@ void WebAudioBackend::Start(int channel, double offset) {
         const int frames = clip->frames();
         int from = std::clamp(static_cast<int>(std::lround(offset * kRate)), 0, frames);
         if (c.loop && frames > 0) from %= frames;
+        c.began = Time() + kLeadSeconds - from / kRate;
+        Log::Debug("audio: clip '" + clip->name() + "' starts"); // the start-up benchmark times the music by it
+        if (out_->streams()) {
+            c.stream = ++lastStream_;
+            out_->PlayStream(channel, c.stream, clip->streamData(), clip->streamMade(), frames, from,
+                             out_->Now() + kLeadSeconds, c.loop);
+            return;
+        }
         c.streaming = true;
         c.next = from;
         c.base = out_->Now() + kLeadSeconds - from / kRate;
-        c.began = Time() + kLeadSeconds - from / kRate;
-        Log::Debug("audio: clip '" + clip->name() + "' starts"); // the start-up benchmark times the music by it
         Feed(channel);
         UpdateTicks();
         return;
@@ -170,6 +178,10 @@ void WebAudioBackend::Tick() {
     for (size_t ch = 0; ch < channels_.size(); ++ch)
         if (channels_[ch].streaming) Feed(static_cast<int>(ch));
     UpdateTicks();
+}
+
+void WebAudioBackend::Released(int id) {
+    retired_.erase(id);
 }
 
 void WebAudioBackend::UpdateTicks() {

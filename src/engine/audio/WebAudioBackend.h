@@ -1,7 +1,8 @@
 #pragma once
 // The page's sound: the browser's Web Audio plays it on its own audio thread, so nothing is mixed
 // on the page's thread. A clip becomes one buffer the first time it plays; a play is a source
-// through its channel's gain. A streamed clip (the music, made on a worker while it plays) goes
+// through its channel's gain. A streamed clip (the music, made on a worker while it plays) is read
+// from our memory by the browser's audio thread as it is made, where the browser can; else it goes
 // out in pieces of a couple of seconds as they are made, each starting on the sample where the
 // last ends, fed by a timer every few seconds while it plays; only the pieces close to playing are
 // held by the browser. The context exists only from the player's first touch or key: music asked
@@ -58,6 +59,7 @@ private:
         bool streaming = false; // its pieces are being scheduled
         double base = 0;        // context time of the stream's frame 0 in the current pass
         int next = 0;           // the stream's next frame to schedule
+        int stream = 0;         // the output plays its stream by itself under this id
     };
     // Starts the channel's clip `offset` seconds in (or has it wait for its samples).
     void Start(int channel, double offset);
@@ -67,6 +69,8 @@ private:
     void ContextReady();
     // The timer: every stream is fed.
     void Tick();
+    // The output no longer reads stream `id`: its clip may go.
+    void Released(int id);
     // Silences the channel now.
     void Cut(int channel);
     [[nodiscard]] int BufferFor(const std::shared_ptr<const AudioClip>& clip);
@@ -82,6 +86,9 @@ private:
         int id = 0;
     };
     std::unordered_map<const AudioClip*, Buffer> buffers_;
+    // Stopped streams the output may still be reading, until it says it is done with them.
+    std::unordered_map<int, std::shared_ptr<const AudioClip>> retired_;
+    int lastStream_ = 0;
     bool ticking_ = false;
 };
 
