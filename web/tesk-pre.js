@@ -5,11 +5,65 @@
 // cannot overwrite the first tab's. What the player must know of the storage (the other tab, a
 // write the browser refused) is told on the game's own notice card, in the player's language.
 if (typeof document !== 'undefined' && typeof Module.teskHost === 'object') {
+  const folder = '/home/web_user/.local/share/tesk';
+
+  // Both round trips to the browser that the saves need are asked for as this script runs, while the
+  // game's code is still arriving and compiling, instead of after it (where the first frame waited
+  // for them): the lock that makes this tab the saves' owner, and the saves' database, opened as
+  // IDBFS opens it (version, store and index), for IDBFS to use.
+  // One tab at a time owns the saves; the lock is held for as long as the page lives. A reload's
+  // page may ask before the page it replaces has let go, so it waits a moment for the lock; a
+  // lock still held after that belongs to another tab.
+  const lockAnswer = new Promise((resolve) => {
+    if (!navigator.locks || !navigator.locks.request || typeof AbortController !== 'function') {
+      resolve('owner');
+      return;
+    }
+    const waited = new AbortController();
+    const timer = setTimeout(() => waited.abort(), 1500);
+    navigator.locks.request('tesk-saves', { signal: waited.signal }, () => {
+      clearTimeout(timer);
+      resolve('owner');
+      return new Promise(() => {});
+    }).catch((e) => resolve(e && e.name === 'AbortError' ? 'another tab' : 'owner'));
+  });
+  const earlyDb = { version: 21, store: 'FILE_DATA' };
+  earlyDb.opened = new Promise((resolve) => {
+    let request;
+    try {
+      request = indexedDB.open(folder, earlyDb.version);
+    } catch (e) {
+      resolve(null);
+      return;
+    }
+    request.onupgradeneeded = () => {
+      const db = request.result;
+      const files = db.objectStoreNames.contains(earlyDb.store) ? request.transaction.objectStore(earlyDb.store)
+                                                                  : db.createObjectStore(earlyDb.store);
+      if (!files.indexNames.contains('timestamp')) files.createIndex('timestamp', 'timestamp', { unique: false });
+    };
+    // Anything but a connection at once (an error, an upgrade that another tab's connection holds
+    // up) leaves the opening to IDBFS, as before; a connection that comes after that is let go.
+    let given = false;
+    const give = (db) => {
+      given = true;
+      resolve(db);
+    };
+    request.onsuccess = () => {
+      if (given) request.result.close();
+      else give(request.result);
+    };
+    request.onblocked = () => give(null);
+    request.onerror = (e) => {
+      e.preventDefault();
+      give(null);
+    };
+  });
+
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     // The page's ?server= (page.js): the online leaderboard of this visit.
     if (Module.teskServer) ENV.TESK_SERVER = Module.teskServer;
-    const folder = '/home/web_user/.local/share/tesk';
     // The game's notices (static/Notices.cpp): told once the first frame is drawn, when the game
     // speaks the player's language and its card is there to show them.
     const Notice = { anotherTab: 1, refused: 2, savedAgain: 3, unreadable: 4 };
@@ -117,33 +171,25 @@ if (typeof document !== 'undefined' && typeof Module.teskHost === 'object') {
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 
     addRunDependency('tesk-store');
-    const load = () => FS.syncfs(true, function (err) {
-      if (err) {
-        notice(Notice.unreadable);
+    Promise.all([lockAnswer, earlyDb.opened]).then(([answer, db]) => {
+      if (answer === 'another tab') {
         owner = false;
+        notice(Notice.anotherTab);
       }
-      removeRunDependency('tesk-store');
-    });
-    // One tab at a time owns the saves; the lock is held for as long as the page lives. A reload's
-    // page may ask before the page it replaces has let go, so it waits a moment for the lock; a
-    // lock still held after that belongs to another tab.
-    if (navigator.locks && navigator.locks.request && typeof AbortController === 'function') {
-      const waited = new AbortController();
-      const timer = setTimeout(() => waited.abort(), 1500);
-      navigator.locks.request('tesk-saves', { signal: waited.signal }, () => {
-        clearTimeout(timer);
-        load();
-        return new Promise(() => {});
-      }).catch((e) => {
-        if (e && e.name === 'AbortError') {
+      // The early connection serves only an IDBFS that opens the database the same way.
+      if (db && IDBFS.DB_VERSION === earlyDb.version && IDBFS.DB_STORE_NAME === earlyDb.store && !IDBFS.dbs[folder]) {
+        IDBFS.dbs[folder] = db;
+      } else if (db) {
+        db.close();
+      }
+      FS.syncfs(true, function (err) {
+        if (err) {
+          notice(Notice.unreadable);
           owner = false;
-          notice(Notice.anotherTab);
         }
-        load();
+        removeRunDependency('tesk-store');
       });
-    } else {
-      load();
-    }
+    });
   });
 
   // The share sheet: the picture through the Web Share API where the browser can share files,
