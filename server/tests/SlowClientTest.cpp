@@ -15,6 +15,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "BoundedServer.h"
 #include "Service.h"
 
 namespace {
@@ -257,6 +258,30 @@ TEST(SlowClientTest, OversizedRequestsAreCutOffAsTheyArrive) {
         }
     }
     EXPECT_EQ(service.Client().Get("/v1/health").status, 200);
+}
+
+// Connections are counted by who is behind them: an IPv6 subscriber has a whole /64 to pick addresses from.
+TEST(SlowClientTest, ConnectionsAreCountedByIpv4AddressOrIpv6Network) {
+    const auto key = [](const char* text) {
+        sockaddr_storage at{};
+        if (inet_pton(AF_INET, text, &reinterpret_cast<sockaddr_in&>(at).sin_addr) == 1) {
+            at.ss_family = AF_INET;
+        } else {
+            EXPECT_EQ(inet_pton(AF_INET6, text, &reinterpret_cast<sockaddr_in6&>(at).sin6_addr), 1) << text;
+            at.ss_family = AF_INET6;
+        }
+        return BoundedServer::AddressKey(at);
+    };
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"203.0.113.7", "203.0.113.7"},
+        {"::ffff:203.0.113.7", "203.0.113.7"}, // an IPv4 client of a dual-stack socket
+        {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2:ffff:ffff:ffff:ffff", "2001:db8:1:2::/64"},
+        {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+        {"::1", "::/64"},
+    };
+    for (const auto& [address, counted] : cases)
+        EXPECT_EQ(key(address), counted) << address;
 }
 
 } // namespace
