@@ -126,7 +126,7 @@ bool Renderer::Open(const EngineConfig& config) {
         return false;
     }
     SDL_SetRenderDrawBlendMode(im.renderer.get(), SDL_BLENDMODE_BLEND);
-    im.cache.Attach(im.renderer.get(), im.StretchMode());
+    im.cache.Attach(im.renderer.get(), im.StretchMode(), !im.Software());
     im.w = w;
     im.h = h;
     im.UpdateSize();
@@ -136,7 +136,7 @@ bool Renderer::Open(const EngineConfig& config) {
     // The GL back buffer is not kept after a present (but where the host keeps it: the page's
     // canvas); a software target is.
     const char* full = std::getenv("TESK_FULL_REDRAW");
-    im.software = im.description.rfind("software", 0) == 0;
+    im.software = im.Software();
     im.dirtyDrawing = (im.software || im.keepsFrames) && !(full && std::string_view(full) == "1");
     im.dirty.Reserve(256);
     im.dirty.Forget();
@@ -178,7 +178,7 @@ bool Renderer::ResizeOffscreen(int w, int h) {
     im.renderer = std::move(renderer);
     im.surface = std::move(surface);
     SDL_SetRenderDrawBlendMode(im.renderer.get(), SDL_BLENDMODE_BLEND);
-    im.cache.Attach(im.renderer.get(), im.StretchMode());
+    im.cache.Attach(im.renderer.get(), im.StretchMode(), !im.Software());
     im.w = im.surface->w;
     im.h = im.surface->h;
     im.dirty.Forget();

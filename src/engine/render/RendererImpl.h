@@ -90,7 +90,11 @@ struct Renderer::Impl {
     std::vector<int> indices;
     std::vector<SDL_Rect> clipStack;
 
-    bool software = false;         // SDL's own renderer, which blits on the CPU
+    bool software = false; // SDL's own renderer, which blits on the CPU
+    // On a GPU every fill is a copy of this one white texel, tinted: SDL links a shader program for
+    // each kind of draw the first time it meets one (a round trip to the GPU process, which a page's
+    // first frame waits for), and fills then share the copies' program.
+    TexturePtr white;
     SDL_Surface* target = nullptr; // software, this frame: the 32-bit pixels it draws on
     bool keepsFrames = false;      // the window's GL drawing buffer outlives its frame (the page's canvas)
     // Dirty rectangles (a target that keeps the last frame: the software renderer's, or such a GL one).
@@ -103,6 +107,7 @@ struct Renderer::Impl {
     ~Impl() { Close(); }
 
     void Close() {
+        white.reset();
         cache.Clear();
         text.Close();
         renderer.reset();
@@ -117,9 +122,9 @@ struct Renderer::Impl {
     bool OpenWindow(const EngineConfig& config);
     // Scaled copies filter linearly on the GPU; SDL's software blitter would allocate a scratch
     // surface for every linear stretch, and the stretched pieces are 1-texel strips anyway.
-    [[nodiscard]] SDL_ScaleMode StretchMode() const {
-        return description.rfind("software", 0) == 0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
-    }
+    [[nodiscard]] SDL_ScaleMode StretchMode() const { return Software() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear; }
+    // SDL's own renderer, known from the description as soon as the renderer is made.
+    [[nodiscard]] bool Software() const { return description.rfind("software", 0) == 0; }
     void UpdateSize() {
         if (renderer && SDL_GetRendererOutputSize(renderer.get(), &w, &h) != 0) {
             if (surface) {
@@ -237,9 +242,27 @@ struct Renderer::Impl {
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
         return true;
     }
+    // The white texel on a GPU (made on first use), null on the software renderer.
+    SDL_Texture* White() {
+        if (software || !renderer) return nullptr;
+        if (!white) {
+            const SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888));
+            if (!s) return nullptr;
+            *static_cast<Uint32*>(s->pixels) = 0xFFFFFFFFu;
+            white.reset(SDL_CreateTextureFromSurface(renderer.get(), s.get()));
+            if (white) SDL_SetTextureBlendMode(white.get(), SDL_BLENDMODE_BLEND);
+        }
+        return white.get();
+    }
     void FillRect(const SDL_Rect& r, SDL_Color c) {
         if (r.w <= 0 || r.h <= 0 || Hidden(r)) return;
         if (c.a == 255 && OpaqueFill(r, c)) return;
+        if (SDL_Texture* tex = White()) {
+            SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(tex, c.a);
+            SDL_RenderCopy(renderer.get(), tex, nullptr, &r);
+            return;
+        }
         SDL_SetRenderDrawColor(renderer.get(), c.r, c.g, c.b, c.a);
         // Opaque, blending gives the colour itself; the software renderer's plain fill is many
         // times faster than its blended one.

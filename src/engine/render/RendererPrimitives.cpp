@@ -26,12 +26,18 @@ void Renderer::Impl::Fill(const PixelMap& pm, const Box& b, SDL_Color c) {
         FillRect(r, c);
         return;
     }
+    // Vertex colours tint the white texel on a GPU (see White).
+    SDL_Texture* const tex = White();
+    if (tex) {
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
     PushVert(pm.At(b.x0, b.y0), c, 0, 0);
     PushVert(pm.At(b.x1, b.y0), c, 0, 0);
     PushVert(pm.At(b.x1, b.y1), c, 0, 0);
     PushVert(pm.At(b.x0, b.y1), c, 0, 0);
     PushQuadIndices(0);
-    Flush(nullptr);
+    Flush(tex);
 }
 
 void Renderer::Impl::Copy(SDL_Texture* tex, const SDL_Rect& src, int texW, int texH, const PixelMap& pm, const Box& b,
@@ -87,7 +93,7 @@ void Renderer::Impl::NineSlice(const ShapeEntry& s, const PixelMap& pm, const Bo
             NineSliceGeometry(s, r, cx, cy, c, centre);
             return;
         }
-        for (SDL_Texture* t : {s.texture.get(), s.stretch.get()}) {
+        for (SDL_Texture* t : {s.texture.get(), s.Stretched()}) {
             SDL_SetTextureColorMod(t, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(t, c.a);
         }
@@ -95,7 +101,7 @@ void Renderer::Impl::NineSlice(const ShapeEntry& s, const PixelMap& pm, const Bo
             if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
             const SDL_Rect src{sx, sy, sw, sh}, dst{dx, dy, dw, dh};
             if (Hidden(dst)) return;
-            Blit((sw == dw && sh == dh ? s.texture : s.stretch).get(), src, dst);
+            Blit(sw == dw && sh == dh ? s.texture.get() : s.Stretched(), src, dst);
         };
         const int right = side - cs;
         piece(0, 0, cs, cs, r.x, r.y, cx, cy);
@@ -131,8 +137,8 @@ void Renderer::Impl::NineSlice(const ShapeEntry& s, const PixelMap& pm, const Bo
     const float ys[4] = {b.y1, b.y1 - cornerY, b.y0 + cornerY, b.y0}; // top row first, like the texture
     const float fs = static_cast<float>(side);
     const float us[4] = {0, static_cast<float>(cs) / fs, static_cast<float>(side - cs) / fs, 1};
-    SDL_SetTextureColorMod(s.stretch.get(), 255, 255, 255);
-    SDL_SetTextureAlphaMod(s.stretch.get(), 255);
+    SDL_SetTextureColorMod(s.Stretched(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(s.Stretched(), 255);
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i)
             PushVert(pm.At(xs[i], ys[j]), c, us[i], us[j]);
@@ -143,7 +149,7 @@ void Renderer::Impl::NineSlice(const ShapeEntry& s, const PixelMap& pm, const Bo
             for (int k : {v, v + 1, v + 5, v, v + 5, v + 4})
                 indices.push_back(k);
         }
-    Flush(s.stretch.get());
+    Flush(s.Stretched());
 }
 
 void Renderer::Impl::NineSliceGeometry(const ShapeEntry& s, const SDL_Rect& r, int cx, int cy, SDL_Color c,
@@ -197,9 +203,9 @@ void Renderer::Impl::NineSliceGeometry(const ShapeEntry& s, const SDL_Rect& r, i
     piece(m0, right, ms, cs, r.x + cx, r.y + r.h - cy, midW, cy);
     piece(right, right, cs, cs, r.x + r.w - cx, r.y + r.h - cy, cx, cy);
     // Vertex colours tint the texels here.
-    SDL_SetTextureColorMod(s.stretch.get(), 255, 255, 255);
-    SDL_SetTextureAlphaMod(s.stretch.get(), 255);
-    Flush(s.stretch.get());
+    SDL_SetTextureColorMod(s.Stretched(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(s.Stretched(), 255);
+    Flush(s.Stretched());
 }
 
 void Renderer::Impl::DrawImage(const Sprite& sp, const void* who, const PixelMap& pm, const Box& box, Color col) {
@@ -233,7 +239,7 @@ void Renderer::Impl::DrawImage(const Sprite& sp, const void* who, const PixelMap
         const int d = static_cast<int>(std::lround(std::max(wPx, hPx)));
         if (const ShapeEntry* e = cache.Disc(d, c)) {
             const bool exact = pm.axisAligned() && std::lround(wPx) == d && std::lround(hPx) == d;
-            Copy((exact ? e->texture : e->stretch).get(), {0, 0, e->side, e->side}, e->side, e->side, pm, box, c);
+            Copy(exact ? e->texture.get() : e->Stretched(), {0, 0, e->side, e->side}, e->side, e->side, pm, box, c);
         }
         return;
     }

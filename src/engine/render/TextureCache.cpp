@@ -27,9 +27,10 @@ std::uint64_t TintClass(SDL_Color c) {
 
 } // namespace
 
-void TextureCache::Attach(SDL_Renderer* renderer, SDL_ScaleMode stretchMode) {
+void TextureCache::Attach(SDL_Renderer* renderer, SDL_ScaleMode stretchMode, bool gpu) {
     renderer_ = renderer;
     stretchMode_ = stretchMode;
+    gpu_ = gpu;
 }
 
 void TextureCache::DropTextures() {
@@ -77,9 +78,11 @@ bool TextureCache::MakeShape(SurfacePtr s, ShapeEntry& e) const {
     const auto* middle = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
                                                                 static_cast<std::ptrdiff_t>(column) * s->pitch);
     e.middleOpaque = column < s->h && column < s->w && middle[column] >> 24 == 0xFF;
-    e.texture = ToTexture(*s, SDL_ScaleModeNearest);
-    e.stretch = ToTexture(*s, stretchMode_);
     e.side = s->w;
+    // On a GPU one texture (and one upload: a first frame makes a dozen of these) serves both.
+    e.texture = ToTexture(*s, gpu_ ? stretchMode_ : SDL_ScaleModeNearest);
+    if (gpu_ && e.texture) return true;
+    e.stretch = ToTexture(*s, stretchMode_);
     if (e.texture && e.stretch) return true;
     e.texture.reset();
     e.stretch.reset();

@@ -22,8 +22,10 @@ namespace eng {
 struct ShapeEntry {
     TexturePtr texture; // drawn 1:1 (corners, round discs)
     // The same texels for stretched pieces: SDL's software blitter rebuilds a surface's blit map
-    // (and allocates) each time one surface switches between plain and scaled copies.
+    // (and allocates) each time one surface switches between plain and scaled copies. None on a
+    // GPU, where a filtered texture drawn 1:1 gives its texels exactly: `texture` serves both.
     TexturePtr stretch;
+    [[nodiscard]] SDL_Texture* Stretched() const { return stretch ? stretch.get() : texture.get(); }
     int side = 0;   // texture is side x side texels
     int corner = 0; // nine-slice corner size in texels
     // Rows of the middle column, from the top edge in, that are not fully opaque: the top and
@@ -88,8 +90,9 @@ class TextureCache {
 public:
     TextureCache(WarnOnce& warn, TextRaster& text) : warn_(warn), text_(text) {}
 
-    // Textures are made for `renderer`; stretched pieces filter with `stretchMode`.
-    void Attach(SDL_Renderer* renderer, SDL_ScaleMode stretchMode);
+    // Textures are made for `renderer`; stretched pieces filter with `stretchMode`. A renderer on the
+    // GPU (`gpu`) gets one texture for a shape's plain and stretched copies.
+    void Attach(SDL_Renderer* renderer, SDL_ScaleMode stretchMode, bool gpu);
     // Frees every texture (before the renderer they belong to goes); decoded icons stay.
     void DropTextures();
     // Frees every texture and decoded icon.
@@ -116,7 +119,7 @@ public:
 
 private:
     [[nodiscard]] TexturePtr ToTexture(SDL_Surface& s, SDL_ScaleMode mode) const;
-    // Both textures of a shape from its surface; false when SDL could not make them.
+    // The textures of a shape from its surface; false when SDL could not make them.
     bool MakeShape(SurfacePtr s, ShapeEntry& e) const;
     void Sweep();
 
@@ -124,6 +127,7 @@ private:
     TextRaster& text_;
     SDL_Renderer* renderer_ = nullptr;
     SDL_ScaleMode stretchMode_ = SDL_ScaleModeLinear;
+    bool gpu_ = false;
     std::uint64_t frame_ = 0;
 
     std::unordered_map<TextKey, TextEntry, TextKeyHash, TextKeyEqual> texts_;
