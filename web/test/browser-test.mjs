@@ -317,8 +317,15 @@ async function phone(browser, errors) {
   await second.close();
 
 
-  // Offline: the service worker serves the whole game.
+  // Offline: the service worker serves the whole game. (The worker itself is cut off too: what it
+  // does not keep it cannot fetch.)
   await page.setOfflineMode(true);
+  const worker = await context.waitForTarget((t) => t.type() === 'service_worker', { timeout: 5000 }).catch(() => null);
+  const workerNet = worker && await worker.createCDPSession();
+  const cut = (offline) => workerNet && workerNet.send('Network.emulateNetworkConditions',
+                                                       { offline, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  if (workerNet) await workerNet.send('Network.enable');
+  await cut(true);
   const offline = await reloadedBoard(page);
   check(JSON.stringify(offline.b.values) === JSON.stringify(played.b.values),
         'phone: an offline reload starts the game with the saved board (not the second tab\'s)');
@@ -329,6 +336,7 @@ async function phone(browser, errors) {
     if (!reader) await sleep(100);
   }
   check(reader, 'phone: offline, the music plays from the audio thread\'s own reader');
+  await cut(false);
   await page.setOfflineMode(false);
 
   // Storage that refuses a write (as a full one does: the browser aborts the write as it commits):
@@ -379,6 +387,32 @@ async function phone(browser, errors) {
     return S.streams && S.ticks === 0 && S.pieces === 0 && S.channels.some((c) => c && c.playing);
   });
   check(await sound() === 'running' && await music(), `phone: the sound runs while the music plays (${await sound()})`);
+  // A page put in the background pauses the music (its context suspended), and the same music goes
+  // on when the page shows again.
+  const playing = () => page.evaluate(() => Module.teskSound.channels.map((c) => c && c.playing).join());
+  const showing = (shows) => page.evaluate((shows) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => !shows });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (shows ? 'visible' : 'hidden') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, shows);
+  const waitSound = async (state) => {
+    for (let k = 0; k < 50 && await sound() !== state; k++) await sleep(100);
+    return sound();
+  };
+  // (Tried twice: a piece of music may end on its own in the moment of the hide.)
+  let away = '';
+  let resumed = '';
+  let same = false;
+  for (let attempt = 0; attempt < 2 && !same; attempt++) {
+    const heard = await playing();
+    await showing(false);
+    away = await waitSound('suspended');
+    await showing(true);
+    resumed = await waitSound('running');
+    same = away === 'suspended' && resumed === 'running' && await playing() === heard && await music();
+  }
+  await page.evaluate(() => { delete document.hidden; delete document.visibilityState; });
+  check(same, `phone: hidden, the music pauses; shown again, the same music goes on (${away}, ${resumed})`);
   // Through the harness: its clicks land once the card has grown in, however slow the machine is.
   await page.evaluate(() => window.tesk.run(['click BoardSettings', 'wait 1', 'click ToggleMusic', 'wait 0.5',
                                              'key escape']));
