@@ -75,21 +75,26 @@ TTF_Font* TextRaster::FontAt(Font f, int px) {
 
 SurfacePtr TextRaster::Render(const TextRun& t, int px, int wrapPx) {
     const std::string s(t.text); // SDL_ttf takes C strings (made on a cache miss only)
+    const bool ownFace = t.font != Font::Fallback;
     TTF_Font* primary = FontAt(t.font, px);
-    TTF_Font* fallback = t.font == Font::Fallback ? nullptr : FontAt(Font::Fallback, px);
-    if (!primary) primary = fallback;
+    const bool primaryLoaded = primary != nullptr;
+    if (!primary && ownFace) primary = FontAt(Font::Fallback, px);
     if (!primary) return nullptr;
     const SDL_Color white{255, 255, 255, 255};
 
-    // Code points the face lacks are drawn in DejaVu: runs of one face each, on one baseline.
+    // Code points the face lacks are drawn in DejaVu: runs of one face each, on one baseline. The
+    // fall-back face is opened and sized only for a text that needs it (a first frame in a language
+    // Inter writes never opens it; it was opened, and sized again, for every text).
     bool missing = false, multiline = false;
     for (size_t i = 0; i < s.size();) {
         const std::uint32_t cp = NextCodePoint(s, i);
         if (cp == '\n')
             multiline = true;
-        else if (cp >= 0x20 && fallback && primary != fallback && !TTF_GlyphIsProvided32(primary, cp))
+        else if (cp >= 0x20 && ownFace && primaryLoaded && !TTF_GlyphIsProvided32(primary, cp))
             missing = true;
     }
+    TTF_Font* const fallback = missing ? FontAt(Font::Fallback, px) : nullptr;
+    if (!fallback) missing = false;
     const int align = t.hAlign == HAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                       : t.hAlign == HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                   : TTF_WRAPPED_ALIGN_CENTER;
@@ -152,12 +157,11 @@ SurfacePtr TextRaster::Render(const TextRun& t, int px, int wrapPx) {
 bool TextRaster::MeasureLine(const TextRun& t, int px, int& w, int& h) {
     const std::string s(t.text);
     TTF_Font* primary = FontAt(t.font, px);
-    TTF_Font* fallback = t.font == Font::Fallback ? nullptr : FontAt(Font::Fallback, px);
     if (!primary || s.empty()) return false;
     // Render's plain case only: no line break, and every code point in the text's own face.
     for (size_t i = 0; i < s.size();) {
         const std::uint32_t cp = NextCodePoint(s, i);
-        if (cp == '\n' || (cp >= 0x20 && fallback && !TTF_GlyphIsProvided32(primary, cp))) return false;
+        if (cp == '\n' || (cp >= 0x20 && t.font != Font::Fallback && !TTF_GlyphIsProvided32(primary, cp))) return false;
     }
     return TTF_SizeUTF8(primary, s.c_str(), &w, &h) == 0 && w > 0 && h > 0;
 }
