@@ -60,6 +60,19 @@ if (typeof document !== 'undefined' && typeof Module.teskHost === 'object') {
     };
   });
 
+  // SDL's GL renderer compiles every shader it has as it starts and asks after each one whether it
+  // compiled: each question waits for the browser's GPU process to compile it there and then, 18
+  // waits before the first frame, most for shaders the game never draws with. Whether a program
+  // links is asked before its first draw all the same, and a shader that does not compile does not
+  // link: the compile's answer is taken as yes, and the GPU process compiles them while the game
+  // builds its first frame.
+  if (typeof WebGLRenderingContext === 'function') {
+    const ask = WebGLRenderingContext.prototype.getShaderParameter;
+    WebGLRenderingContext.prototype.getShaderParameter = function (shader, name) {
+      return name === this.COMPILE_STATUS ? true : ask.call(this, shader, name);
+    };
+  }
+
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     // The page's ?server= (page.js): the online leaderboard of this visit.
