@@ -92,14 +92,25 @@ bool DeadlineStream::is_writable() const {
     return Wait(POLLOUT, Clock::now() + writeWait_, false) == Waited::Ready;
 }
 
+// Reads and writes try the socket first and wait only when it has nothing or no room: most of a request has
+// arrived by the time it is read, and most answers fit the socket's buffer, so this saves a poll each time.
 ssize_t DeadlineStream::read(char* ptr, size_t size) {
     if (from_ == to_) {
-        if (!is_readable()) return -1;
+        if (Clock::now() >= deadline_) {
+            cut_ = Cut::Late;
+            return -1;
+        }
+        // Large reads (a body's) go straight to the caller.
+        const bool direct = size >= buffer_.size();
+        char* into = direct ? ptr : buffer_.data();
+        const size_t room = direct ? size : buffer_.size();
         ssize_t n = 0;
-        do {
-            n = recv(sock_, buffer_.data(), buffer_.size(), 0);
-        } while (n < 0 && errno == EINTR);
+        while ((n = recv(sock_, into, room, MSG_DONTWAIT)) < 0) {
+            if (errno == EINTR) continue;
+            if ((errno != EAGAIN && errno != EWOULDBLOCK) || !is_readable()) return -1;
+        }
         if (n <= 0) return n;
+        if (direct) return Account(ptr, static_cast<size_t>(n)) ? n : -1;
         from_ = 0;
         to_ = static_cast<size_t>(n);
     }
@@ -111,11 +122,11 @@ ssize_t DeadlineStream::read(char* ptr, size_t size) {
 }
 
 ssize_t DeadlineStream::write(const char* ptr, size_t size) {
-    if (!is_writable()) return -1;
     ssize_t n = 0;
-    do {
-        n = send(sock_, ptr, size, MSG_NOSIGNAL);
-    } while (n < 0 && errno == EINTR);
+    while ((n = send(sock_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT)) < 0) {
+        if (errno == EINTR) continue;
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || !is_writable()) return -1;
+    }
     return n;
 }
 
