@@ -2,8 +2,8 @@
 // What the page's sound backend (WebAudioBackend) asks of the browser's Web Audio: a context the
 // player's first touch or key makes, buffers, sources started at times of the context's clock
 // through one gain per channel, and either a player that reads a stream from the game's memory by
-// itself or a slow timer that sends it in pieces. BrowserAudioOutput is the
-// page's; the tests put one of their own in its place.
+// itself or a slow timer that sends it in pieces. BrowserAudioOutput is the page's; the tests put
+// one of their own in its place.
 
 #include <atomic>
 #include <cstdint>
