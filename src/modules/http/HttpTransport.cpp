@@ -48,6 +48,9 @@ public:
         client_.set_read_timeout(kReadSeconds, 0);
         client_.set_write_timeout(kReadSeconds, 0);
         client_.set_keep_alive(true);
+        // The client writes a request's headers and its body as two sends: without this the body waits
+        // for the server's delayed acknowledgement of the headers, some 40 ms on every submission.
+        client_.set_tcp_nodelay(true);
     }
     [[nodiscard]] bool Valid() const { return client_.is_valid(); }
 
