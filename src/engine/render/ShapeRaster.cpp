@@ -18,16 +18,23 @@ SurfacePtr MakeDisc(int diameter, int line) {
     const float r = static_cast<float>(diameter) * 0.5f;
     // The hole's radius; none when the line is as wide as the radius.
     const float hole = line > 0 ? std::max(0.f, r - static_cast<float>(line)) : 0.f;
-    for (int y = 0; y < diameter; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+    const auto rowAt = [&s](int y) {
+        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+    };
+    // The disc is the same mirrored left to right and top to bottom (to the bit: the distances are
+    // the same), so only its top left quarter is worked out.
+    const int half = (diameter + 1) / 2;
+    for (int y = 0; y < half; ++y) {
+        std::uint32_t* row = rowAt(y);
         const float dy = static_cast<float>(y) + 0.5f - r;
-        for (int x = 0; x < diameter; ++x) {
+        for (int x = 0; x < half; ++x) {
             const float dx = static_cast<float>(x) + 0.5f - r;
             const float d = std::sqrt(dx * dx + dy * dy);
             float cover = std::clamp(r - d + 0.5f, 0.f, 1.f);
             if (hole > 0) cover -= std::clamp(hole - d + 0.5f, 0.f, 1.f);
-            row[x] = (static_cast<std::uint32_t>(ToByte(cover)) << 24) | 0x00FFFFFFu;
+            row[x] = row[diameter - 1 - x] = (static_cast<std::uint32_t>(ToByte(cover)) << 24) | 0x00FFFFFFu;
         }
+        std::memcpy(rowAt(diameter - 1 - y), row, static_cast<std::size_t>(diameter) * sizeof *row);
     }
     return s;
 }
@@ -80,25 +87,42 @@ SurfacePtr MakeShadow(int radius, int blur, int& corner) {
         }
         for (float& v : k)
             v /= sum;
-        // Along one axis (step 1: rows, step side: columns), over the top left quarter: the two
-        // taps at each distance that fall inside, summed, then weighted.
-        auto pass = [&](const std::vector<float>& src, std::vector<float>& dst, int step, bool alongRows) {
-            for (int y = 0; y < half; ++y)
+        // Over the top left quarter, the two taps at each distance summed, then weighted (beyond
+        // the quarter the unfolded values are read; before the surface's edge, nothing). Along the
+        // rows, each row alone: a row of the shape the same as the one above it (the rows beside
+        // the straight edge) blurs the same, and is copied.
+        const auto rows = [&](const std::vector<float>& src, std::vector<float>& dst) {
+            for (int y = 0; y < half; ++y) {
+                const auto from = src.begin() + static_cast<std::ptrdiff_t>(at(0, y));
+                if (y > 0 && std::equal(from, from + side, from - side)) {
+                    std::copy_n(dst.begin() + static_cast<std::ptrdiff_t>(at(0, y - 1)), half,
+                                dst.begin() + static_cast<std::ptrdiff_t>(at(0, y)));
+                    continue;
+                }
                 for (int x = 0; x < half; ++x) {
-                    const int pos = alongRows ? x : y;
-                    const float* from = src.data() + at(x, y);
-                    float acc = k[0] * from[0];
-                    for (int i = 1; i <= blur; ++i) {
-                        const float before = pos - i >= 0 ? from[-i * step] : 0.f;
-                        const float after = pos + i < side ? from[i * step] : 0.f;
-                        acc += k[static_cast<size_t>(i)] * (before + after);
-                    }
+                    const float* p = src.data() + at(x, y);
+                    float acc = k[0] * p[0];
+                    for (int i = 1; i <= blur; ++i)
+                        acc += k[static_cast<size_t>(i)] * ((x - i >= 0 ? p[-i] : 0.f) + p[i]);
                     dst[at(x, y)] = acc;
                 }
+            }
         };
-        pass(a, tmp, 1, true);
+        // Along the columns: the square and its blur are the same mirrored about the diagonal, so
+        // only the half below it is worked out.
+        const auto columns = [&](const std::vector<float>& src, std::vector<float>& dst) {
+            for (int y = 0; y < half; ++y)
+                for (int x = 0; x <= y; ++x) {
+                    const float* p = src.data() + at(x, y);
+                    float acc = k[0] * p[0];
+                    for (int i = 1; i <= blur; ++i)
+                        acc += k[static_cast<size_t>(i)] * ((y - i >= 0 ? p[-i * side] : 0.f) + p[i * side]);
+                    dst[at(x, y)] = dst[at(y, x)] = acc;
+                }
+        };
+        rows(a, tmp);
         unfold(tmp);
-        pass(tmp, a, side, false);
+        columns(tmp, a);
         unfold(a);
     }
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888));
