@@ -123,8 +123,8 @@ async function floorMoveGaps(page) {
   return gaps;
 }
 
-// A first start through consent and welcome to the board.
-async function firstBoard(browser) {
+// A first start in a context of its own, through consent and welcome to the start screen.
+async function welcomed(browser) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport(PHONE);
@@ -134,6 +134,12 @@ async function firstBoard(browser) {
   await sleep(800);
   await tap(page, 'WelcomeClose');
   await sleep(800);
+  return { context, page };
+}
+
+// A first start to the board.
+async function firstBoard(browser) {
+  const { context, page } = await welcomed(browser);
   await tap(page, 'PlayButton');
   await waitShown(page, 'Grid');
   await sleep(1500);
@@ -180,15 +186,8 @@ try {
   out.firstFloor = median(floorFirst);
 
   // A returning player: consent and welcome done once, then reloads to PLAY usable.
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport(PHONE);
-  await page.goto(app);
-  await page.evaluate(() => window.tesk.ready);
-  await tap(page, 'ConsentAccept');
-  await sleep(800);
-  await tap(page, 'WelcomeClose');
-  await sleep(1500);
+  const { context, page } = await welcomed(browser);
+  await sleep(700);
   await page.evaluate(() => navigator.serviceWorker.ready);
   const play = [];
   for (let i = 0; i < RUNS; i++) {
