@@ -329,4 +329,35 @@ TEST(WebAudioBackend, EffectsPlayFromOneBufferEachThroughTheirChannelsGain) {
     EXPECT_FALSE(w.backend.IsPlaying(7)); // never used
 }
 
+TEST(WebAudioBackend, EffectsPreparedBeforeTheContextGetTheirBuffersAndGainsWhenItIsMade) {
+    Web w;
+    const int channel = w.backend.AcquireChannel();
+    const auto made = Effect(0.5f);
+    (void)made->samples();
+    const auto unmade = Effect(0.3f);
+    w.backend.Prepare(made);
+    w.backend.Prepare(made); // twice: one buffer all the same
+    w.backend.Prepare(unmade);
+    w.backend.Prepare(Music(10)); // the music is streamed, never a buffer
+    EXPECT_EQ(w.browser.buffersMade, 0);
+    w.browser.MakeContext();
+    // The made effect's buffer and the channel's gain are there before anything plays...
+    EXPECT_EQ(w.browser.buffersMade, 1);
+    EXPECT_EQ(w.browser.gains.count(channel), 1u);
+    // ...so its first play makes nothing more.
+    w.backend.Play(channel, made, 0.5f, false);
+    EXPECT_EQ(w.browser.buffersMade, 1);
+    ASSERT_EQ(w.browser.starts.size(), 1u);
+    EXPECT_EQ(w.browser.starts[0].buffer, 1);
+    // One still being made then gets its buffer at its first play, as any other clip.
+    (void)unmade->samples();
+    w.backend.Play(channel, unmade, 0.5f, false);
+    EXPECT_EQ(w.browser.buffersMade, 2);
+    // Once the context is there, a prepared effect's buffer is made at once.
+    const auto later = Effect(0.2f);
+    (void)later->samples();
+    w.backend.Prepare(later);
+    EXPECT_EQ(w.browser.buffersMade, 3);
+}
+
 } // namespace

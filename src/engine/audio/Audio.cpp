@@ -103,7 +103,9 @@ void Audio::Update() {
 }
 
 void Audio::Prepare(const AudioClipPtr& clip) const {
-    if (clip && backend_ && backend_->needsSamples()) clip->RenderInBackground(cache_);
+    if (!clip || !backend_ || !backend_->needsSamples()) return;
+    clip->RenderInBackground(cache_);
+    backend_->Prepare(clip);
 }
 
 bool Audio::waiting() const {

@@ -37,7 +37,8 @@ public:
     void Update();
     // Starts getting a clip's samples on a worker thread when this device will need them, so its
     // first play does not wait: read back from the cache folder when kept there, else made and
-    // kept (nothing happens on the silent and recording backends).
+    // kept (nothing happens on the silent and recording backends). The page's device also makes
+    // the clip's buffer in the browser once its context is there.
     void Prepare(const AudioClipPtr& clip) const;
 
     [[nodiscard]] bool isOpen() const { return backend_ != nullptr; }

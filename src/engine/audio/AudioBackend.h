@@ -47,6 +47,8 @@ public:
     virtual void Update() {}
     // True while Update has deferred work left.
     [[nodiscard]] virtual bool waiting() const { return false; }
+    // A clip the game will soon play (Audio::Prepare): a backend may get it ready beforehand.
+    virtual void Prepare(const std::shared_ptr<const AudioClip>& /*clip*/) {}
 
     // Hands out a free channel (lowest first); each source owns one.
     [[nodiscard]] int AcquireChannel();

@@ -313,7 +313,9 @@ EM_JS(void, TeskSoundGain, (int channel, float gain), {
     var S = Module.teskSound;
     if (!S) return;
     S.volumes[channel] = gain;
-    var c = S.channels[channel];
+    // Once there is a context, the channel's node is made here if it is not yet: the backend sets
+    // every channel's gain as the context comes, so a first play does not make it.
+    var c = S.context ? S.channel(channel) : S.channels[channel];
     if (c) c.gain.gain.value = gain;
 });
 

@@ -191,7 +191,24 @@ void WebAudioBackend::UpdateTicks() {
     out_->WantTicks(want);
 }
 
+void WebAudioBackend::Prepare(const std::shared_ptr<const AudioClip>& clip) {
+    if (!clip || clip->streamed() || clip->length() > kRenderInlineSeconds) return;
+    if (out_->ready()) {
+        if (clip->ready()) (void)BufferFor(clip);
+        return;
+    }
+    if (std::find(prepared_.begin(), prepared_.end(), clip) == prepared_.end()) prepared_.push_back(clip);
+}
+
 void WebAudioBackend::ContextReady() {
+    // The context is made in an idle moment: the effects made by now and the channels' gains are
+    // set up in it, so the first sound of a move costs its frame a play and nothing more.
+    for (const auto& clip : prepared_)
+        if (clip->ready()) (void)BufferFor(clip);
+    prepared_.clear();
+    prepared_.shrink_to_fit();
+    for (size_t ch = 0; ch < channels_.size(); ++ch)
+        out_->SetGain(static_cast<int>(ch), channels_[ch].volume);
     for (size_t ch = 0; ch < channels_.size(); ++ch) {
         Channel& c = channels_[ch];
         if (!c.noContext) continue;

@@ -38,6 +38,9 @@ public:
     // Starts the plays that were waiting for their samples.
     void Update() override;
     [[nodiscard]] bool waiting() const override;
+    // An effect to be played: its buffer is made when the context is (an idle moment), not in the
+    // frame of its first play.
+    void Prepare(const std::shared_ptr<const AudioClip>& clip) override;
 
     // A stream's pieces: two seconds each (a whole number of frames at 44100 and at 48000 Hz),
     // scheduled until this far ahead of the context's clock, the first this far from now.
@@ -86,6 +89,8 @@ private:
         int id = 0;
     };
     std::unordered_map<const AudioClip*, Buffer> buffers_;
+    // Effects prepared before the context existed.
+    std::vector<std::shared_ptr<const AudioClip>> prepared_;
     // Stopped streams the output may still be reading, until it says it is done with them.
     std::unordered_map<int, std::shared_ptr<const AudioClip>> retired_;
     int lastStream_ = 0;
